@@ -1,0 +1,191 @@
+// cli_support.cc
+//
+// Terminal prompts, opening databases and JSON output for qvnb.
+
+#include "app/qvnb/cli_support.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/qvnb/settings_access.h"
+#include "core/database/tree_index.h"
+#include "core/platform/atomic_file.h"
+#include "core/storage/password.h"
+
+namespace qvnb {
+
+using core::storage::TESO;
+
+namespace {
+
+std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
+  FILE* tty = std::fopen("/dev/tty", "r+");
+  if (!tty) return std::nullopt;
+  std::fputs(prompt.c_str(), tty);
+  std::fflush(tty);
+  int fd = fileno(tty);
+  termios old_mode{};
+  bool restore = tcgetattr(fd, &old_mode) == 0;
+  if (restore) {
+    termios quiet = old_mode;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(fd, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  int c;
+  bool got_any = false;
+  while ((c = std::fgetc(tty)) != EOF && c != '\n') {
+    got_any = true;
+    line += static_cast<char>(c);
+  }
+  if (restore) tcsetattr(fd, TCSAFLUSH, &old_mode);
+  std::fputs("\n", tty);
+  std::fclose(tty);
+  if (c == EOF && !got_any) return std::nullopt;
+  return line;
+}
+
+}  // namespace
+
+void TerminalPrompter::Inform(std::string_view message) {
+  std::cerr << "qvnb: " << message << "\n";
+}
+
+void TerminalPrompter::Error(std::string_view message) {
+  std::cerr << "qvnb: " << message << "\n";
+}
+
+core::platform::Answer TerminalPrompter::Ask(std::string_view question, bool with_cancel) {
+  FILE* tty = std::fopen("/dev/tty", "r+");
+  if (!tty) return with_cancel ? core::platform::Answer::kCancel : core::platform::Answer::kNo;
+  std::fprintf(tty, "%.*s %s ", static_cast<int>(question.size()), question.data(),
+               with_cancel ? "[y/n/c]" : "[y/n]");
+  std::fflush(tty);
+  int c = std::fgetc(tty);
+  std::fclose(tty);
+  if (c == 'y' || c == 'Y') return core::platform::Answer::kYes;
+  if (with_cancel && (c == 'c' || c == 'C' || c == EOF)) return core::platform::Answer::kCancel;
+  return core::platform::Answer::kNo;
+}
+
+std::optional<std::string> TerminalPrompter::AskPassword(std::string_view caption) {
+  if (password_) return password_;
+  if (!isatty(STDIN_FILENO)) return std::string();  // cannot prompt: an empty answer is wrong
+  std::optional<std::string> typed = ReadHiddenLine(std::string(caption) + ": ");
+  return typed ? typed : std::string();
+}
+
+std::string IndexDirFor(const Args& args) {
+  if (auto dir = args.Option("--index-dir")) {
+    std::string d = *dir;
+    if (!d.empty() && d.back() != '/') d += '/';
+    return d;
+  }
+  return DefaultIndexDir();
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "qvnb: " << message << "\n";
+  return 1;
+}
+
+std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& path,
+                                       bool load_tree) {
+  auto db = std::make_unique<Database>();
+  db->path = path;
+  db->index_dir = IndexDirFor(args);
+  db->prompter = std::make_unique<TerminalPrompter>(args.Option("--password"));
+  if (!core::platform::FileExists(path)) {
+    Fail("File '" + path + "' does not exist.");
+    return nullptr;
+  }
+  if (!db->store.Create(path, TESO::Mode::kOpen)) {
+    switch (db->store.open_error()) {
+      case TESO::OpenError::kLocked: Fail("File has been opened."); break;
+      case TESO::OpenError::kNone: Fail(path + ": not a Quillvane database."); break;
+      default: Fail(path + ": Open failed"); break;
+    }
+    return nullptr;
+  }
+  if (!core::storage::CheckDatabasePassword(db->store, *db->prompter, PasswordKey())) {
+    return nullptr;
+  }
+  db->database_id = db->store.ReadDatabaseID();
+  if (load_tree) {
+    if (!core::database::HasTreeIndex(db->store, db->index_dir, db->database_id)) {
+      Fail(path + ": " + core::database::kIndexNotFound);
+      return nullptr;
+    }
+    if (!core::database::LoadTree(db->store, &db->tree, db->index_dir, db->database_id,
+                                  nullptr)) {
+      Fail(path + ": Open failed");
+      return nullptr;
+    }
+  }
+  return db;
+}
+
+bool BranchProtected(Database& db, const core::database::TreeNode& node) {
+  for (const core::database::TreeNode* n = &node; n; n = n->ParentNode()) {
+    if (core::storage::HasItemPassword(db.store, n->offset)) return true;
+  }
+  return false;
+}
+
+bool UnlockItem(Database& db, const core::database::TreeNode& node) {
+  // Every protected node on the way down asks for its own password.
+  std::vector<const core::database::TreeNode*> chain;
+  for (const core::database::TreeNode* n = &node; n; n = n->ParentNode()) chain.push_back(n);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!core::storage::CheckItemPassword(db.store, (*it)->offset, *db.prompter, PasswordKey())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<int32_t> ParseItemId(const std::string& text) {
+  try {
+    size_t used = 0;
+    long long v = std::stoll(text, &used);
+    if (used == text.size() && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+  } catch (...) {
+  }
+  Fail("'" + text + "' is not an item ID.");
+  return std::nullopt;
+}
+
+core::database::TreeNode* FindItem(Database& db, int32_t item_id) {
+  core::database::TreeNode* node = db.tree.FindById(item_id);
+  if (!node) Fail("No item with ID " + std::to_string(item_id) + ".");
+  return node;
+}
+
+std::string JsonString(std::string_view text) {
+  const std::string shown = DisplayText(text);
+  std::string out = "\"";
+  for (unsigned char c : shown) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += "\"";
+  return out;
+}
+
+}  // namespace qvnb

@@ -1,0 +1,235 @@
+// tree_index.cc
+//
+// Loading and saving the tree index, external or embedded.
+
+#include "core/database/tree_index.h"
+
+#include <unistd.h>
+
+#include "core/platform/atomic_file.h"
+#include "core/storage/coding.h"
+#include "core/storage/payload.h"
+
+namespace core::database {
+
+using storage::Header;
+using storage::TESO;
+
+namespace {
+
+constexpr const char* kExts[3] = {".idxa", ".idxb", ".idxc"};
+constexpr char kCommitMarkerExt[] = ".idxn";
+constexpr char kNewSuffix[] = ".new";
+
+// A title is one line of the tree text: line breaks would shift every later
+// node against its offset and ID, and a leading TAB would change its depth.
+std::string TreeTextTitle(const std::string& title) {
+  std::string out;
+  out.reserve(title.size());
+  for (char c : title) out += (c == '\r' || c == '\n') ? ' ' : c;
+  size_t tabs = 0;
+  while (tabs < out.size() && out[tabs] == '\t') ++tabs;
+  return out.substr(tabs);
+}
+
+void Report(platform::Prompter* prompter, int64_t position, int64_t maximum) {
+  if (prompter) prompter->Progress(position, maximum);
+}
+
+bool WriteIndexFiles(const std::string& dir, const std::string& name, const TreeLists& lists) {
+  RecoverIndexFiles(dir, name);
+  const std::string* payloads[3] = {&lists.offsets, &lists.text, &lists.ids};
+  for (int i = 0; i < 3; ++i) {
+    if (!platform::WriteFileSynced(IndexFilePath(dir, name, kExts[i]) + kNewSuffix,
+                                   *payloads[i])) {
+      RecoverIndexFiles(dir, name);  // no marker yet: drops the new files
+      return false;
+    }
+  }
+  const std::string marker = IndexFilePath(dir, name, kCommitMarkerExt);
+  if (!platform::WriteFileSynced(marker, "") || !platform::SyncParentFolder(marker)) {
+    ::unlink(marker.c_str());
+    RecoverIndexFiles(dir, name);
+    return false;
+  }
+  RecoverIndexFiles(dir, name);  // the marker exists: renames the new set in
+  return !platform::FileExists(marker);
+}
+
+}  // namespace
+
+std::string IndexFilePath(const std::string& index_dir, const std::string& index_name,
+                          const char* ext) {
+  std::string path = index_dir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + index_name + ext;
+}
+
+void RecoverIndexFiles(const std::string& dir, const std::string& name) {
+  const std::string marker = IndexFilePath(dir, name, kCommitMarkerExt);
+  const bool committed = platform::FileExists(marker);
+  for (const char* ext : kExts) {
+    const std::string final_path = IndexFilePath(dir, name, ext);
+    const std::string new_path = final_path + kNewSuffix;
+    if (!platform::FileExists(new_path)) continue;
+    if (committed) {
+      if (!platform::RenameDurably(new_path, final_path)) return;  // keep the marker
+    } else {
+      ::unlink(new_path.c_str());
+    }
+  }
+  if (committed) {
+    ::unlink(marker.c_str());
+    platform::SyncParentFolder(marker);
+  }
+}
+
+bool UsesExternalIndex(const std::string& index_dir, const std::string& index_name) {
+  return !index_name.empty() &&
+         platform::FileExists(IndexFilePath(index_dir, index_name, kExts[0]));
+}
+
+bool HasTreeIndex(const TESO& store, const std::string& index_dir,
+                  const std::string& index_name) {
+  return UsesExternalIndex(index_dir, index_name) ||
+         store.header().block_size(Header::kTreeOffsets) > 0;
+}
+
+TreeLists BuildTreeLists(const ItemTree& tree) {
+  TreeLists lists;
+  std::vector<storage::TreeLine> lines;
+  tree.ForEach([&](TreeNode* node) {
+    storage::PutFixed32(&lists.offsets, node->offset);
+    storage::PutFixed32(&lists.ids, node->item_id);
+    lines.push_back({node->Level(), TreeTextTitle(node->title)});
+    return true;
+  });
+  lists.text = storage::TreeLinesToText(lines);
+  return lists;
+}
+
+void TreeFromLists(const TreeLists& lists, ItemTree* tree, platform::Prompter* prompter) {
+  tree->Clear();
+  const std::vector<storage::TreeLine> lines = storage::TextToTreeLines(lists.text);
+  const int64_t count = static_cast<int64_t>(lines.size());
+  int32_t offset = 0;
+  int32_t item_id = 0;
+  int previous_depth = 0;
+  TreeNode* last = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // A short list delivers nothing for this line: the values stay as they were.
+    if (4 * i + 4 <= lists.offsets.size()) {
+      offset = static_cast<int32_t>(storage::DecodeFixed32(lists.offsets.data() + 4 * i));
+    }
+    if (4 * i + 4 <= lists.ids.size()) {
+      item_id = static_cast<int32_t>(storage::DecodeFixed32(lists.ids.data() + 4 * i));
+    }
+    const int depth = lines[i].depth;
+    if ((depth < previous_depth || last) && previous_depth >= depth) {
+      // Climb to the parent of the new node's level; a line deeper than the
+      // previous one plus one hangs one level below the previous node.
+      for (int up = previous_depth - depth + 1; up > 0 && last; --up) last = last->ParentNode();
+    }
+    last = tree->Add(last, lines[i].title, offset, item_id);
+    previous_depth = depth;
+    if (i + 2 < lines.size()) Report(prompter, static_cast<int64_t>(i) + 1, count);
+  }
+  Report(prompter, count, count);
+}
+
+bool LoadTree(TESO& store, ItemTree* tree, const std::string& index_dir,
+              const std::string& index_name, platform::Prompter* prompter) {
+  tree->Clear();
+  if (!index_name.empty()) RecoverIndexFiles(index_dir, index_name);
+  const bool external = UsesExternalIndex(index_dir, index_name);
+  const int32_t embedded_offset = store.header().block_offset(Header::kTreeOffsets);
+  if (!external && embedded_offset == 0) {
+    if (prompter) prompter->Inform(kIndexNotFound);
+    return false;
+  }
+  TreeLists lists;
+  if (embedded_offset < 1 || external) {
+    for (int i = 0; i < 3; ++i) {
+      std::string* out = i == 0 ? &lists.offsets : i == 1 ? &lists.text : &lists.ids;
+      if (!platform::ReadWholeFile(IndexFilePath(index_dir, index_name, kExts[i]), out)) {
+        return false;
+      }
+    }
+  } else if (!store.ReadTreeBlocks(&lists.offsets, &lists.text, &lists.ids)) {
+    return false;
+  }
+  if (lists.text.empty()) return false;
+  TreeFromLists(lists, tree, prompter);
+  return !tree->empty();
+}
+
+bool EmbedTree(TESO& store, const ItemTree& tree) {
+  const TreeLists lists = BuildTreeLists(tree);
+  return store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids);
+}
+
+bool SaveTree(TESO& store, const ItemTree& tree, const std::string& index_dir,
+              const std::string& index_name, platform::Prompter* prompter) {
+  if (tree.empty()) return true;
+  if (index_name.size() <= 10) {
+    bool ok = EmbedTree(store, tree);
+    Report(prompter, 1, 1);
+    return ok;
+  }
+  const TreeLists lists = BuildTreeLists(tree);
+  Report(prompter, 1, 1);
+  if (!WriteIndexFiles(index_dir, index_name, lists)) return false;
+  if (store.header().block_offset(Header::kTreeOffsets) > 0) {
+    // The external files now hold the tree alone.
+    store.header().set_block(Header::kTreeOffsets, 0, 0);
+    store.header().set_block(Header::kTreeText, 0, 0);
+    store.header().set_block(Header::kTreeIds, 0, 0);
+    store.set_tree_changed(false);
+    return store.WriteHeader();
+  }
+  store.set_tree_changed(false);
+  return store.SyncHeader();
+}
+
+bool CreateFixedTop(TESO& store, ItemTree* tree, int categories_icon, int bin_icon) {
+  tree->Clear();
+  const int32_t categories = store.AppendItem();
+  if (categories == 0) return false;
+  storage::ItemRecord& record = store.item(TESO::Slot::kWork);
+  record.set_item_id(0);
+  record.set_icon_index(static_cast<uint16_t>(categories_icon));
+  if (!store.WriteHeader() || !store.WriteItem(TESO::Slot::kWork)) return false;
+  TreeNode* top = tree->Add(nullptr, "Custom Categories", categories, 0);
+  top->icon_index = categories_icon;
+
+  const int32_t bin = store.AppendItem();
+  if (bin == 0) return false;
+  record.set_recycle_bin(true);
+  record.set_icon_index(static_cast<uint16_t>(bin_icon));
+  if (!store.WriteItem(TESO::Slot::kWork)) return false;
+  TreeNode* bin_node = tree->Add(top, "Recycle Bin", bin, record.item_id());
+  bin_node->icon_index = bin_icon;
+  store.set_tree_changed(true);
+  return true;
+}
+
+MergeResult MergeIndexIntoDatabase(TESO& store, const std::string& index_dir,
+                                   const std::string& index_name) {
+  RecoverIndexFiles(index_dir, index_name);
+  if (!UsesExternalIndex(index_dir, index_name)) return MergeResult::kNoExternalIndex;
+  TreeLists lists;
+  std::string* parts[3] = {&lists.offsets, &lists.text, &lists.ids};
+  std::string paths[3];
+  for (int i = 0; i < 3; ++i) {
+    paths[i] = IndexFilePath(index_dir, index_name, kExts[i]);
+    if (!platform::FileExists(paths[i])) return MergeResult::kIncomplete;
+    if (!platform::ReadWholeFile(paths[i], parts[i])) return MergeResult::kFailed;
+  }
+  // The files are deleted only once their content is safely in the database.
+  if (!store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids)) return MergeResult::kFailed;
+  for (const std::string& path : paths) ::unlink(path.c_str());
+  platform::SyncParentFolder(paths[0]);
+  return MergeResult::kMerged;
+}
+
+}  // namespace core::database

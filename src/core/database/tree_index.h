@@ -1,0 +1,91 @@
+// tree_index.h
+//
+// The tree index: the shape of the item tree, kept apart from the item
+// records as three parallel lists in depth-first order:
+//
+//   list          external file   embedded block (header)   per node
+//   tree offsets  <ID>.idxa       0x000 / 0x004             int32 record offset
+//   tree text     <ID>.idxb       0x008 / 0x00C             depth TABs, title, CR LF
+//   tree IDs      <ID>.idxc       0x010 / 0x014             int32 item ID
+//
+// External files (in the index folder, named after the Database ID) hold the
+// payloads raw; embedded blocks hold them encoded. When both exist, the
+// external files win. The three files are replaced as a set: the new files
+// are written and synced beside the old ones, a marker file <ID>.idxn
+// commits them, and only then are they renamed into place. A load or save
+// that finds the marker finishes the renames, one that finds new files
+// without a marker drops them; so an interrupted save leaves either the old
+// set or the new one, never a mix.
+
+#ifndef QV_CORE_DATABASE_TREE_INDEX_H_
+#define QV_CORE_DATABASE_TREE_INDEX_H_
+
+#include <string>
+
+#include "core/database/item_tree.h"
+#include "core/platform/prompter.h"
+#include "core/storage/teso.h"
+
+namespace core::database {
+
+inline constexpr char kIndexNotFound[] = "Index not found.";
+
+// The file of one list: index_dir + name + ext (index_dir ends with '/').
+std::string IndexFilePath(const std::string& index_dir, const std::string& index_name,
+                          const char* ext);
+
+// True when the ".idxa" file exists or the header names embedded tree blocks
+// (size > 0): the database has a tree to load.
+bool HasTreeIndex(const storage::TESO& store, const std::string& index_dir,
+                  const std::string& index_name);
+// True when the tree is loaded from the external files (they exist).
+bool UsesExternalIndex(const std::string& index_dir, const std::string& index_name);
+
+// Fills *tree from the store's tree index. index_name is the Database ID.
+// prompter (may be null) gets "Index not found." and the progress. True when
+// a non-empty tree was loaded; on false *tree is empty.
+bool LoadTree(storage::TESO& store, ItemTree* tree, const std::string& index_dir,
+              const std::string& index_name, platform::Prompter* prompter);
+
+// Writes the tree as tree index: embedded blocks when index_name has at most
+// 10 characters, otherwise the external files (and the embedded references
+// are then cleared). An empty tree writes nothing (returns true). The
+// header is brought up to date in both cases.
+bool SaveTree(storage::TESO& store, const ItemTree& tree, const std::string& index_dir,
+              const std::string& index_name, platform::Prompter* prompter);
+
+// Writes the tree into the database as embedded tree blocks, whatever the
+// length of the index name (compaction, copies, branch export, the reader).
+bool EmbedTree(storage::TESO& store, const ItemTree& tree);
+
+// The three lists of a tree, in depth-first order.
+struct TreeLists {
+  std::string offsets;
+  std::string text;
+  std::string ids;
+};
+TreeLists BuildTreeLists(const ItemTree& tree);
+// Builds a tree from the three lists. A list shorter than the tree text
+// repeats its last value (0 before the first).
+void TreeFromLists(const TreeLists& lists, ItemTree* tree, platform::Prompter* prompter);
+
+// The new-database branch of opening: appends the "Custom Categories"
+// record (item ID 0) and the "Recycle Bin" record below it, with the given
+// icon indexes, writes the header and puts both nodes into *tree.
+bool CreateFixedTop(storage::TESO& store, ItemTree* tree, int categories_icon, int bin_icon);
+
+enum class MergeResult { kMerged, kNoExternalIndex, kIncomplete, kFailed };
+// "Merge Index into Database": moves the external files into the database
+// as embedded tree blocks and deletes them. The caller saves what is pending
+// in its window first. Without ".idxa" nothing changes (kNoExternalIndex:
+// the caller beeps). When ".idxb" or ".idxc" is missing nothing is
+// embedded and no file is deleted (kIncomplete), so the tree is never lost.
+MergeResult MergeIndexIntoDatabase(storage::TESO& store, const std::string& index_dir,
+                                   const std::string& index_name);
+
+// Finishes or drops an interrupted replacement of the external files.
+void RecoverIndexFiles(const std::string& index_dir, const std::string& index_name);
+
+}  // namespace core::database
+
+#endif  // QV_CORE_DATABASE_TREE_INDEX_H_

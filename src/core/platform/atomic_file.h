@@ -1,0 +1,29 @@
+// atomic_file.h
+//
+// Whole-file reads and replacements. A replacement goes through a temporary
+// file in the same folder, fsync and rename, so an interrupted save leaves
+// the old file or the new one, never a torn one.
+
+#ifndef QV_CORE_PLATFORM_ATOMIC_FILE_H_
+#define QV_CORE_PLATFORM_ATOMIC_FILE_H_
+
+#include <string>
+#include <string_view>
+
+namespace core::platform {
+
+// Reads the whole file; false (and *bytes empty) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes);
+// Writes bytes to path and makes them durable (fsync), without the rename.
+bool WriteFileSynced(const std::string& path, std::string_view bytes);
+// Replaces path by bytes through path + ".tmp", fsync and rename.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// Renames and makes the rename durable (fsync of the folder).
+bool RenameDurably(const std::string& from, const std::string& to);
+// fsync of the folder holding path.
+bool SyncParentFolder(const std::string& path);
+bool FileExists(const std::string& path);
+
+}  // namespace core::platform
+
+#endif  // QV_CORE_PLATFORM_ATOMIC_FILE_H_

@@ -1,0 +1,134 @@
+// password.cc
+//
+// The password transform, the prompts and the stored forms.
+
+#include "core/storage/password.h"
+
+#include "core/storage/block_codec.h"
+#include "core/storage/teso.h"
+
+namespace core::storage {
+
+namespace {
+
+// True when payload's encoded block fits a size field holding at most max.
+bool EncodedFits(std::string_view payload, size_t max) {
+  std::string block;
+  return EncodeBlock(payload, &block) && block.size() <= max;
+}
+
+}  // namespace
+
+void TransformPassword(std::string* text, uint32_t key, int passes) {
+  const size_t n = text->size();
+  if (n == 0) return;
+  const uint8_t k0 = key & 0xff, k1 = (key >> 8) & 0xff, k2 = (key >> 16) & 0xff,
+                k3 = (key >> 24) & 0xff;
+  auto at = [text](size_t i) -> uint8_t { return static_cast<uint8_t>((*text)[i]); };
+  auto put = [text](size_t i, unsigned v) { (*text)[i] = static_cast<char>(v & 0xff); };
+  for (int pass = 0; pass < passes; ++pass) {
+    put(0, at(0) + k2);
+    for (size_t j = 1; j < n; ++j) put(j, static_cast<uint8_t>(at(j - 1) + at(j)) ^ k0);
+    put(n - 1, at(n - 1) + k3);
+    for (size_t i = n - 1; i-- > 0;) put(i, static_cast<uint8_t>(at(i + 1) + at(i)) ^ k1);
+  }
+}
+
+std::string TransformedPassword(std::string_view typed, uint32_t key) {
+  std::string out(typed);
+  TransformPassword(&out, key);
+  return out;
+}
+
+PasswordAnswer AskPassword(platform::Prompter& prompter, std::string_view stored, uint32_t key) {
+  std::optional<std::string> typed = prompter.AskPassword("Enter Password");
+  if (!typed) return PasswordAnswer::kCancelled;
+  if (typed->empty()) return PasswordAnswer::kWrong;
+  return TransformedPassword(*typed, key) == stored ? PasswordAnswer::kCorrect
+                                                    : PasswordAnswer::kWrong;
+}
+
+bool HasDatabasePassword(const TESO& store) { return store.header().password_offset() > 0; }
+
+std::string StoredDatabasePassword(TESO& store) {
+  const Header& h = store.header();
+  if (h.password_offset() <= 0) return {};
+  return store.ReadText(h.password_offset(), h.password_size());
+}
+
+std::string StoredItemPassword(TESO& store) {
+  const ItemRecord& r = store.item(TESO::Slot::kCurrent);
+  if (r.password_size() == 0) return {};
+  return store.ReadText(r.password_offset(), r.password_size());
+}
+
+bool CheckDatabasePassword(TESO& store, platform::Prompter& prompter, uint32_t key) {
+  if (!HasDatabasePassword(store)) return true;
+  // A stored block that does not decode reads as empty: every answer is then
+  // wrong, since an empty answer is always wrong.
+  const std::string stored = StoredDatabasePassword(store);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    switch (AskPassword(prompter, stored, key)) {
+      case PasswordAnswer::kCorrect: return true;
+      case PasswordAnswer::kCancelled: return false;
+      case PasswordAnswer::kWrong: break;
+    }
+  }
+  prompter.Error(kPasswordIncorrect);
+  return false;
+}
+
+bool HasItemPassword(TESO& store, int32_t record_offset) {
+  if (record_offset <= 0) return false;
+  store.ReadItem(TESO::Slot::kWork, record_offset);
+  const ItemRecord& r = store.item(TESO::Slot::kWork);
+  if (r.password_size() == 0) return false;
+  return !store.ReadText(r.password_offset(), r.password_size()).empty();
+}
+
+bool CheckItemPassword(TESO& store, int32_t record_offset, platform::Prompter& prompter,
+                       uint32_t key) {
+  if (!HasItemPassword(store, record_offset)) return true;
+  const ItemRecord& r = store.item(TESO::Slot::kWork);
+  const std::string stored = store.ReadText(r.password_offset(), r.password_size());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (AskPassword(prompter, stored, key) == PasswordAnswer::kCorrect) return true;
+  }
+  prompter.Error(kPasswordIncorrect);
+  return false;
+}
+
+PasswordChange::PasswordChange(std::string stored_transformed, uint32_t key)
+    : stored_(std::move(stored_transformed)), key_(key), verified_(stored_.empty()) {}
+
+void PasswordChange::SetOld(std::string_view typed) {
+  if (!has_old()) return;  // "No Password": read-only, ignores changes
+  verified_ = TransformedPassword(typed, key_) == stored_;
+}
+
+bool ApplyDatabasePassword(TESO& store, std::string_view new_password, uint32_t key) {
+  if (new_password.empty()) {
+    store.header().set_password(0, 0);
+    return store.WriteHeader();
+  }
+  if (!EncodedFits(TransformedPassword(new_password, key), 0xff)) return false;
+  int32_t offset, size;
+  if (!store.AppendEncoded(TransformedPassword(new_password, key), &offset, &size)) return false;
+  store.header().set_password(offset, static_cast<uint8_t>(size));
+  return store.WriteHeader();
+}
+
+bool ApplyItemPassword(TESO& store, std::string_view new_password, uint32_t key) {
+  ItemRecord& r = store.item(TESO::Slot::kCurrent);
+  if (new_password.empty()) {
+    r.set_password(0, 0);
+    return store.WriteItem(TESO::Slot::kCurrent);
+  }
+  if (!EncodedFits(TransformedPassword(new_password, key), 0xffff)) return false;
+  int32_t offset, size;
+  if (!store.AppendEncoded(TransformedPassword(new_password, key), &offset, &size)) return false;
+  r.set_password(offset, static_cast<uint16_t>(size));
+  return store.WriteItem(TESO::Slot::kCurrent);
+}
+
+}  // namespace core::storage
