@@ -1,0 +1,219 @@
+// Tests of the tree index: the line rules of loading, external files against
+// embedded blocks, the atomic replacement of the file set, and merging.
+
+#include "core/database/tree_index.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/platform/atomic_file.h"
+#include "core/storage/payload.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace core::database {
+namespace {
+
+using storage::Header;
+using storage::Int32ListToBytes;
+using storage::TESO;
+
+constexpr char kId[] = "0f8fad5b-d9cb-469f-a165-70867728950e";
+
+// "A", "B" under it, ... as "title(depth)" in depth-first order.
+std::string Shape(const ItemTree& tree) {
+  std::string out;
+  tree.ForEach([&](TreeNode* n) {
+    out += n->title + "(" + std::to_string(n->Level()) + ")";
+    return true;
+  });
+  return out;
+}
+
+TEST(TreeFromListsTest, LineRules) {
+  struct Case {
+    const char* text;
+    const char* shape;
+  } cases[] = {
+      {"A\r\n\tB\r\n\t\tC\r\nD\r\n", "A(0)B(1)C(2)D(0)"},
+      {"\t\tA\r\nB\r\n", "A(0)B(0)"},               // a deep first line is top-level
+      // Too deep: one below the previous node; the climb counts the written
+      // depth, so C climbs past A.
+      {"A\r\n\t\t\tB\r\n\tC\r\n", "A(0)B(1)C(0)"},
+      {"A\r\n\tB\r\n\tC\r\n\t\tD\r\nE\r\n", "A(0)B(1)C(1)D(2)E(0)"},
+  };
+  for (const Case& c : cases) {
+    ItemTree tree;
+    TreeLists lists;
+    lists.text = c.text;
+    TreeFromLists(lists, &tree, nullptr);
+    EXPECT_EQ(c.shape, Shape(tree)) << c.text;
+  }
+}
+
+TEST(TreeFromListsTest, ShortListsRepeatTheLastValue) {
+  TreeLists lists;
+  lists.text = "A\r\nB\r\nC\r\n";
+  lists.offsets = Int32ListToBytes({600, 720});
+  lists.ids = Int32ListToBytes({5});
+  ItemTree tree;
+  TreeFromLists(lists, &tree, nullptr);
+  auto nodes = tree.DepthFirst();
+  ASSERT_EQ(3u, nodes.size());
+  EXPECT_EQ(720, nodes[2]->offset);
+  EXPECT_EQ(5, nodes[2]->item_id);
+}
+
+class TreeIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(store_.Create(dir_.File("t.qvnb"), TESO::Mode::kCreate));
+    ASSERT_TRUE(CreateFixedTop(store_, &tree_, 3, 4));
+    TreeNode* a = tree_.Add(nullptr, "A", store_.AppendItem(), store_.header().item_id_counter());
+    tree_.Add(a, "B", store_.AppendItem(), store_.header().item_id_counter());
+    index_dir_ = dir_.path() + "index/";
+    ::mkdir(index_dir_.c_str(), 0700);
+  }
+  std::string Path(const char* ext) { return IndexFilePath(index_dir_, kId, ext); }
+
+  testing_support::TempDir dir_;
+  std::string index_dir_;
+  TESO store_;
+  ItemTree tree_;
+};
+
+TEST_F(TreeIndexTest, NewDatabaseGetsTheFixedTop) {
+  auto nodes = tree_.DepthFirst();
+  ASSERT_GE(nodes.size(), 2u);
+  EXPECT_EQ("Custom Categories", nodes[0]->title);
+  EXPECT_EQ(0, nodes[0]->item_id);
+  EXPECT_EQ("Recycle Bin", nodes[1]->title);
+  EXPECT_EQ(nodes[0], nodes[1]->ParentNode());
+  storage::ItemRecord r;
+  ASSERT_TRUE(store_.ReadItemInto(&r, nodes[0]->offset));
+  EXPECT_EQ(0, r.item_id());
+  EXPECT_EQ(3, r.icon_index());
+  ASSERT_TRUE(store_.ReadItemInto(&r, nodes[1]->offset));
+  EXPECT_TRUE(r.is_recycle_bin());
+  EXPECT_EQ(4, r.icon_index());
+  EXPECT_EQ(tree_.RecycleBin(), nodes[1]);
+}
+
+TEST_F(TreeIndexTest, ExternalFilesRoundTripAndClearEmbeddedBlocks) {
+  ASSERT_TRUE(EmbedTree(store_, tree_));
+  ASSERT_GT(store_.header().block_offset(Header::kTreeOffsets), 0);
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  EXPECT_TRUE(platform::FileExists(Path(".idxa")));
+  EXPECT_EQ(0, store_.header().block_offset(Header::kTreeOffsets));
+  EXPECT_EQ(0, store_.header().block_size(Header::kTreeIds));
+  ItemTree loaded;
+  ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+  EXPECT_EQ(Shape(tree_), Shape(loaded));
+  EXPECT_EQ(tree_.FindById(2)->offset, loaded.FindById(2)->offset);
+}
+
+TEST_F(TreeIndexTest, ExternalFilesWinOverEmbeddedBlocks) {
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  tree_.Add(nullptr, "Only embedded", store_.AppendItem(), 99);
+  ASSERT_TRUE(EmbedTree(store_, tree_));
+  ItemTree loaded;
+  ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+  EXPECT_EQ(nullptr, loaded.FindById(99));
+  // Without the files the embedded blocks are used.
+  ::unlink(Path(".idxa").c_str());
+  ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+  EXPECT_NE(nullptr, loaded.FindById(99));
+}
+
+TEST_F(TreeIndexTest, ShortIndexNamesEmbedTheTree) {
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, "short", nullptr));
+  EXPECT_FALSE(platform::FileExists(IndexFilePath(index_dir_, "short", ".idxa")));
+  EXPECT_GT(store_.header().block_offset(Header::kTreeOffsets), 0);
+}
+
+TEST_F(TreeIndexTest, LoadFailures) {
+  testing_support::ScriptedPrompter prompter;
+  ItemTree loaded;
+  EXPECT_FALSE(HasTreeIndex(store_, index_dir_, kId));
+  EXPECT_FALSE(LoadTree(store_, &loaded, index_dir_, kId, &prompter));
+  EXPECT_EQ(std::vector<std::string>{"Index not found."}, prompter.informed);
+
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  ::unlink(Path(".idxc").c_str());
+  EXPECT_FALSE(LoadTree(store_, &loaded, index_dir_, kId, nullptr)) << "a missing file fails";
+  EXPECT_TRUE(loaded.empty());
+
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  platform::ReplaceFileAtomically(Path(".idxb"), "");
+  EXPECT_FALSE(LoadTree(store_, &loaded, index_dir_, kId, nullptr)) << "empty tree text fails";
+
+  // Embedded blocks that do not decode.
+  ::unlink(Path(".idxa").c_str());
+  store_.header().set_block(Header::kTreeOffsets, 544, 40);
+  EXPECT_FALSE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+}
+
+TEST_F(TreeIndexTest, TitlesWithLineBreaksCannotShiftTheTree) {
+  tree_.FindById(2)->title = "two\r\nlines";
+  tree_.FindById(1)->title = "\tindented";
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  ItemTree loaded;
+  ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+  EXPECT_EQ(tree_.size(), loaded.size());
+  EXPECT_EQ("two  lines", loaded.FindById(2)->title);
+  EXPECT_EQ("indented", loaded.FindById(1)->title);
+  EXPECT_EQ(1, loaded.FindById(2)->Level());
+}
+
+TEST_F(TreeIndexTest, AnInterruptedReplacementLeavesOneWholeSet) {
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  const std::string old_text = [&] {
+    std::string s;
+    platform::ReadWholeFile(Path(".idxb"), &s);
+    return s;
+  }();
+  // New files written but never committed: the old set stays.
+  platform::WriteFileSynced(Path(".idxa") + ".new", Int32ListToBytes({1}));
+  platform::WriteFileSynced(Path(".idxb") + ".new", "X\r\n");
+  ItemTree loaded;
+  ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+  EXPECT_EQ(Shape(tree_), Shape(loaded));
+  EXPECT_FALSE(platform::FileExists(Path(".idxa") + ".new"));
+
+  // Committed, and interrupted after the first rename: the load finishes it.
+  platform::WriteFileSynced(Path(".idxb") + ".new", "X\r\nY\r\n");
+  platform::WriteFileSynced(Path(".idxc") + ".new", Int32ListToBytes({7, 8}));
+  platform::WriteFileSynced(Path(".idxn"), "");
+  platform::WriteFileSynced(Path(".idxa"), Int32ListToBytes({600, 720}));  // already renamed
+  ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+  EXPECT_EQ("X(0)Y(0)", Shape(loaded));
+  EXPECT_EQ(8, loaded.NodeAt(1)->item_id);
+  EXPECT_FALSE(platform::FileExists(Path(".idxn")));
+  EXPECT_NE(old_text, "X\r\nY\r\n");
+}
+
+TEST_F(TreeIndexTest, MergeMovesTheFilesIntoTheDatabase) {
+  EXPECT_EQ(MergeResult::kNoExternalIndex, MergeIndexIntoDatabase(store_, index_dir_, kId));
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  ASSERT_EQ(MergeResult::kMerged, MergeIndexIntoDatabase(store_, index_dir_, kId));
+  EXPECT_FALSE(platform::FileExists(Path(".idxa")));
+  EXPECT_FALSE(platform::FileExists(Path(".idxb")));
+  ItemTree loaded;
+  ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
+  EXPECT_EQ(Shape(tree_), Shape(loaded));
+  // The next save writes the files again and clears the embedded references.
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  EXPECT_TRUE(platform::FileExists(Path(".idxa")));
+  EXPECT_EQ(0, store_.header().block_offset(Header::kTreeOffsets));
+}
+
+TEST_F(TreeIndexTest, MergeWithAMissingFileKeepsEverything) {
+  ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
+  ::unlink(Path(".idxc").c_str());
+  EXPECT_EQ(MergeResult::kIncomplete, MergeIndexIntoDatabase(store_, index_dir_, kId));
+  EXPECT_TRUE(platform::FileExists(Path(".idxa")));
+  EXPECT_TRUE(platform::FileExists(Path(".idxb")));
+}
+
+}  // namespace
+}  // namespace core::database

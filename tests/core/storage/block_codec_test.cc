@@ -1,0 +1,130 @@
+// Tests of the block encoding and the payload formats.
+
+#include "core/storage/block_codec.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "core/storage/payload.h"
+
+namespace core::storage {
+namespace {
+
+TEST(BlockCodecTest, ThreeBytePayloadHasLengthPrefixAndZlibHeader) {
+  std::string s = "abc";
+  ASSERT_TRUE(EncodeStream(&s));
+  ASSERT_GE(s.size(), 10u);
+  EXPECT_EQ(std::string("\x03\0\0\0\0\0\0\0", 8), s.substr(0, 8));
+  EXPECT_EQ('\x78', s[8]);
+  EXPECT_EQ('\x9c', s[9]);
+}
+
+TEST(BlockCodecTest, RoundTripsAcrossSizes) {
+  for (size_t n : {0u, 1u, 2u, 255u, 256u, 4095u, 4096u, 65537u, 1u << 20}) {
+    std::string payload(n, '\0');
+    for (size_t i = 0; i < n; ++i) payload[i] = static_cast<char>((i * 7919) ^ (i >> 5));
+    std::string block;
+    ASSERT_TRUE(EncodeBlock(payload, &block)) << n;
+    std::string back;
+    ASSERT_TRUE(DecodeBlock(block, &back)) << n;
+    EXPECT_EQ(payload, back) << n;
+  }
+}
+
+TEST(BlockCodecTest, EveryLevelWritesAReadableStream) {
+  const std::string payload(10000, 'x');
+  for (Level level : {Level::kNone, Level::kFastest, Level::kDefault, Level::kBest}) {
+    std::string block;
+    ASSERT_TRUE(EncodeBlock(payload, &block, level));
+    std::string back;
+    ASSERT_TRUE(DecodeBlock(block, &back));
+    EXPECT_EQ(payload, back);
+  }
+}
+
+TEST(BlockCodecTest, DecodeFailures) {
+  std::string good;
+  ASSERT_TRUE(EncodeBlock(std::string(5000, 'q') + "tail", &good));
+  std::string longer_prefix = good;
+  longer_prefix[0] = static_cast<char>(static_cast<uint8_t>(longer_prefix[0]) + 1);
+  std::string huge_prefix = good;
+  huge_prefix[3] = '\x7f';  // ~2 GB claimed from a few bytes: refused before allocating
+  std::string not_zlib = std::string("\x04\0\0\0\0\0\0\0", 8) + "abcd";
+  struct Case {
+    const char* name;
+    std::string block;
+  } cases[] = {
+      {"empty", ""},
+      {"shorter than the prefix", good.substr(0, 7)},
+      {"cut inside the stream", good.substr(0, good.size() - 6)},
+      {"prefix larger than the output", longer_prefix},
+      {"prefix beyond any possible output", huge_prefix},
+      {"not a zlib stream", not_zlib},
+  };
+  for (const Case& c : cases) {
+    std::string out = "junk";
+    EXPECT_FALSE(DecodeBlock(c.block, &out)) << c.name;
+    EXPECT_TRUE(out.empty()) << c.name;
+    std::string stream = c.block;
+    EXPECT_FALSE(DecodeStream(&stream)) << c.name;
+    EXPECT_EQ(c.block, stream) << c.name << ": a failed decode keeps the encoded bytes";
+  }
+}
+
+TEST(BlockCodecTest, TrailingBytesAfterTheStreamAreIgnored) {
+  std::string block;
+  ASSERT_TRUE(EncodeBlock("hello", &block));
+  block += "garbage after the stream";
+  std::string back;
+  ASSERT_TRUE(DecodeBlock(block, &back));
+  EXPECT_EQ("hello", back);
+}
+
+TEST(BlockCodecTest, OnlyTheLowThirtyTwoBitsOfTheLengthCount) {
+  std::string block;
+  ASSERT_TRUE(EncodeBlock("xyz", &block));
+  block[4] = '\x01';  // high word set
+  std::string back;
+  ASSERT_TRUE(DecodeBlock(block, &back));
+  EXPECT_EQ("xyz", back);
+}
+
+TEST(BlockCodecTest, ReadsBlocksWrittenByPlainZlib) {
+  const std::string payload = "written by another zlib user";
+  uLongf size = compressBound(payload.size());
+  std::string z(size, '\0');
+  ASSERT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(z.data()), &size,
+                            reinterpret_cast<const Bytef*>(payload.data()), payload.size(), 9));
+  z.resize(size);
+  std::string block(8, '\0');
+  block[0] = static_cast<char>(payload.size());
+  block += z;
+  std::string back;
+  ASSERT_TRUE(DecodeBlock(block, &back));
+  EXPECT_EQ(payload, back);
+}
+
+TEST(PayloadTest, ListsRoundTrip) {
+  const std::vector<int32_t> ints = {0, -1, 544, INT32_MAX, INT32_MIN};
+  EXPECT_EQ(ints, BytesToInt32List(Int32ListToBytes(ints)));
+  EXPECT_EQ(20u, Int32ListToBytes(ints).size());
+  EXPECT_EQ(std::vector<int32_t>{1}, BytesToInt32List(std::string("\x01\0\0\0\x02", 5)));
+
+  const std::vector<std::string> lines = {"one", "", "three"};
+  EXPECT_EQ("one\r\n\r\nthree\r\n", StringListToBytes(lines));
+  EXPECT_EQ(lines, BytesToStringList(StringListToBytes(lines)));
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), BytesToStringList("a\nb"));
+}
+
+TEST(PayloadTest, TreeTextCarriesDepthInTabs) {
+  std::vector<TreeLine> lines = {{0, "A"}, {1, "B"}, {2, "C"}, {0, "D"}};
+  const std::string text = TreeLinesToText(lines);
+  EXPECT_EQ("A\r\n\tB\r\n\t\tC\r\nD\r\n", text);
+  auto back = TextToTreeLines(text);
+  ASSERT_EQ(4u, back.size());
+  EXPECT_EQ(2, back[2].depth);
+  EXPECT_EQ("C", back[2].title);
+}
+
+}  // namespace
+}  // namespace core::storage
