@@ -69,12 +69,16 @@ class TreeIndexTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(store_.Create(dir_.File("t.qvnb"), TESO::Mode::kCreate));
     ASSERT_TRUE(CreateFixedTop(store_, &tree_, 3, 4));
-    TreeNode* a = tree_.Add(nullptr, "A", store_.AppendItem(), store_.header().item_id_counter());
-    tree_.Add(a, "B", store_.AppendItem(), store_.header().item_id_counter());
+    TreeNode* a = AddItem(nullptr, "A");
+    AddItem(a, "B");
     index_dir_ = dir_.path() + "index/";
     ::mkdir(index_dir_.c_str(), 0700);
   }
   std::string Path(const char* ext) { return IndexFilePath(index_dir_, kId, ext); }
+  TreeNode* AddItem(TreeNode* parent, const char* title) {
+    const int32_t offset = store_.AppendItem();
+    return tree_.Add(parent, title, offset, store_.header().item_id_counter());
+  }
 
   testing_support::TempDir dir_;
   std::string index_dir_;
@@ -114,7 +118,7 @@ TEST_F(TreeIndexTest, ExternalFilesRoundTripAndClearEmbeddedBlocks) {
 
 TEST_F(TreeIndexTest, ExternalFilesWinOverEmbeddedBlocks) {
   ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
-  tree_.Add(nullptr, "Only embedded", store_.AppendItem(), 99);
+  AddItem(nullptr, "Only embedded")->item_id = 99;
   ASSERT_TRUE(EmbedTree(store_, tree_));
   ItemTree loaded;
   ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
@@ -154,15 +158,17 @@ TEST_F(TreeIndexTest, LoadFailures) {
 }
 
 TEST_F(TreeIndexTest, TitlesWithLineBreaksCannotShiftTheTree) {
-  tree_.FindById(2)->title = "two\r\nlines";
-  tree_.FindById(1)->title = "\tindented";
+  // A has item ID 3, B (below A) 4.
+  tree_.FindById(4)->title = "two\r\nlines";
+  tree_.FindById(3)->title = "\tindented";
   ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
   ItemTree loaded;
   ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
   EXPECT_EQ(tree_.size(), loaded.size());
-  EXPECT_EQ("two  lines", loaded.FindById(2)->title);
-  EXPECT_EQ("indented", loaded.FindById(1)->title);
-  EXPECT_EQ(1, loaded.FindById(2)->Level());
+  ASSERT_NE(nullptr, loaded.FindById(4));
+  EXPECT_EQ("two  lines", loaded.FindById(4)->title);
+  EXPECT_EQ("indented", loaded.FindById(3)->title);
+  EXPECT_EQ(1, loaded.FindById(4)->Level());
 }
 
 TEST_F(TreeIndexTest, AnInterruptedReplacementLeavesOneWholeSet) {
