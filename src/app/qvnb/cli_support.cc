@@ -11,7 +11,6 @@
 #include <iostream>
 
 #include "app/qvnb/settings_access.h"
-#include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/password.h"
 
@@ -92,39 +91,27 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& path,
-                                       bool load_tree) {
+core::database::SessionOptions SessionOptionsFor(const Args& args, bool read_only) {
+  core::database::SessionOptions options;
+  options.index_dir = IndexDirFor(args);
+  options.password_key = PasswordKey();
+  options.read_only = read_only;
+  options.new_database_id = NewDatabaseId;
+  return options;
+}
+
+std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& path, Access access) {
   auto db = std::make_unique<Database>();
   db->path = path;
-  db->index_dir = IndexDirFor(args);
   db->prompter = std::make_unique<TerminalPrompter>(args.Option("--password"));
   if (!core::platform::FileExists(path)) {
     Fail("File '" + path + "' does not exist.");
     return nullptr;
   }
-  if (!db->store.Create(path, TESO::Mode::kOpen)) {
-    switch (db->store.open_error()) {
-      case TESO::OpenError::kLocked: Fail("File has been opened."); break;
-      case TESO::OpenError::kNone: Fail(path + ": not a Quillvane database."); break;
-      default: Fail(path + ": Open failed"); break;
-    }
-    return nullptr;
-  }
-  if (!core::storage::CheckDatabasePassword(db->store, *db->prompter, PasswordKey())) {
-    return nullptr;
-  }
-  db->database_id = db->store.ReadDatabaseID();
-  if (load_tree) {
-    if (!core::database::HasTreeIndex(db->store, db->index_dir, db->database_id)) {
-      Fail(path + ": " + core::database::kIndexNotFound);
-      return nullptr;
-    }
-    if (!core::database::LoadTree(db->store, &db->tree, db->index_dir, db->database_id,
-                                  nullptr)) {
-      Fail(path + ": Open failed");
-      return nullptr;
-    }
-  }
+  const auto status = db->session.Open(path, SessionOptionsFor(args, access == Access::kInspect),
+                                       *db->prompter);
+  // The session has shown its own message (through the prompter).
+  if (status != core::database::OpenStatus::kOpened) return nullptr;
   return db;
 }
 
@@ -140,7 +127,8 @@ bool UnlockItem(Database& db, const core::database::TreeNode& node) {
   std::vector<const core::database::TreeNode*> chain;
   for (const core::database::TreeNode* n = &node; n; n = n->ParentNode()) chain.push_back(n);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!core::storage::CheckItemPassword(db.store, (*it)->offset, *db.prompter, PasswordKey())) {
+    if (!core::storage::CheckItemPassword(db.store, (*it)->offset, *db.prompter,
+                                          db.session.password_key())) {
       return false;
     }
   }

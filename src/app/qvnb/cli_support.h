@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/qvnb/command.h"
+#include "app/qvnb/settings_access.h"
+#include "core/database/database_session.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/storage/teso.h"
@@ -34,23 +36,28 @@ class TerminalPrompter : public core::platform::Prompter {
   std::optional<std::string> password_;
 };
 
-// An open database with its tree.
+// An open database: the same session a database window holds.
 struct Database {
-  core::storage::TESO store;
-  core::database::ItemTree tree;
-  std::string path;
-  std::string database_id;
-  std::string index_dir;
+  core::database::DatabaseSession session;
+  core::storage::TESO& store;
+  core::database::ItemTree& tree;
   std::unique_ptr<TerminalPrompter> prompter;
+  std::string path;
+
+  Database() : store(session.store()), tree(session.tree()) {}
 };
 
 // The index folder qvnb uses: --index-dir, else the desktop program's.
 std::string IndexDirFor(const Args& args);
+// The session options qvnb uses (index folder, password key, new IDs).
+core::database::SessionOptions SessionOptionsFor(const Args& args, bool read_only);
 
-// Opens path with the store's lock, checks the database password and loads
-// the tree. On failure prints one line on standard error and returns null.
+enum class Access { kInspect, kChange };
+// Opens an existing database with its lock, its checks and its tree, as the
+// desktop program does. kInspect never writes to the file. On failure prints
+// one line on standard error and returns null.
 std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& path,
-                                       bool load_tree = true);
+                                       Access access = Access::kInspect);
 
 // Asks for the item's password when it has one; false (message printed)
 // when it was not given correctly.

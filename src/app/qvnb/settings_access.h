@@ -16,6 +16,8 @@ namespace qvnb {
 std::string DefaultIndexDir();
 // The password transform key ("PasswordKey").
 uint32_t PasswordKey();
+// A fresh Database ID: a GUID as 36 characters without braces.
+std::string NewDatabaseId();
 // Stored bytes as UTF-8 for the terminal (legacy code page when not UTF-8).
 std::string DisplayText(std::string_view stored);
 

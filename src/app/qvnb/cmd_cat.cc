@@ -1,0 +1,84 @@
+// cmd_cat.cc
+//
+// qvnb cat: an item's content, brief or attachment, byte for byte.
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/qvnb/cli_support.h"
+#include "core/storage/payload.h"
+
+namespace qvnb {
+namespace {
+
+using core::storage::TESO;
+
+bool WriteOut(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+int Run(const Args& args) {
+  if (args.positional().size() != 2) return Fail("usage: qvnb cat [--brief | --attachment N] FILE ID");
+  auto id = ParseItemId(args.positional()[1]);
+  if (!id) return 2;
+  auto db = OpenDatabase(args, args.positional()[0]);
+  if (!db) return 1;
+  auto* node = FindItem(*db, *id);
+  if (!node) return 1;
+  if (!UnlockItem(*db, *node)) return 1;
+  if (!db->store.ReadItem(TESO::Slot::kCurrent, node->offset)) {
+    return Fail("Reading data error");
+  }
+  const auto& r = db->store.item(TESO::Slot::kCurrent);
+  std::string bytes;
+  if (args.Flag("--brief")) {
+    if (r.brief_offset() > 0 && !db->store.ReadBlock(r.brief_offset(), r.brief_size(), true, &bytes)) {
+      return Fail("Reading data error");
+    }
+  } else if (auto which = args.Option("--attachment")) {
+    int n = 0;
+    try {
+      n = std::stoi(*which);
+    } catch (...) {
+    }
+    std::string list;
+    if (r.list_offset() <= 0 || r.is_category() || r.is_recycle_bin() ||
+        !db->store.ReadBlock(r.list_offset(), r.list_size(), true, &list)) {
+      return Fail("The item has no attachments.");
+    }
+    auto offsets = core::storage::BytesToInt32List(list);
+    if (n < 1 || static_cast<size_t>(n) > offsets.size()) {
+      return Fail("The item has " + std::to_string(offsets.size()) + " attachments; there is no number " + *which + ".");
+    }
+    if (!db->store.ReadAttachment(TESO::Slot::kWork, offsets[n - 1])) return Fail("Reading data error");
+    const auto& a = db->store.attachment(TESO::Slot::kWork);
+    if (!db->store.ReadBlock(a.data_offset(), a.data_size(), true, &bytes)) {
+      return Fail("Reading data error");
+    }
+  } else if (r.content_offset() > 0) {
+    if (!db->store.ReadContent(TESO::Slot::kCurrent, &bytes, true)) return Fail("Reading data error");
+  }
+  return WriteOut(bytes) ? 0 : 1;
+}
+
+const CommandRegistrar kRegistrar({
+    "cat",
+    "write an item's content, brief or attachment",
+    "Usage: qvnb cat [--brief | --attachment N] [--index-dir DIR] [--password TEXT] FILE ID\n\n"
+    "Writes the decoded content of the item with item ID ID to standard output,\n"
+    "byte for byte. --brief writes its note instead; --attachment N the data of\n"
+    "its N-th attachment (from 1).\n",
+    {"--attachment"},
+    {"--brief"},
+    Run,
+});
+
+}  // namespace
+}  // namespace qvnb

@@ -1,0 +1,42 @@
+// cmd_check.cc
+//
+// qvnb check: the read-only integrity walk.
+
+#include <iostream>
+
+#include "app/qvnb/cli_support.h"
+#include "core/database/database_check.h"
+
+namespace qvnb {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional().size() != 1) return Fail("usage: qvnb check FILE");
+  auto db = OpenDatabase(args, args.positional()[0]);
+  if (!db) return 1;
+  const auto faults = core::database::CheckDatabase(db->store, db->tree);
+  for (const auto& fault : faults) std::cout << DisplayText(FormatFault(fault)) << "\n";
+  if (faults.empty()) {
+    std::cout << db->path << ": " << db->tree.size() << " items, no faults\n";
+    return 0;
+  }
+  std::cout << db->path << ": " << faults.size() << (faults.size() == 1 ? " fault\n" : " faults\n");
+  return 1;
+}
+
+const CommandRegistrar kRegistrar({
+    "check",
+    "check a database's structure without changing it",
+    "Usage: qvnb check [--index-dir DIR] [--password TEXT] FILE\n\n"
+    "Walks the header, every tree node's record and every block it references\n"
+    "(content, brief, password, related lists, attachment lists, records and\n"
+    "data, category and recycle bin lists, bookmarks, Database ID, stored\n"
+    "path) and prints each fault with the item's title and ID. Exit status 0\n"
+    "only when there is none. The file is never changed.\n",
+    {},
+    {},
+    Run,
+});
+
+}  // namespace
+}  // namespace qvnb
