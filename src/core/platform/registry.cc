@@ -198,7 +198,7 @@ std::vector<std::string> Registry::SubKeyNames(std::string_view key) const {
 bool Registry::WriteString(std::string_view key, std::string_view name, std::string_view value) {
   std::string path = NormalizeKeyPath(key);
   if (path.empty()) return false;
-  return Modify([&](RegistryImage* image) {
+  return Update([&](RegistryImage* image) {
     RegistryValue v;
     v.name = std::string(name);
     v.type = ValueType::kString;
@@ -211,7 +211,7 @@ bool Registry::WriteString(std::string_view key, std::string_view name, std::str
 bool Registry::WriteInteger(std::string_view key, std::string_view name, int64_t value) {
   std::string path = NormalizeKeyPath(key);
   if (path.empty()) return false;
-  return Modify([&](RegistryImage* image) {
+  return Update([&](RegistryImage* image) {
     RegistryValue v;
     v.name = std::string(name);
     v.type = ValueType::kInteger;
@@ -224,7 +224,7 @@ bool Registry::WriteInteger(std::string_view key, std::string_view name, int64_t
 bool Registry::WriteBinary(std::string_view key, std::string_view name, std::string_view bytes) {
   std::string path = NormalizeKeyPath(key);
   if (path.empty()) return false;
-  return Modify([&](RegistryImage* image) {
+  return Update([&](RegistryImage* image) {
     RegistryValue v;
     v.name = std::string(name);
     v.type = ValueType::kBinary;
@@ -237,7 +237,7 @@ bool Registry::WriteBinary(std::string_view key, std::string_view name, std::str
 bool Registry::CreateKey(std::string_view key) {
   std::string path = NormalizeKeyPath(key);
   if (path.empty()) return false;
-  return Modify([&](RegistryImage* image) {
+  return Update([&](RegistryImage* image) {
     if (image->FindKey(path) != nullptr) return false;
     image->FindOrAddKey(path);
     return true;
@@ -246,7 +246,7 @@ bool Registry::CreateKey(std::string_view key) {
 
 bool Registry::DeleteValue(std::string_view key, std::string_view name) {
   std::string path = NormalizeKeyPath(key);
-  return Modify([&](RegistryImage* image) {
+  return Update([&](RegistryImage* image) {
     RegistryKey* k = image->FindKey(path);
     return k != nullptr && k->RemoveValue(name);
   });
@@ -255,7 +255,7 @@ bool Registry::DeleteValue(std::string_view key, std::string_view name) {
 bool Registry::DeleteKey(std::string_view key) {
   std::string path = NormalizeKeyPath(key);
   if (path.empty()) return false;
-  return Modify([&](RegistryImage* image) {
+  return Update([&](RegistryImage* image) {
     size_t before = image->keys.size();
     std::erase_if(image->keys, [&](const RegistryKey& k) {
       return SameRegistryName(k.path, path) || IsSubKeyOf(k.path, path);
@@ -264,7 +264,7 @@ bool Registry::DeleteKey(std::string_view key) {
   });
 }
 
-bool Registry::Modify(const std::function<bool(RegistryImage*)>& change) {
+bool Registry::Update(const std::function<bool(RegistryImage*)>& change) {
   if (path_.empty()) return false;
   if (!MakeFolders(FolderOf(path_), 0700)) return false;
   WriteLock lock(path_ + ".lock");

@@ -90,11 +90,13 @@ class Registry {
   // The whole registry as it is in the file now.
   RegistryImage Load() const;
 
+  // Several changes in one write: runs change on the current image under the
+  // write lock and saves the result when change returns true (false from
+  // change means "nothing changed"). False when the file could not be locked
+  // or written.
+  bool Update(const std::function<bool(RegistryImage*)>& change);
+
  private:
-  // Runs change on the current image under the write lock and saves the
-  // result when change returns true. False when the file could not be
-  // locked or written.
-  bool Modify(const std::function<bool(RegistryImage*)>& change);
 
   std::string path_;
 };

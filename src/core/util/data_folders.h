@@ -1,0 +1,61 @@
+// data_folders.h
+//
+// The program's two data folders and the folders and lists derived from
+// the settings. All folders are returned with a trailing "/".
+//
+//   user data folder    "MyDataPath", else the documents folder + "Quillvane/"
+//                       (~/Documents/Quillvane/): databases, index files,
+//                       backups, the address book, the programs list
+//   shared data folder  "AppDataPath", else $XDG_DATA_HOME/quillvane/
+//                       (~/.local/share/quillvane/): sample database, sounds,
+//                       icon library, templates, the reader image
+//
+// Thread safety: safe from any thread and process.
+
+#ifndef QV_CORE_UTIL_DATA_FOLDERS_H_
+#define QV_CORE_UTIL_DATA_FOLDERS_H_
+
+#include <string>
+#include <string_view>
+
+namespace core::util {
+
+// The default folders (not created).
+std::string DefaultMyDataPath();
+std::string DefaultAppDataPath();
+
+// The folders in use: the setting with a trailing "/" when it is set, else
+// the default. Not created here.
+std::string MyDataPath();
+std::string AppDataPath();
+
+// Store a folder (a trailing "/" is added).
+bool SetMyDataPath(std::string_view folder);
+bool SetAppDataPath(std::string_view folder);
+
+// The user data folder + "database/", created when missing.
+std::string DatabaseFolder();
+
+// The database folder + "index/", created when missing (the external tree
+// index files live here).
+std::string IndexFolder();
+
+// "BackupPath" with a trailing "/". When it is empty it becomes the user
+// data folder + "backup/": that folder is created and written back to
+// "BackupPath".
+std::string BackupFolder();
+
+// "InitialPath" with a trailing "/" when it names an existing folder;
+// otherwise the user data folder.
+std::string RememberedFolder();
+
+// Writes the folder of file_path to "InitialPath" when that folder exists.
+// True when it was written.
+bool RememberFolder(std::string_view file_path);
+
+// "AllowExt" lower-cased, or the default list when it is empty.
+std::string TextExtensions();
+
+}  // namespace core::util
+
+#endif  // QV_CORE_UTIL_DATA_FOLDERS_H_

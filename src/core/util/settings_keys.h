@@ -1,0 +1,36 @@
+// settings_keys.h
+//
+// Where the settings live in the per-user registry, and the defaults that
+// more than one file needs.
+
+#ifndef QV_CORE_UTIL_SETTINGS_KEYS_H_
+#define QV_CORE_UTIL_SETTINGS_KEYS_H_
+
+#include <cstdint>
+
+namespace core::util {
+
+// Behaviour and folders of the main program.
+inline constexpr char kNormalKey[] = "Software\\Quillvane\\Normal";
+// Look of editors and trees, floating window.
+inline constexpr char kInterfaceKey[] = "Software\\Quillvane\\InterFace";
+// The recent-files list: values "0" (newest) to "9".
+inline constexpr char kRecentFileKey[] = "Software\\Quillvane\\RecentFile";
+// The reader program's own settings.
+inline constexpr char kReaderKey[] = "Software\\QVNB Reader";
+
+// The key of the password transform, kept as the setting "PasswordKey" of
+// both programs so it is not built into the code. Databases written with
+// one key need the same key to check their passwords. Must equal
+// core::storage::kDefaultPasswordKey.
+inline constexpr uint32_t kDefaultPasswordKey = 0x5A3C9E17;
+
+// The extensions treated as text (each with its "."), written one after
+// another; also the list used when "AllowExt" is empty.
+inline constexpr char kDefaultAllowExt[] =
+    ".txt.rtf.htt.ini.pas.htm.html.reg.log.bat.scp.cfg.dof.dpr.prg.nfo.diz.vbp.bas.frm.url."
+    "java.inc.cgi.php.asp.hpp.xml.css.csv.cnt.hlp.c.cpp.h";
+
+}  // namespace core::util
+
+#endif  // QV_CORE_UTIL_SETTINGS_KEYS_H_
