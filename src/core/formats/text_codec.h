@@ -1,0 +1,64 @@
+// text_codec.h
+//
+// Character set conversions for the rich text engine: UTF-8 encoding and
+// decoding, legacy Windows code pages (\ansicpg, \fcharset) to UTF-8 through
+// iconv, with Windows-1252 built in because it is by far the most common.
+//
+// Thread safety: the free functions are stateless. A CodePageDecoder caches
+// iconv descriptors and must be used by one thread at a time.
+
+#ifndef QV_CORE_FORMATS_TEXT_CODEC_H_
+#define QV_CORE_FORMATS_TEXT_CODEC_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core::formats {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Appends the UTF-8 form of `c`; surrogates and values above U+10FFFF
+// become U+FFFD.
+void AppendUtf8(char32_t c, std::string* out);
+
+// Decodes one code point at *pos and advances *pos past it. Invalid or
+// truncated sequences give U+FFFD and advance by one byte.
+char32_t NextUtf8(std::string_view s, size_t* pos);
+
+bool IsValidUtf8(std::string_view s);
+
+// The Windows code page of an RTF \fcharset value; 0 for the ANSI and
+// default character sets (the document's \ansicpg applies) and for the
+// symbol set, whose bytes are taken as Windows-1252.
+int CodePageForCharset(int charset);
+
+// Converts bytes in Windows code page `code_page` to UTF-8 and appends them.
+// Unknown code pages are read as Windows-1252; bytes that do not decode give
+// U+FFFD. The caller keeps one decoder for a whole document.
+class CodePageDecoder {
+ public:
+  CodePageDecoder() = default;
+  ~CodePageDecoder();
+  CodePageDecoder(const CodePageDecoder&) = delete;
+  CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+  void Decode(std::string_view bytes, int code_page, std::string* out);
+
+ private:
+  struct Entry {
+    int code_page;
+    void* cd;  // iconv_t, or (void*)-1 when iconv does not know the code page
+  };
+  void* Descriptor(int code_page);
+  std::vector<Entry> entries_;
+};
+
+// Converts UTF-8 to code page `code_page`. Returns false (and leaves *out
+// unspecified) when a character has no form there.
+bool EncodeCodePage(std::string_view utf8, int code_page, std::string* out);
+
+}  // namespace core::formats
+
+#endif  // QV_CORE_FORMATS_TEXT_CODEC_H_
