@@ -306,6 +306,15 @@ std::vector<std::string> SplitExecLine(std::string_view exec) {
   };
   for (size_t i = 0; i < exec.size(); ++i) {
     char c = exec[i];
+    if (c == '%' && i + 1 < exec.size()) {
+      // Field codes are expanded inside quotes too, as the desktop does.
+      char code = exec[++i];
+      if (code == '%') current.push_back('%');
+      // Any other code (%f %F %u %U %i %c %k ...) expands to nothing here;
+      // the caller appends its own file arguments.
+      in_arg = in_arg || code == '%';
+      continue;
+    }
     if (quoted) {
       if (c == '"') {
         quoted = false;
@@ -322,14 +331,6 @@ std::vector<std::string> SplitExecLine(std::string_view exec) {
     } else if (c == '"') {
       quoted = true;
       in_arg = true;
-    } else if (c == '%' && i + 1 < exec.size()) {
-      char code = exec[++i];
-      if (code == '%') {
-        current.push_back('%');
-        in_arg = true;
-      }
-      // Any other field code (%f %F %u %U %i %c %k ...) expands to nothing here;
-      // the caller appends its own file arguments.
     } else {
       current.push_back(c);
       in_arg = true;
