@@ -48,7 +48,7 @@ struct FontInfo {
   int number = 0;               // \fN
   std::string name;             // UTF-8, without the closing ";"
   std::string family = "fnil";  // control word without backslash: fnil, froman, fswiss, ...
-  int charset = 0;              // \fcharset; decides the code page of \'xx bytes
+  int charset = -1;             // \fcharset, -1 when absent; decides the code page of \'xx bytes
   int pitch = -1;               // \fprq, -1 when absent
   bool operator==(const FontInfo&) const = default;
 };
@@ -219,7 +219,6 @@ struct Paragraph {
 struct RtfDocument {
   std::vector<FontInfo> fonts;
   int default_font = -1;         // \deff, index into fonts
-  int code_page = 1252;          // \ansicpg of the source; text is UTF-8 regardless
   // The colour table as read; an empty entry is the "automatic" colour.
   // Runs hold colours by value; the writer looks them up here and appends
   // colours that are missing, so raw groups keep their colour numbers.

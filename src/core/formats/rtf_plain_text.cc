@@ -59,6 +59,7 @@ RtfDocument DocumentFromPlainText(std::string_view text, const TextDefaults& def
   FontInfo font;
   font.number = 0;
   font.family = "fswiss";
+  font.charset = 0;
   font.name = defaults.font_name;
   doc.fonts.push_back(font);
   doc.default_font = 0;

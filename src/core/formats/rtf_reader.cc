@@ -255,6 +255,7 @@ class Reader {
   char32_t high_surrogate_ = 0;
   Paragraph current_;
   bool page_break_next_ = false;
+  int code_page_ = 1252;          // \ansicpg: the code page of the ANSI character set
   ParagraphFormat final_para_;    // paragraph format when the outermost group closed
   CodePageDecoder decoder_;
 
@@ -599,7 +600,7 @@ int Reader::CodePageOf(int font) const {
     const int cp = CodePageForCharset(doc_->fonts[static_cast<size_t>(font)].charset);
     if (cp != 0) return cp;
   }
-  return doc_->code_page;
+  return code_page_;
 }
 
 std::shared_ptr<const RowFormat> Reader::SharedRow() {
@@ -896,11 +897,11 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
     // Document.
     case Kw::kRtf: return;
     case Kw::kAnsi: return;
-    case Kw::kMac: doc_->code_page = 10000; return;
-    case Kw::kPc: doc_->code_page = 437; return;
-    case Kw::kPca: doc_->code_page = 850; return;
+    case Kw::kMac: code_page_ = 10000; return;
+    case Kw::kPc: code_page_ = 437; return;
+    case Kw::kPca: code_page_ = 850; return;
     case Kw::kAnsiCpg:
-      if (param > 0 && param < 65536) doc_->code_page = param;
+      if (param > 0 && param < 65536) code_page_ = param;
       return;
     case Kw::kDeff:
       deff_number_ = param;
@@ -1270,7 +1271,7 @@ void Reader::EndParagraph(ParagraphEnd end) {
 void Reader::DecodeFontName() {
   if (font_name_bytes_.empty()) return;
   const int cp = CodePageForCharset(font_entry_.charset);
-  decoder_.Decode(font_name_bytes_, cp != 0 ? cp : doc_->code_page, &font_name_);
+  decoder_.Decode(font_name_bytes_, cp != 0 ? cp : code_page_, &font_name_);
   font_name_bytes_.clear();
 }
 

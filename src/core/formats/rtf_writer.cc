@@ -194,7 +194,7 @@ void Writer::Header() {
       Raw("{");
       W("f", f.number);
       W(ValidWord(f.family) && f.family[0] == 'f' ? f.family : "fnil");
-      W("fcharset", f.charset);
+      if (f.charset >= 0) W("fcharset", f.charset);
       if (f.pitch >= 0) W("fprq", f.pitch);
       int cp = CodePageForCharset(f.charset);
       if (cp == 0) cp = 1252;

@@ -154,6 +154,8 @@ bool IsValidUtf8(std::string_view s) {
 
 int CodePageForCharset(int charset) {
   switch (charset) {
+    case 0: return 1252;
+    case 2: return 1252;
     case 77: return 10000;
     case 128: return 932;
     case 129: return 949;

@@ -29,9 +29,9 @@ char32_t NextUtf8(std::string_view s, size_t* pos);
 
 bool IsValidUtf8(std::string_view s);
 
-// The Windows code page of an RTF \fcharset value; 0 for the ANSI and
-// default character sets (the document's \ansicpg applies) and for the
-// symbol set, whose bytes are taken as Windows-1252.
+// The Windows code page of an RTF \fcharset value: 1252 for the ANSI set
+// and for the symbol set (whose bytes are taken as Windows-1252); 0 for the
+// default set and unknown values, for which the document's \ansicpg applies.
 int CodePageForCharset(int charset);
 
 // Converts bytes in Windows code page `code_page` to UTF-8 and appends them.
