@@ -61,10 +61,7 @@ TEST(RtfWriter, TablesAndPicturesSurvive) {
       "\\pard\\intbl\\qc a\\par b\\cell c\\cell\\row\\pard "
       "{\\pict\\dibitmap0\\picw1\\pich1 28000000}{\\pict\\emfblip\\picw5\\pich5\\picscalex50 01000000}\\par}");
   const std::string out = WriteRtf(doc);
-  // The writer adds the colours in use to the colour table.
-  RtfDocument expected = doc;
-  expected.colors = {std::nullopt, Color{10, 20, 30}, Color{255, 255, 0}};
-  EXPECT_EQ(Read(out), expected) << out << testing::Dump(doc) << "---\n" << testing::Dump(Read(out));
+  EXPECT_EQ(Read(out), doc) << out;
   EXPECT_EQ(Text(doc), "a\nb\tc\n");
 }
 
