@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/database/history.h"
+#include "core/database/life_cycle.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 
@@ -160,7 +162,15 @@ bool DatabaseSession::SaveTree(platform::Prompter* prompter) {
 bool DatabaseSession::Close(platform::Prompter* prompter) {
   if (!is_open()) return tree_saved_;
   if (store_.tree_changed() && !options_.read_only) SaveTree(prompter);
+  if (tree_saved_ && !options_.read_only && options_.history_snapshots) {
+    TakeSnapshot(options_.index_dir, database_id_);  // a failed snapshot is not reported
+  }
   store_.CloseFile();
+  if (!options_.read_only && options_.auto_backup && options_.backup_folder &&
+      options_.auto_backup()) {
+    const std::string target = AutoBackupPath(path_, options_.backup_folder());
+    if (!AutoBackupCopy(path_, target) && prompter) prompter->Error(AutoBackupFailedMessage(target));
+  }
   return tree_saved_;
 }
 

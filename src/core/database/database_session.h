@@ -11,7 +11,8 @@
 //          header, Database ID, stored path) -> Database ID -> stored path
 //          upgrade -> tree (load, or the fixed top of a new database) ->
 //          delete the compaction leftover "<path>.bak"
-//   close: save the tree when it changed -> close the store
+//   close: save the tree when it changed -> history snapshot when the tree
+//          was saved while open -> close the store -> "AutoBackup" copy
 //
 // Thread safety: none; a session belongs to one window.
 
@@ -47,6 +48,14 @@ struct SessionOptions {
   // Inspect only: never create the file, never write to it (no stored path
   // upgrade, no fixed top for a database without a tree, no save at close).
   bool read_only = false;
+  // Closing adds a snapshot to the index history when the tree was saved
+  // while the database was open.
+  bool history_snapshots = true;
+  // Closing copies the file to backup_folder() + file name + ".bak" when
+  // auto_backup() says so. Both are asked at close (settings are read when
+  // used, never cached); either empty means no backup.
+  std::function<bool()> auto_backup;
+  std::function<std::string()> backup_folder;
 };
 
 enum class OpenStatus {
@@ -80,9 +89,11 @@ class DatabaseSession {
                   platform::Prompter& prompter);
   // Saves the tree index; marks the tree as saved while open.
   bool SaveTree(platform::Prompter* prompter = nullptr);
-  // Saves the tree when the store says it changed, then closes the file.
-  // Returns whether the tree was saved while the database was open (the
-  // caller takes its history snapshot then).
+  // The closing sequence: saves the tree when the store says it changed,
+  // adds a history snapshot when the tree was saved while open, closes the
+  // file, and makes the "AutoBackup" copy. Returns whether the tree was
+  // saved while the database was open. A backup that cannot be written is
+  // reported to the prompter (when given).
   bool Close(platform::Prompter* prompter = nullptr);
 
   bool is_open() const { return store_.is_open(); }

@@ -1,0 +1,27 @@
+// copy_support.h
+//
+// Small steps shared by the operations that copy items record by record
+// from one store into another (compaction, import, branch export).
+
+#ifndef QV_CORE_DATABASE_COPY_SUPPORT_H_
+#define QV_CORE_DATABASE_COPY_SUPPORT_H_
+
+#include <cstdint>
+
+#include "core/storage/teso.h"
+
+namespace core::database {
+
+// True when a whole item record at offset lies inside the store's file.
+bool RecordInFile(const storage::TESO& store, int64_t offset);
+
+// After TESO::CopyItemFrom: an item without content is copied with its
+// content offset set to the end of the file and size 0, a reference to no
+// block at all; it becomes "no content" (offset and size 0), so that every
+// offset in the record names a real block. Rewrites the work record in
+// place when it changed; false when that write failed.
+bool TidyCopiedRecord(storage::TESO& store);
+
+}  // namespace core::database
+
+#endif  // QV_CORE_DATABASE_COPY_SUPPORT_H_

@@ -1,0 +1,105 @@
+// file_copy.cc
+//
+// Streaming, durable whole-file copies.
+
+#include "core/database/file_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "core/platform/atomic_file.h"
+
+namespace core::database {
+
+namespace {
+
+constexpr char kTempSuffix[] = ".qvcopy";
+
+// Copies every byte of in to out; copy_file_range lets the kernel move the
+// data without a trip through user space, read/write is the fallback for
+// file systems that refuse it.
+bool CopyBytes(int in, int out, off_t size) {
+  off_t done = 0;
+  bool kernel_copy = true;
+  std::string buffer;
+  while (done < size) {
+    if (kernel_copy) {
+      ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - done), 0);
+      if (n > 0) {
+        done += n;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) return false;  // the source shrank under us
+      if (done != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
+                        errno != EOPNOTSUPP)) {
+        return false;
+      }
+      kernel_copy = false;
+      buffer.resize(1 << 20);
+    }
+    ssize_t r = ::pread(in, buffer.data(), buffer.size(), done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    for (ssize_t written = 0; written < r;) {
+      ssize_t w = ::pwrite(out, buffer.data() + written, static_cast<size_t>(r - written),
+                           done + written);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      written += w;
+    }
+    done += r;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyFileDurably(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const std::string temp = to + kTempSuffix;
+  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = CopyBytes(in, out, st.st_size);
+  ok = ok && ::fsync(out) == 0;
+  ok = (::close(out) == 0) && ok;
+  ::close(in);
+  if (ok) ok = platform::RenameDurably(temp, to);
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool SyncFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace core::database

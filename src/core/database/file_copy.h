@@ -1,0 +1,35 @@
+// file_copy.h
+//
+// Whole-file copies of database files (backups, compaction's ".bak", the
+// history file of a copy) and the durability steps around file swaps. A
+// copy streams through a temporary file beside the target, is synced and
+// then renamed over the target, so an interrupted copy leaves the old target
+// or the new one, never a torn file. Nothing is held in memory beyond one
+// buffer.
+//
+// Thread safety: stateless.
+
+#ifndef QV_CORE_DATABASE_FILE_COPY_H_
+#define QV_CORE_DATABASE_FILE_COPY_H_
+
+#include <string>
+
+namespace core::database {
+
+// Copies from to to (an existing target is replaced). False when the source
+// cannot be read or the target cannot be written; the target is then left
+// as it was.
+bool CopyFileDurably(const std::string& from, const std::string& to);
+
+// Makes the file's bytes durable (fsync). False when it cannot be opened.
+bool SyncFile(const std::string& path);
+
+// True when both paths name the same existing file (same device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+
+// The file name part of a path (after the last '/').
+std::string FileNameOf(const std::string& path);
+
+}  // namespace core::database
+
+#endif  // QV_CORE_DATABASE_FILE_COPY_H_

@@ -1,0 +1,316 @@
+// history.cc
+//
+// Taking, reading and restoring snapshots of the tree index.
+
+#include "core/database/history.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <unordered_set>
+
+#include "core/database/tree_index.h"
+#include "core/platform/atomic_file.h"
+#include "core/storage/ole_date.h"
+#include "core/storage/payload.h"
+#include "core/storage/teso.h"
+
+namespace core::database {
+
+using storage::Header;
+using storage::ItemRecord;
+using storage::TESO;
+
+namespace {
+
+constexpr char kFailureMessage[] = "Operation failure";
+
+constexpr const char* kIndexExts[3] = {".idxa", ".idxb", ".idxc"};
+// The names block's size field is 16 bits wide.
+constexpr int32_t kMaxNamesBlock = 0xFFFF;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string SnapshotLabel() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  return buf;
+}
+
+bool InCategoriesBranch(const TreeNode& node) {
+  const TreeNode* top = &node;
+  while (top->ParentNode()) top = top->ParentNode();
+  return top->item_id == 0;
+}
+
+}  // namespace
+
+std::string HistoryFilePath(const std::string& index_dir, const std::string& database_id) {
+  return IndexFilePath(index_dir, database_id, kHistoryExt);
+}
+
+bool TakeSnapshot(const std::string& index_dir, const std::string& database_id) {
+  if (database_id.empty()) return false;
+  RecoverIndexFiles(index_dir, database_id);
+  if (!UsesExternalIndex(index_dir, database_id)) return false;
+  std::string lists[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!platform::ReadWholeFile(IndexFilePath(index_dir, database_id, kIndexExts[i]), &lists[i])) {
+      return false;
+    }
+  }
+
+  const std::string path = HistoryFilePath(index_dir, database_id);
+  TESO history;
+  const bool exists = platform::FileExists(path);
+  if (!history.Create(path, exists ? TESO::Mode::kOpen : TESO::Mode::kCreate)) return false;
+
+  std::vector<int32_t> offsets;
+  std::vector<storage::TreeLine> labels;
+  if (history.header().block_offset(Header::kTreeOffsets) > 0) {
+    std::string offsets_bytes, text;
+    // An unreadable list is left alone rather than replaced by a shorter one.
+    if (!history.ReadTreeBlocks(&offsets_bytes, &text, nullptr)) return false;
+    offsets = storage::BytesToInt32List(offsets_bytes);
+    labels = storage::TextToTreeLines(text);
+  }
+
+  ItemRecord record;
+  if (history.AppendItemBuffer(&record) == 0) return false;
+  const Header& h = history.header();
+  if (Lower(history.ReadText(h.stored_path_offset(), h.stored_path_size())) != Lower(path)) {
+    if (!history.StoreOwnPath()) return false;
+  }
+
+  int32_t at[3], size[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!history.AppendEncoded(lists[i], &at[i], &size[i])) return false;
+  }
+  if (size[2] > kMaxNamesBlock) return false;  // the IDs list would not fit its size field
+  record.set_content(at[0], size[0]);
+  record.set_list(at[1], size[1]);
+  record.set_names(at[2], static_cast<uint16_t>(size[2]));
+  if (!history.SaveItemBuffer(&record)) return false;
+
+  offsets.push_back(record.own_offset());
+  labels.push_back({0, SnapshotLabel()});
+  const std::string text = storage::TreeLinesToText(labels);
+  return history.WriteTreeBlocks(storage::Int32ListToBytes(offsets), &text, nullptr) &&
+         !history.io_error();
+}
+
+std::vector<Snapshot> ReadSnapshots(const std::string& history_path) {
+  std::vector<Snapshot> out;
+  if (!platform::FileExists(history_path)) return out;
+  TESO history;
+  if (!history.Create(history_path, TESO::Mode::kOpen)) return out;
+  if (history.header().block_offset(Header::kTreeOffsets) <= 0) return out;
+  std::string offsets_bytes, text;
+  if (!history.ReadTreeBlocks(&offsets_bytes, &text, nullptr)) return out;
+  const std::vector<int32_t> offsets = storage::BytesToInt32List(offsets_bytes);
+  const std::vector<storage::TreeLine> labels = storage::TextToTreeLines(text);
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    out.push_back({offsets[i], i < labels.size() ? labels[i].title : std::string()});
+  }
+  return out;
+}
+
+bool ReadSnapshotTree(const std::string& history_path, int32_t record_offset, ItemTree* tree) {
+  tree->Clear();
+  TESO history;
+  if (!history.Create(history_path, TESO::Mode::kOpen)) return false;
+  ItemRecord record;
+  if (record_offset < storage::kHeaderSize ||
+      record_offset > history.FileSize() - storage::kItemRecordSize) {
+    return false;
+  }
+  history.ReadItemInto(&record, record_offset);
+  TreeLists lists;
+  if (!history.ReadBlock(record.content_offset(), record.content_size(), true, &lists.offsets) ||
+      !history.ReadBlock(record.list_offset(), record.list_size(), true, &lists.text) ||
+      !history.ReadBlock(record.names_offset(), record.names_size(), true, &lists.ids)) {
+    return false;
+  }
+  TreeFromLists(lists, tree, nullptr);
+  return true;
+}
+
+int MarkAbsentItems(ItemTree* snapshot, const ItemTree& current) {
+  std::unordered_set<int32_t> present;
+  current.ForEach([&](TreeNode* n) {
+    present.insert(n->offset);
+    return true;
+  });
+  int absent = 0;
+  snapshot->ForEach([&](TreeNode* n) {
+    if (!present.count(n->offset)) {
+      n->icon_index = kAbsentIcon;
+      ++absent;
+    } else {
+      n->icon_index = n->HasChildren() ? kParentIcon : kLeafIcon;
+    }
+    return true;
+  });
+  return absent;
+}
+
+TreeNode* CopyBranchInto(const TreeNode& branch, ItemTree* tree, TreeNode* parent) {
+  TreeNode* copy = tree->Add(parent, branch.title, branch.offset, branch.item_id);
+  copy->icon_index = branch.icon_index;
+  for (const auto& child : branch.children) CopyBranchInto(*child, tree, copy);
+  return copy;
+}
+
+void CopyTree(const ItemTree& from, ItemTree* to) {
+  to->Clear();
+  for (const auto& top : from.top()) CopyBranchInto(*top, to, nullptr);
+}
+
+// ---- HistoryManager ----------------------------------------------------------
+
+bool HistoryManager::LoadSnapshots(platform::Prompter& prompter) {
+  history_path_ = HistoryFilePath(options_.index_dir, database_id_);
+  if (database_id_.empty() || !platform::FileExists(history_path_)) {
+    prompter.Inform(kIndexNotFound);
+    Close();
+    return false;
+  }
+  snapshots_ = ReadSnapshots(history_path_);
+  return true;
+}
+
+bool HistoryManager::Open(const std::string& database_path, const SessionOptions& options,
+                          platform::Prompter& prompter) {
+  Close();
+  options_ = options;
+  database_path_ = database_path;
+  TESO store;
+  if (!store.Create(database_path, TESO::Mode::kOpen)) {
+    prompter.Error(store.open_error() == TESO::OpenError::kLocked ? kFileHasBeenOpened
+                                                                   : kOpenFailed);
+    Close();
+    return false;
+  }
+  database_id_ = store.ReadDatabaseID();
+  if (!LoadSnapshots(prompter)) return false;
+  // The current contents: the external files when they exist, else the tree
+  // kept inside the file, so that applying never starts from an empty tree
+  // by mistake.
+  if (HasTreeIndex(store, options_.index_dir, database_id_)) {
+    LoadTree(store, &current_tree_, options_.index_dir, database_id_, nullptr);
+  }
+  return true;
+}
+
+bool HistoryManager::Open(DatabaseSession& session, platform::Prompter& prompter) {
+  Close();
+  options_ = session.options();
+  database_path_ = session.path();
+  database_id_ = session.database_id();
+  if (!LoadSnapshots(prompter)) return false;
+  session_ = &session;
+  // The session's tree may hold changes not yet saved; it is the current one.
+  CopyTree(session.tree(), &current_tree_);
+  return true;
+}
+
+void HistoryManager::Close() {
+  database_path_.clear();
+  database_id_.clear();
+  history_path_.clear();
+  session_ = nullptr;
+  snapshots_.clear();
+  snapshot_tree_.Clear();
+  current_tree_.Clear();
+  apply_mark_ = false;
+}
+
+bool HistoryManager::ShowSnapshot(size_t index, platform::Prompter& prompter) {
+  snapshot_tree_.Clear();
+  if (index >= snapshots_.size() ||
+      !ReadSnapshotTree(history_path_, snapshots_[index].record_offset, &snapshot_tree_)) {
+    prompter.Error(kReadingDataError);
+    return false;
+  }
+  apply_mark_ = true;
+  MarkAbsentItems(&snapshot_tree_, current_tree_);
+  return true;
+}
+
+bool HistoryManager::RestoreSnapshot(size_t index, platform::Prompter& prompter) {
+  ItemTree tree;
+  if (index >= snapshots_.size() ||
+      !ReadSnapshotTree(history_path_, snapshots_[index].record_offset, &tree)) {
+    prompter.Error(kReadingDataError);
+    return false;
+  }
+  CopyTree(tree, &current_tree_);
+  apply_mark_ = true;
+  if (!snapshot_tree_.empty()) MarkAbsentItems(&snapshot_tree_, current_tree_);
+  return true;
+}
+
+TreeNode* HistoryManager::RestoreBranch(const TreeNode& from, TreeNode* target,
+                                        platform::Prompter& prompter) {
+  const bool target_refused =
+      target && (target->item_id == 0 || (target->ParentNode() && target->ParentNode()->item_id == 0));
+  if (InCategoriesBranch(from) || target_refused) {
+    prompter.Beep();
+    return nullptr;
+  }
+  TreeNode* restored = CopyBranchInto(from, &current_tree_, target);
+  // The history images of the snapshot tree do not belong to the items.
+  current_tree_.ForEachIn(restored, [](TreeNode* n) {
+    n->icon_index = 0;
+    return true;
+  });
+  apply_mark_ = true;
+  MarkAbsentItems(&snapshot_tree_, current_tree_);
+  return restored;
+}
+
+TreeNode* HistoryManager::RestoreSelection(const TreeNode& from, platform::Prompter& prompter) {
+  if (from.icon_index != kAbsentIcon || InCategoriesBranch(from)) {
+    prompter.Beep();
+    return nullptr;
+  }
+  if (TreeNode* there = current_tree_.FindByOffset(from.offset)) {
+    prompter.Beep();
+    return there;
+  }
+  return RestoreBranch(from, nullptr, prompter);
+}
+
+bool HistoryManager::Apply(platform::Prompter& prompter) {
+  if (!apply_mark_) return true;
+  if (session_) {
+    CopyTree(current_tree_, &session_->tree());
+    session_->store().set_tree_changed(true);
+    if (!session_->SaveTree(&prompter)) {
+      prompter.Error(kFailureMessage);
+      return false;
+    }
+    apply_mark_ = false;
+    return true;
+  }
+  TESO store;
+  if (!store.Create(database_path_, TESO::Mode::kOpen)) {
+    prompter.Error(store.open_error() == TESO::OpenError::kLocked ? kFileHasBeenOpened
+                                                                   : kOpenFailed);
+    return false;
+  }
+  if (!SaveTree(store, current_tree_, options_.index_dir, database_id_, &prompter)) {
+    prompter.Error(kFailureMessage);
+    return false;
+  }
+  apply_mark_ = false;
+  return true;
+}
+
+}  // namespace core::database

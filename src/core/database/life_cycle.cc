@@ -1,0 +1,197 @@
+// life_cycle.cc
+//
+// New-database names, copies, backups and FinalizeCopy.
+
+#include "core/database/life_cycle.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "core/database/file_copy.h"
+#include "core/database/history.h"
+#include "core/database/tree_index.h"
+#include "core/platform/atomic_file.h"
+#include "core/platform/exclusive_file.h"
+#include "core/platform/folders.h"
+#include "core/storage/teso.h"
+
+namespace core::database {
+
+using storage::TESO;
+
+namespace {
+
+constexpr char kFailureMessage[] = "Operation failure";
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// Characters, not bytes: a name of one non-ASCII letter is one character.
+size_t CharacterCount(const std::string& s) {
+  return static_cast<size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  return ec ? path : abs.lexically_normal().string();
+}
+
+}  // namespace
+
+// ---- "Create Database" ---------------------------------------------------------
+
+NewNameCheck NewDatabasePath(const NewDatabaseRequest& request, const std::string& default_folder,
+                             std::string* path) {
+  const size_t length =
+      CharacterCount(request.specified_path ? request.folder : request.file_name);
+  if (length == 0 || Blank(request.file_name)) return NewNameCheck::kEmpty;
+  if (length == 1) return NewNameCheck::kTooShort;
+  std::string result =
+      WithSlash(request.specified_path ? request.folder : default_folder) + request.file_name;
+  if (Lower(result).find(kDatabaseExtension) == std::string::npos) result += kDatabaseExtension;
+  *path = result;
+  return NewNameCheck::kOk;
+}
+
+std::optional<std::string> AcceptNewDatabase(const NewDatabaseRequest& request,
+                                             const std::string& default_folder,
+                                             platform::Prompter& prompter) {
+  std::string path;
+  switch (NewDatabasePath(request, default_folder, &path)) {
+    case NewNameCheck::kEmpty:
+      prompter.Beep();
+      return std::nullopt;
+    case NewNameCheck::kTooShort:
+      prompter.Inform(kNewFileNameTooShort);
+      return std::nullopt;
+    case NewNameCheck::kOk:
+      break;
+  }
+  if (!platform::FileExists(path)) return path;
+  if (prompter.Ask(kFileAlreadyExists) != platform::Answer::kYes) return std::nullopt;
+  if (platform::FileLocked(path)) {
+    prompter.Error(kCannotOverwriteOpened);
+    return std::nullopt;
+  }
+  if (::unlink(path.c_str()) != 0) {
+    prompter.Error(kFailureMessage);
+    return std::nullopt;
+  }
+  return path;
+}
+
+// ---- Copies ----------------------------------------------------------------------
+
+bool FinalizeCopy(const std::string& path, const SessionOptions& options) {
+  if (!platform::FileExists(path) || !options.new_database_id) return false;
+  TESO copy;
+  if (!copy.Create(AbsolutePath(path), TESO::Mode::kOpen)) return false;
+  const std::string old_id = copy.ReadDatabaseID();
+
+  // The tree: the source's external files, when it keeps its tree there.
+  // Only read; the source's files are never changed.
+  if (UsesExternalIndex(options.index_dir, old_id)) {
+    TreeLists lists;
+    std::string* parts[3] = {&lists.offsets, &lists.text, &lists.ids};
+    const char* exts[3] = {".idxa", ".idxb", ".idxc"};
+    for (int i = 0; i < 3; ++i) {
+      if (!platform::ReadWholeFile(IndexFilePath(options.index_dir, old_id, exts[i]), parts[i])) {
+        return false;  // a copy without its tree must not be passed off as finished
+      }
+    }
+    if (!copy.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids)) return false;
+  }
+
+  const std::string new_id = options.new_database_id();
+  int32_t offset, size;
+  if (!copy.AppendEncoded(new_id, &offset, &size)) return false;
+  copy.header().set_database_id(offset, size);
+  if (!copy.StoreOwnPath() || copy.io_error()) return false;
+  copy.CloseFile();
+
+  if (!old_id.empty()) {
+    const std::string old_history = HistoryFilePath(options.index_dir, old_id);
+    if (platform::FileExists(old_history)) {
+      CopyFileDurably(old_history, HistoryFilePath(options.index_dir, new_id));
+    }
+  }
+  return true;
+}
+
+CopyStatus SaveCopy(DatabaseSession& session, const std::string& target,
+                    platform::Prompter* prompter) {
+  if (!session.is_open()) return CopyStatus::kCopyFailed;
+  if (platform::FileExists(target)) {
+    // Replacing the open file, or a file another window holds, would leave
+    // its store writing into a file that is no longer there.
+    if (SameFile(target, session.path())) return CopyStatus::kSameFile;
+    if (platform::FileLocked(target)) return CopyStatus::kTargetInUse;
+  }
+  if (session.store().tree_changed() && !session.SaveTree(prompter)) return CopyStatus::kCopyFailed;
+  if (!session.store().SaveCopyAs(target)) return CopyStatus::kCopyFailed;
+  if (!FinalizeCopy(target, session.options())) {
+    // A byte copy that still carries the source's Database ID would open on
+    // the source's index files; it is not left behind.
+    ::unlink(target.c_str());
+    return CopyStatus::kFinalizeFailed;
+  }
+  return CopyStatus::kCopied;
+}
+
+std::string BackupMessage(const std::string& target) {
+  return "database backups path:  '" + target + "' ";
+}
+
+CopyStatus BackupDatabase(DatabaseSession& session, const std::string& backup_folder,
+                          platform::Prompter& prompter, std::string* target) {
+  const std::string folder = WithSlash(backup_folder);
+  platform::MakeFolders(folder);
+  const std::string path = folder + FileNameOf(session.path());
+  if (target) *target = path;
+  const CopyStatus status = SaveCopy(session, path, &prompter);
+  switch (status) {
+    case CopyStatus::kCopied:
+      prompter.Inform(BackupMessage(path));
+      break;
+    case CopyStatus::kTargetInUse:
+      prompter.Error(kCannotOverwriteOpened);
+      break;
+    default:
+      prompter.Error(kFailureMessage);
+      break;
+  }
+  return status;
+}
+
+// ---- "AutoBackup" ------------------------------------------------------------------
+
+std::string AutoBackupPath(const std::string& database_path, const std::string& backup_folder) {
+  return WithSlash(backup_folder) + FileNameOf(database_path) + ".bak";
+}
+
+bool AutoBackupCopy(const std::string& database_path, const std::string& target) {
+  platform::MakeFolders(FolderOf(target));
+  if (SameFile(database_path, target)) return false;
+  return CopyFileDurably(database_path, target);
+}
+
+std::string AutoBackupFailedMessage(const std::string& target) {
+  return "The backup copy could not be written: '" + target + "'";
+}
+
+}  // namespace core::database
