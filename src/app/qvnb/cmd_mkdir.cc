@@ -1,0 +1,46 @@
+// cmd_mkdir.cc
+//
+// qvnb mkdir: adds an empty item, the kind a folder becomes on import.
+
+#include <iostream>
+
+#include "app/qvnb/edit_support.h"
+
+namespace qvnb {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional().size() != 2) return Fail("usage: qvnb mkdir FILE [--parent ID] TITLE");
+  auto s = OpenForEditing(args, args.positional()[0]);
+  if (!s) return 1;
+  core::database::TreeNode* parent = nullptr;
+  if (auto id = args.Option("--parent")) {
+    parent = UnlockedItem(*s->db, *id);
+    if (!parent) return 1;
+  }
+  core::database::TreeNode* node = nullptr;
+  if (s->editor->CreateItemWithContent(parent, args.positional()[1], ".rtf", "", &node) !=
+      core::database::EditResult::kDone) {
+    return 1;
+  }
+  const std::string done =
+      "Added item " + Describe(*node) +
+      (parent ? " as the last child of item " + Describe(*parent) : " as the last top-level item");
+  if (int status = CloseAfterEditing(*s->db); status != 0) return status;
+  std::cout << done << "\n";
+  return 0;
+}
+
+const CommandRegistrar kRegistrar({
+    "mkdir",
+    "add an empty item (a folder of items)",
+    "Usage: qvnb mkdir [--index-dir DIR] [--password TEXT] FILE [--parent ID] TITLE\n\n"
+    "Adds an item without content titled TITLE, as the last child of the item\n"
+    "with item ID --parent, or as the last top-level item. Prints its item ID.\n",
+    {"--parent"},
+    {},
+    Run,
+});
+
+}  // namespace
+}  // namespace qvnb
