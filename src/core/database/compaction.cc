@@ -30,12 +30,6 @@ namespace {
 
 constexpr char kFailureMessage[] = "Operation failure";
 
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(path, ec);
-  return ec ? path : abs.lexically_normal().string();
-}
-
 // A list of record offsets with a title per entry: a category's entries or
 // the bookmarks.
 struct OffsetList {
@@ -284,7 +278,7 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
   TreeLists lists = BuildTreeLists(tree_);
   lists.offsets = storage::Int32ListToBytes(new_offsets_);
   int32_t path_at, path_size;
-  if (!n_.AppendEncoded(AbsolutePath(final_path), &path_at, &path_size)) {
+  if (!n_.AppendEncoded(final_path, &path_at, &path_size)) {
     return Fail(CompactStatus::kWriteFailed, fresh_path);
   }
   n_.header().set_stored_path(path_at, path_size);

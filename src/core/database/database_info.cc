@@ -165,7 +165,7 @@ std::vector<InfoRow> ItemInfoRows(const ItemFacts& f) {
 }
 
 bool ClearBookmarks(TESO& store, platform::Prompter& prompter) {
-  if (prompter.Ask(kDeleteAllQuestion) != platform::Answer::kYes) return false;
+  if (prompter.Ask(kClearBookmarksQuestion) != platform::Answer::kYes) return false;
   store.header().set_block(Header::kBookmarkOffsets, 0, 0);
   return store.WriteHeader();
 }

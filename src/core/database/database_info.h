@@ -34,7 +34,7 @@ namespace core::database {
 inline constexpr char kActionSetPassword[] = "Set/Change Password";
 inline constexpr char kActionClear[] = "Clear";
 inline constexpr char kActionOpen[] = "Open";
-inline constexpr char kDeleteAllQuestion[] = "Delete all items, are you sure?";
+inline constexpr char kClearBookmarksQuestion[] = "Delete all items, are you sure?";
 
 struct InfoRow {
   std::string item;    // column 0
@@ -99,7 +99,7 @@ bool GatherItemFacts(storage::TESO& store, const TreeNode& node, ItemFacts* fact
 // Item mode: 13 rows, caption "Current item information".
 std::vector<InfoRow> ItemInfoRows(const ItemFacts& facts);
 
-// The "Clear" action of the bookmarks row: asks kDeleteAllQuestion; on Yes
+// The "Clear" action of the bookmarks row: asks kClearBookmarksQuestion; on Yes
 // removes the bookmark offsets reference and writes the header. True when
 // cleared.
 bool ClearBookmarks(storage::TESO& store, platform::Prompter& prompter);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "core/database/file_copy.h"
 #include "core/database/history.h"
@@ -43,12 +42,6 @@ size_t CharacterCount(const std::string& s) {
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
-}
-
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(path, ec);
-  return ec ? path : abs.lexically_normal().string();
 }
 
 }  // namespace
@@ -100,7 +93,7 @@ std::optional<std::string> AcceptNewDatabase(const NewDatabaseRequest& request,
 bool FinalizeCopy(const std::string& path, const SessionOptions& options) {
   if (!platform::FileExists(path) || !options.new_database_id) return false;
   TESO copy;
-  if (!copy.Create(AbsolutePath(path), TESO::Mode::kOpen)) return false;
+  if (!copy.Create(path, TESO::Mode::kOpen)) return false;
   const std::string old_id = copy.ReadDatabaseID();
 
   // The tree: the source's external files, when it keeps its tree there.

@@ -1,0 +1,55 @@
+// cmd_copy.cc
+//
+// qvnb copy: "Save a copy ...".
+
+#include <iostream>
+
+#include "app/qvnb/edit_support.h"
+#include "core/database/life_cycle.h"
+#include "core/storage/teso.h"
+
+namespace qvnb {
+namespace {
+
+using core::database::CopyStatus;
+
+int Run(const Args& args) {
+  if (args.positional().size() != 2) return Fail("usage: qvnb copy FILE TARGET");
+  const std::string target = args.positional()[1];
+  auto db = OpenDatabase(args, args.positional()[0], Access::kChange);
+  if (!db) return 1;
+  const CopyStatus status = core::database::SaveCopy(db->session, target, db->prompter.get());
+  if (int closed = CloseAfterEditing(*db); closed != 0) return closed;
+  switch (status) {
+    case CopyStatus::kCopied:
+      break;
+    case CopyStatus::kSameFile:
+      return Fail("The copy cannot replace the database itself.");
+    case CopyStatus::kTargetInUse:
+      return Fail(core::database::kCannotOverwriteOpened);
+    case CopyStatus::kCopyFailed:
+      return Fail("'" + target + "' cannot be written.");
+    case CopyStatus::kFinalizeFailed:
+      return Fail("The copy could not be made a database of its own; it was removed.");
+  }
+  core::storage::TESO copy(target, core::storage::TESO::Mode::kOpen);
+  std::cout << "Copied " << db->path << " to " << target << " (Database ID "
+            << copy.ReadDatabaseID() << ")\n";
+  return 0;
+}
+
+const CommandRegistrar kRegistrar({
+    "copy",
+    "save a copy of a database as a database of its own",
+    "Usage: qvnb copy [--index-dir DIR] [--password TEXT] FILE TARGET\n\n"
+    "Writes a copy of the database to TARGET as \"Save a copy ...\" does: the\n"
+    "copy carries its tree inside the file and gets a new Database ID (and a\n"
+    "copy of the history), so it opens without touching FILE's index files.\n"
+    "A database open elsewhere is never overwritten.\n",
+    {},
+    {},
+    Run,
+});
+
+}  // namespace
+}  // namespace qvnb
