@@ -1,8 +1,11 @@
 # Helpers shared by every CMakeLists.txt of the project.
 
-# Warnings as errors for project code.
+# Warnings as errors for project code. GCC 12 reports -Wrestrict and
+# -Wstringop-overflow inside libstdc++'s std::string at -O3 where there is no
+# overlap (GCC bugs 105329 and 105651); those two stay warnings there.
 function(qv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-error=stringop-overflow>)
 endfunction()
 
 # qv_library(NAME SOURCES... [LIBS ...]): a static library of project code.

@@ -52,6 +52,10 @@ bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
     }
     return false;
   }
+  if (!LooksLikeDatabase(store)) {
+    if (why) *why = OpenStatus::kNotADatabase;
+    return false;
+  }
   const Header& h = store.header();
   const std::string stored_folder =
       FolderOf(store.ReadText(h.stored_path_offset(), h.stored_path_size()));
@@ -68,6 +72,20 @@ bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
     return false;
   }
   return true;
+}
+
+bool LooksLikeDatabase(TESO& store) {
+  if (!store.header_complete()) return false;
+  const Header& h = store.header();
+  std::string block;
+  if (h.database_id_offset() > 0) {
+    return store.ReadBlock(h.database_id_offset(), h.database_id_size(), true, &block);
+  }
+  // Databases without an identity: a bare header, or a readable embedded tree.
+  if (store.FileSize() == storage::kHeaderSize) return true;
+  return h.block_offset(Header::kTreeOffsets) > 0 &&
+         store.ReadBlock(h.block_offset(Header::kTreeOffsets), h.block_size(Header::kTreeOffsets),
+                         true, &block);
 }
 
 bool CreateDatabaseFile(const std::string& path, const std::string& database_id) {

@@ -73,6 +73,11 @@ enum class OpenStatus {
 bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
                      platform::Prompter& prompter, OpenStatus* why = nullptr);
 
+// True when the open store holds a database: a whole header whose Database
+// ID block decodes (or, for databases from before Database IDs, a bare
+// header or a readable embedded tree). Other files are never written to.
+bool LooksLikeDatabase(storage::TESO& store);
+
 // Writes a new database file: header, Database ID block, stored path.
 bool CreateDatabaseFile(const std::string& path, const std::string& database_id);
 

@@ -1,0 +1,43 @@
+// store_fuzzer.cc
+//
+// Opens arbitrary bytes as a database and walks it as "qvnb check" does:
+// the header, the embedded tree, every node's record and every block those
+// records reference. Nothing may crash, hang or allocate beyond what the
+// file's size can justify.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/database/database_check.h"
+#include "core/database/tree_index.h"
+#include "core/storage/teso.h"
+
+namespace {
+
+std::string ScratchPath() {
+  const char* shm = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return std::string(shm) + "/qv-store-fuzz-" + std::to_string(getpid()) + ".qvnb";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = ScratchPath();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  core::storage::TESO store;
+  if (store.Create(path, core::storage::TESO::Mode::kOpen)) {
+    core::database::ItemTree tree;
+    // An empty index folder name: only the embedded tree blocks are used.
+    core::database::LoadTree(store, &tree, "/nonexistent-qv-index/", "", nullptr);
+    core::database::CheckDatabase(store, tree);
+    store.ReadDatabaseID();
+  }
+  store.CloseFile();
+  return 0;
+}
