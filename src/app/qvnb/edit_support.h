@@ -42,9 +42,12 @@ class EditPrompter : public core::platform::Prompter {
 
 // The names file of the icon library in the user's data folders (the
 // pictures belong to the desktop program; qvnb needs only the numbers).
+// Without the desktop program's data the fixed pictures' names stand in.
 inline std::unique_ptr<core::database::IconNames> UserIconNames() {
-  return std::make_unique<core::database::IconNames>(core::util::MyDataPath(),
-                                                     core::util::AppDataPath());
+  auto icons = std::make_unique<core::database::IconNames>(core::util::MyDataPath(),
+                                                           core::util::AppDataPath());
+  icons->set_fallback_names(core::database::kFixedIconNames);
+  return icons;
 }
 
 // An open database with the tree editor a database window would hold.

@@ -84,6 +84,11 @@ bool IconNames::LoadNames() {
   if (::stat(path.c_str(), &st) != 0) {
     path = shared_file_;
     if (::stat(path.c_str(), &st) != 0) {
+      if (!fallback_names_.empty()) {
+        names_ = SplitNames(fallback_names_);
+        file_in_use_.clear();
+        return true;
+      }
       if (prompter_) {
         std::string message = kFileDoesNotExist;
         message.replace(message.find("%s"), 2, shared_file_);
@@ -139,7 +144,7 @@ int IconNames::GetIconIndex(std::string_view name) {
     std::string text;
     for (const std::string& n : names) text += n + ",";
     // The names file follows the pictures; the next lookup reads it back.
-    platform::ReplaceFileAtomically(file_in_use_, text);
+    if (!file_in_use_.empty()) platform::ReplaceFileAtomically(file_in_use_, text);
     names_ = std::move(names);
     file_in_use_.clear();
     return added;

@@ -54,6 +54,10 @@ inline constexpr char kIconLabel[] = "label";
 inline constexpr char kIconEmptyBin[] = "recycle1";
 inline constexpr char kIconFullBin[] = "recycle2";
 
+// The names of the pictures at the fixed numbers 0 to 10.
+inline constexpr char kFixedIconNames[] =
+    "folder,folderopen,labelfolder,document,textopen,listentry,dir1,dir2,recycle1,recycle2,label,";
+
 // The picture side of the icon library, supplied by the desktop program.
 class IconPictures {
  public:
@@ -81,6 +85,11 @@ class IconNames {
   // names file.
   int GetIconIndex(std::string_view name);
 
+  // Names used, silently, when neither names file exists: for programs
+  // that run without the desktop program's data (qvnb), so that folders,
+  // documents and the special nodes still get their usual numbers.
+  void set_fallback_names(std::string names) { fallback_names_ = std::move(names); }
+
   // Set when a lookup added a picture to the library (the desktop program
   // stores its icon library at exit when this is set).
   bool pictures_changed() const { return pictures_changed_; }
@@ -99,6 +108,7 @@ class IconNames {
   std::timespec file_time_{};
   long long file_size_ = -1;
   std::vector<std::string> names_;  // as read, before fitting to the pictures
+  std::string fallback_names_;
   bool pictures_changed_ = false;
 };
 

@@ -1,0 +1,207 @@
+// Tests of the recycle bin: what deleting puts in it, restoring entries with
+// their content and attachments, removing entries, and writing the lists
+// back when the dialog closes.
+
+#include "core/database/recycle_bin.h"
+
+#include <gtest/gtest.h>
+
+#include "core/database/database_check.h"
+#include "core/storage/payload.h"
+#include "editor_fixture.h"
+
+namespace core::database {
+namespace {
+
+using storage::ItemRecord;
+using storage::TESO;
+
+class RecycleBinTest : public EditorTest {
+ protected:
+  // Gives item one attachment holding data.
+  void AttachTo(const TreeNode& item, const std::string& data) {
+    TESO& s = store();
+    const int32_t at = s.AppendAttachment();
+    storage::AttachmentRecord& a = s.attachment(TESO::Slot::kWork);
+    a.set_extension(".txt");
+    int32_t o = 0, n = 0;
+    ASSERT_TRUE(s.AppendEncoded(data, &o, &n));
+    a.set_data(o, n);
+    ASSERT_TRUE(s.WriteAttachment(TESO::Slot::kWork, at));
+    ItemRecord r = Record(item);
+    ASSERT_TRUE(s.AppendEncoded(storage::Int32ListToBytes({at}), &o, &n));
+    r.set_list(o, n);
+    ASSERT_TRUE(s.AppendEncoded(storage::StringListToBytes({"data.txt"}), &o, &n));
+    r.set_names(o, static_cast<uint16_t>(n));
+    r.set_attachment_count(1);
+    ASSERT_TRUE(s.SaveItemBuffer(&r));
+  }
+  std::string AttachmentData(const TreeNode& item) {
+    TESO& s = store();
+    const ItemRecord r = Record(item);
+    std::string list, data;
+    if (!s.ReadBlock(r.list_offset(), r.list_size(), true, &list)) return "";
+    const auto ids = storage::BytesToInt32List(list);
+    if (ids.size() != 1 || !s.ReadAttachment(TESO::Slot::kWork, ids[0])) return "";
+    const auto& a = s.attachment(TESO::Slot::kWork);
+    s.ReadBlock(a.data_offset(), a.data_size(), true, &data);
+    return data;
+  }
+  void Delete(TreeNode* node) {
+    prompter_.answers.push_back(platform::Answer::kYes);
+    ASSERT_EQ(EditResult::kDone, editor_->Delete(node));
+  }
+  std::string FileBytes() {
+    std::string bytes;
+    platform::ReadWholeFile(dir_.File("db.qvnb"), &bytes);
+    return bytes;
+  }
+  void ExpectClean() {
+    for (const CheckFault& f : CheckDatabase(store(), tree())) ADD_FAILURE() << FormatFault(f);
+  }
+};
+
+TEST_F(RecycleBinTest, RestoredItemKeepsItsIdContentAndAttachments) {
+  TreeNode* a = Add(nullptr, "A", "alpha");
+  AttachTo(*a, "attached bytes");
+  TreeNode* b = Add(a, "B");
+  Add(b, "C");
+  Add(a, "D");
+  const int32_t a_id = a->item_id;
+  const int32_t a_offset = a->offset;
+  Add(nullptr, "E");
+  Delete(a);
+
+  RecycleBin bin(*editor_, Bin());
+  ASSERT_TRUE(bin.Load());
+  ASSERT_EQ(4u, bin.entries().size());
+  std::string titles;
+  for (const BinEntry& e : bin.entries()) titles += e.title;
+  EXPECT_EQ("ABCD", titles);
+  const BinEntry& first = bin.entries()[0];
+  EXPECT_TRUE(first.readable);
+  EXPECT_EQ(a_id, first.item_id);
+  EXPECT_EQ(".txt", first.extension);
+  EXPECT_GT(first.content_size, 0);
+
+  prompter_.answers = {platform::Answer::kYes};
+  ASSERT_EQ(EditResult::kDone, bin.RestoreSelected(0));
+  EXPECT_EQ(kRestoreQuestion, prompter_.questions.back());
+  EXPECT_EQ(3u, bin.entries().size());
+  EXPECT_TRUE(bin.changed());
+  ASSERT_TRUE(bin.Close());
+
+  Reopen();
+  EXPECT_EQ("E(0)A(0)", Shape());
+  TreeNode* restored = tree().top().back().get();
+  EXPECT_EQ(a_id, restored->item_id);
+  EXPECT_EQ(a_offset, restored->offset);
+  EXPECT_EQ("alpha", Content(*restored));
+  EXPECT_EQ("attached bytes", AttachmentData(*restored));
+  RecycleBin again(*editor_, Bin());
+  ASSERT_TRUE(again.Load());
+  EXPECT_EQ(3u, again.entries().size());
+  EXPECT_EQ(kImageFullBin, Record(*Bin()).icon_index());
+  ExpectClean();
+}
+
+TEST_F(RecycleBinTest, RestoringTheLastEntryEmptiesTheBin) {
+  TreeNode* x = Add(nullptr, "X");
+  Delete(x);
+  RecycleBin bin(*editor_, Bin());
+  ASSERT_TRUE(bin.Load());
+  prompter_.answers = {platform::Answer::kYes};
+  ASSERT_EQ(EditResult::kDone, bin.RestoreAll());
+  EXPECT_TRUE(bin.entries().empty());
+  EXPECT_EQ(kImageEmptyBin, Bin()->icon_index);
+  ASSERT_TRUE(bin.Close());
+  const ItemRecord r = Record(*Bin());
+  EXPECT_EQ(0, r.content_offset());
+  EXPECT_EQ(0, r.content_size());
+  EXPECT_EQ(0, r.list_offset());
+  EXPECT_EQ(0, r.list_size());
+  EXPECT_EQ(kImageEmptyBin, r.icon_index());
+  EXPECT_EQ("X(0)", Shape());
+  ExpectClean();
+}
+
+TEST_F(RecycleBinTest, ClosingWithoutChangesWritesNothing) {
+  Delete(Add(nullptr, "X"));
+  const std::string before = FileBytes();
+  RecycleBin bin(*editor_, Bin());
+  ASSERT_TRUE(bin.Load());
+  bin.CheckAll(true);
+  bin.ToggleCheck(0);
+  EXPECT_EQ(EditResult::kNothing, bin.RestoreChecked());  // nothing checked
+  EXPECT_FALSE(bin.changed());
+  ASSERT_TRUE(bin.Close());
+  EXPECT_EQ(before, FileBytes());
+}
+
+TEST_F(RecycleBinTest, RemovingEntriesAsksAndNeverShrinksTheFile) {
+  for (const char* title : {"X", "Y", "Z"}) Delete(Add(nullptr, title));
+  RecycleBin bin(*editor_, Bin());
+  ASSERT_TRUE(bin.Load());
+  const int64_t size = store().FileSize();
+
+  EXPECT_EQ(EditResult::kRefused, bin.DeleteSelected(-1));
+  EXPECT_EQ(EditResult::kRefused, bin.RestoreSelected(3));
+  EXPECT_EQ(2, prompter_.beeps);
+  bin.ToggleCheck(1);
+  prompter_.answers = {platform::Answer::kNo};
+  EXPECT_EQ(EditResult::kNothing, bin.DeleteChecked());
+  EXPECT_EQ(kDeleteCheckedQuestion, prompter_.questions.back());
+  EXPECT_EQ(3u, bin.entries().size());
+  prompter_.answers = {platform::Answer::kYes};
+  EXPECT_EQ(EditResult::kDone, bin.DeleteChecked());
+  ASSERT_EQ(2u, bin.entries().size());
+  EXPECT_EQ("Z", bin.entries()[1].title);
+  EXPECT_EQ(EditResult::kDone, bin.DeleteSelected(0));
+  prompter_.answers = {platform::Answer::kYes};
+  EXPECT_EQ(EditResult::kDone, bin.Clear());
+  EXPECT_EQ(kDeleteAllQuestion, prompter_.questions.back());
+  EXPECT_EQ(EditResult::kRefused, bin.Clear());  // empty: beep
+  ASSERT_TRUE(bin.Close());
+  EXPECT_GE(store().FileSize(), size);
+  EXPECT_EQ("", Shape());
+  ExpectClean();
+}
+
+TEST_F(RecycleBinTest, RestoreSkipsItemsInTheTreeAndEntriesWithoutRecords) {
+  TreeNode* x = Add(nullptr, "X");
+  TreeNode* y = Add(nullptr, "Y");
+  const int32_t x_offset = x->offset, x_id = x->item_id;
+  Delete(x);
+  Delete(y);
+  // X came back another way (a history restore) and an entry points past
+  // the end of the file.
+  tree().Add(nullptr, "X", x_offset, x_id);
+  ItemRecord r = Record(*Bin());
+  std::string bytes;
+  ASSERT_TRUE(store().ReadBlock(r.content_offset(), r.content_size(), true, &bytes));
+  auto offsets = storage::BytesToInt32List(bytes);
+  offsets.insert(offsets.begin() + 1, 0x7ffff000);
+  int32_t o = 0, n = 0;
+  ASSERT_TRUE(store().AppendEncoded(storage::Int32ListToBytes(offsets), &o, &n));
+  r.set_content(o, n);
+  ASSERT_TRUE(store().AppendEncoded(storage::StringListToBytes({"X", "Lost", "Y"}), &o, &n));
+  r.set_list(o, n);
+  ASSERT_TRUE(store().SaveItemBuffer(&r));
+
+  RecycleBin bin(*editor_, Bin());
+  ASSERT_TRUE(bin.Load());
+  ASSERT_EQ(3u, bin.entries().size());
+  EXPECT_FALSE(bin.entries()[1].readable);
+  prompter_.answers = {platform::Answer::kYes};
+  ASSERT_EQ(EditResult::kDone, bin.RestoreAll());
+  EXPECT_EQ("X(0)Y(0)", Shape());
+  ASSERT_EQ(1u, bin.entries().size());
+  EXPECT_EQ("Lost", bin.entries()[0].title);
+  ASSERT_TRUE(bin.Close());
+  RecycleBin again(*editor_, Bin());
+  ASSERT_TRUE(again.Load());
+  ASSERT_EQ(1u, again.entries().size());
+}
+
+}  // namespace
+}  // namespace core::database
