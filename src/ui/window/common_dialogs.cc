@@ -1,0 +1,151 @@
+// common_dialogs.cc
+//
+// Message boxes, feedback sounds and file dialogs of the desktop program.
+
+#include "ui/window/common_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "core/util/data_folders.h"
+
+namespace ui {
+namespace {
+
+std::function<void(const QString&)>& feedbackObserver() {
+  static std::function<void(const QString&)> observer;
+  return observer;
+}
+
+QWidget* dialogParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& text,
+                                   QMessageBox::StandardButtons buttons, bool onTop) {
+  QMessageBox box(icon, applicationTitle(), text, buttons, dialogParent());
+  if (onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString remembered() { return QString::fromStdString(core::util::RememberedFolder()); }
+
+}  // namespace
+
+QString applicationTitle() { return QStringLiteral("Quillvane"); }
+
+void showInfo(const QString& text) {
+  runBox(QMessageBox::Information, text, QMessageBox::Ok, false);
+}
+
+void showError(const QString& text) {
+  runBox(QMessageBox::Critical, text, QMessageBox::Ok, false);
+}
+
+bool askYesNo(const QString& text) {
+  return runBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, true) ==
+         QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton askYesNoCancel(const QString& text) {
+  return runBox(QMessageBox::Question, text,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, true);
+}
+
+void beep() {
+  if (feedbackObserver()) {
+    feedbackObserver()(QStringLiteral("beep"));
+    return;
+  }
+  QApplication::beep();
+}
+
+void playSound(const QString& fileName) {
+  const QString name = fileName.isEmpty() ? QStringLiteral("done.wav") : fileName;
+  if (feedbackObserver()) {
+    feedbackObserver()(name);
+    return;
+  }
+  // No audio output is linked in; the system beep stands in for every sound.
+  QApplication::beep();
+}
+
+void setFeedbackObserver(std::function<void(const QString&)> observer) {
+  feedbackObserver() = std::move(observer);
+}
+
+QString qtFilter(const QString& filter) {
+  // "QVNB files|*.qvnb;" -> "QVNB files (*.qvnb)"; pairs repeat.
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+  }
+  if (out.isEmpty()) out << QStringLiteral("All (*)");
+  return out.join(QStringLiteral(";;"));
+}
+
+QStringList openFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                           bool multiple) {
+  QFileDialog dialog(parent ? parent : dialogParent(),
+                     title.isEmpty() ? QStringLiteral("Open") : title, remembered(),
+                     qtFilter(filter));
+  dialog.setObjectName(QStringLiteral("OpenDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
+QString saveFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                       const QString& defaultExtension, const QString& proposedPath) {
+  QString start = remembered();
+  if (!proposedPath.isEmpty()) start = proposedPath;
+  QFileDialog dialog(parent ? parent : dialogParent(), title, start, qtFilter(filter));
+  dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  // The overwrite question is ours, with our caption and text.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!defaultExtension.isEmpty()) dialog.setDefaultSuffix(defaultExtension.mid(1));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  QString path = dialog.selectedFiles().first().trimmed();
+  if (QFileInfo(path).suffix().isEmpty() && !defaultExtension.isEmpty()) path += defaultExtension;
+  if (QFileInfo::exists(path) &&
+      !askYesNo(QStringLiteral("File already exists. Do you want to overwrite it?"))) {
+    return {};
+  }
+  return path;
+}
+
+QString browseForFolder(QWidget* parent, const QString& title, const QString& initial) {
+  QFileDialog dialog(parent ? parent : dialogParent(), title,
+                     initial.isEmpty() ? remembered() : initial);
+  dialog.setObjectName(QStringLiteral("FolderDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setFileMode(QFileDialog::Directory);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  QString folder = dialog.selectedFiles().first();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+QColor toQColor(core::util::Color color) {
+  const core::util::Color plain = core::util::ResolveColor(color);
+  return QColor(core::util::RedOf(plain), core::util::GreenOf(plain), core::util::BlueOf(plain));
+}
+
+core::util::Color fromQColor(const QColor& color) {
+  return core::util::RgbColor(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+                              static_cast<uint8_t>(color.blue()));
+}
+
+}  // namespace ui

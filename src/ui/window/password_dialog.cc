@@ -1,0 +1,41 @@
+// password_dialog.cc
+
+#include "ui/window/password_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/window/common_dialogs.h"
+
+namespace ui {
+
+TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TPasswordDlg"));
+  setWindowTitle(QStringLiteral("Enter Password"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Enter Password:"), this));
+  m_passwordEdit = new QLineEdit(this);
+  m_passwordEdit->setObjectName(QStringLiteral("PasswordEdit"));
+  m_passwordEdit->setEchoMode(QLineEdit::Password);
+  layout->addWidget(m_passwordEdit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(m_passwordEdit, &QLineEdit::returnPressed, this, &QDialog::accept);
+  setMinimumWidth(280);
+}
+
+QString TPasswordDlg::password() const { return m_passwordEdit->text(); }
+
+void TPasswordDlg::setPassword(const QString& text) { m_passwordEdit->setText(text); }
+
+std::optional<QString> TPasswordDlg::ask(QWidget* parent) {
+  TPasswordDlg dialog(parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.password();
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+// qt_prompter.cc
+
+#include "ui/window/qt_prompter.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "ui/window/password_dialog.h"
+#include "ui/window/common_dialogs.h"
+
+namespace ui {
+namespace {
+QString fromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+void QtPrompter::Inform(std::string_view message) { showInfo(fromView(message)); }
+
+void QtPrompter::Error(std::string_view message) { showError(fromView(message)); }
+
+core::platform::Answer QtPrompter::Ask(std::string_view question, bool with_cancel) {
+  using core::platform::Answer;
+  if (!with_cancel) return askYesNo(fromView(question)) ? Answer::kYes : Answer::kNo;
+  switch (askYesNoCancel(fromView(question))) {
+    case QMessageBox::Yes:
+      return Answer::kYes;
+    case QMessageBox::No:
+      return Answer::kNo;
+    default:
+      return Answer::kCancel;
+  }
+}
+
+std::optional<std::string> QtPrompter::AskPassword(std::string_view) {
+  auto typed = TPasswordDlg::ask();
+  if (!typed) return std::nullopt;
+  return typed->toStdString();
+}
+
+void QtPrompter::Beep() { beep(); }
+
+void QtPrompter::Progress(int64_t position, int64_t maximum) {
+  // Long walks report every step; the gauge and the pending window messages
+  // are served a few times a second, which keeps the window responsive
+  // without making a walk over many small items slow.
+  const bool last = position >= maximum;
+  if (!last && m_sinceProgress.isValid() && m_sinceProgress.elapsed() < 40) return;
+  m_sinceProgress.start();
+  if (m_progress) m_progress(position, maximum);
+  if (m_serveEvents) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace ui

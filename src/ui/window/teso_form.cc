@@ -1,0 +1,918 @@
+// teso_form.cc
+
+#include "ui/window/teso_form.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/database/compaction.h"
+#include "core/database/life_cycle.h"
+#include "core/database/tree_index.h"
+#include "core/storage/password.h"
+#include "core/util/data_folders.h"
+#include "core/util/guid.h"
+#include "core/util/interface_settings.h"
+#include "core/util/office.h"
+#include "core/util/settings.h"
+#include "core/util/text_utils.h"
+#include "ui/window/database_info_form.h"
+#include "ui/window/icon_library.h"
+#include "ui/window/item_tree_model.h"
+#include "ui/window/item_tree_view.h"
+#include "ui/window/qt_prompter.h"
+#include "ui/window/recycle_bin_form.h"
+#include "ui/window/set_password_form.h"
+#include "ui/window/common_dialogs.h"
+#include "ui/window/window_host.h"
+
+namespace ui {
+
+using core::database::EditResult;
+using core::database::NewItemKind;
+using core::database::NewItemPlace;
+
+// The picture side of the icon lookups: the main window's item icons, to
+// which the system's icon for a new file kind is added.
+class TesoForm::Pictures final : public core::database::IconPictures {
+ public:
+  explicit Pictures(IconLibrary* library) : m_library(library) {}
+
+  int Count() const override { return m_library ? m_library->itemCount() : 0; }
+
+  int AppendSystemIcon(std::string_view extension) override {
+    if (!m_library) return -1;
+    const QString name = QStringLiteral("a") + QString::fromUtf8(extension.data(),
+                                                                 static_cast<int>(extension.size()));
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+    if (icon.isNull()) return -1;
+    const QImage image = icon.pixmap(16, 16).toImage();
+    if (image.isNull()) return -1;
+    return m_library->addItemImage(image);
+  }
+
+ private:
+  IconLibrary* m_library;
+};
+
+namespace {
+
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
+// The node's record, read without touching the store's slots.
+bool readRecord(core::storage::TESO& store, const core::database::TreeNode& node,
+                core::storage::ItemRecord* record) {
+  return node.offset > 0 && store.ReadItemInto(record, node.offset);
+}
+
+}  // namespace
+
+TesoForm::TesoForm(WindowHost* host, const QString& path, QWidget* parent)
+    : QWidget(parent),
+      m_host(host),
+      m_path(path),
+      m_session(std::make_unique<core::database::DatabaseSession>()),
+      m_prompter(std::make_unique<QtPrompter>([this](int64_t position, int64_t maximum) {
+        if (m_host) m_host->showProgress(position, maximum);
+      })),
+      m_pictures(std::make_unique<Pictures>(host ? &host->iconLibrary() : nullptr)) {
+  setObjectName(QStringLiteral("TesoForm"));
+  setFocusPolicy(Qt::StrongFocus);
+  m_iconNames = std::make_unique<core::database::IconNames>(
+      core::util::MyDataPath(), core::util::AppDataPath(), m_pictures.get(), m_prompter.get());
+
+  m_model = new ItemTreeModel(&m_session->tree(), host ? &host->iconLibrary() : nullptr, this);
+  m_model->setImageFunction([this](const Node* node) { return nodeImages(node); });
+  m_model->setEditableFunction(
+      [this](const Node* node) { return m_editor && m_editor->CanEditTitle(node); });
+  m_model->setRenameFunction(
+      [this](Node* node, const std::string& title) { return renameNode(node, title); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  buildTopBar();
+  layout->addWidget(m_topBar);
+
+  m_splitter = new QSplitter(Qt::Horizontal, this);
+  m_leftPane = new QWidget(m_splitter);
+  m_leftPane->setObjectName(QStringLiteral("pnlLeft"));
+  auto* leftLayout = new QVBoxLayout(m_leftPane);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  m_treeView = new ItemTreeView(m_leftPane);
+  m_treeView->setModel(m_model);
+  m_treeView->installEventFilter(this);
+  leftLayout->addWidget(m_treeView);
+  m_splitter->addWidget(m_leftPane);
+  buildContentPanel();
+  m_splitter->setStretchFactor(0, 0);
+  m_splitter->setStretchFactor(1, 1);
+  m_splitter->setSizes({300, 700});
+  layout->addWidget(m_splitter, 1);
+
+  // The tree's colours and font come from the settings.
+  applyOutlineAppearance(toQColor(core::util::TvColor()), fromStd(core::util::TvFontName()),
+                         toQColor(core::util::TvFontColor()));
+
+  buildMenus();
+
+  connect(m_treeView, &ItemTreeView::deleteKeyPressed, this, [this] {
+    if (!readOnly()) btDelNodeClick();
+  });
+  connect(m_treeView, &ItemTreeView::contextMenuAt, this, &TesoForm::showContextMenu);
+  connect(m_treeView, &ItemTreeView::dragOverAt, this, &TesoForm::TreeViewDragOver);
+  connect(m_treeView, &ItemTreeView::dropAt, this, &TesoForm::TreeViewDragDrop);
+  connect(m_treeView, &ItemTreeView::editingStateChanged, this,
+          [this](bool editing) { m_treeView->setDeleteKeyEnabled(!editing); });
+  connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TesoForm::currentNodeChanged);
+  connect(m_treeView, &QTreeView::activated, this, [this](const QModelIndex& index) {
+    Node* node = m_model->nodeFor(index);
+    if (node && m_editor &&
+        node == core::database::FindRecycleBin(m_session->store(), m_session->tree())) {
+      showRecycleBin();
+    }
+  });
+  updateReadOnlyState();
+}
+
+TesoForm::~TesoForm() { closeDatabase(); }
+
+core::platform::Prompter& TesoForm::prompter() { return *m_prompter; }
+
+const IconLibrary* TesoForm::iconLibrary() const {
+  return m_host ? &m_host->iconLibrary() : nullptr;
+}
+
+int TesoForm::iconIndex(const char* name) { return m_iconNames->GetIconIndex(name); }
+
+// ---- Opening and closing -----------------------------------------------
+
+bool TesoForm::openDatabase() {
+  core::database::SessionOptions options;
+  options.index_dir = core::util::IndexFolder();
+  options.password_key = core::util::PasswordKey();
+  options.categories_icon =
+      core::database::StoredIconIndex(m_iconNames.get(), core::database::kIconLabelFolder);
+  options.bin_icon =
+      core::database::StoredIconIndex(m_iconNames.get(), core::database::kIconEmptyBin);
+  options.new_database_id = [] { return core::util::GuidText(); };
+  options.auto_backup = [] { return core::util::AutoBackup(); };
+  options.backup_folder = [] { return core::util::BackupFolder(); };
+
+  core::database::OpenStatus status = core::database::OpenStatus::kTreeFailed;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_model->resetTree(
+      [&] { status = m_session->Open(m_path.toStdString(), options, *m_prompter); });
+  QApplication::restoreOverrideCursor();
+  hideProgress();
+  if (status != core::database::OpenStatus::kOpened) return false;
+
+  m_opened = true;
+  core::database::TreeWindowHooks* hooks = this;
+  m_editor = std::make_unique<core::database::TreeEditor>(*m_session, *m_prompter,
+                                                          m_iconNames.get(), hooks);
+  m_editor->LoadCategoryBox();
+  if (core::util::AutoLeft() == 0) setOutlinePaneVisible(true);
+  if (Node* first = m_session->tree().FirstTop()) {
+    selectNode(first);
+  }
+  updateReadOnlyState();
+  if (m_host) m_host->registerOpenedDatabase(this);
+  return true;
+}
+
+void TesoForm::closeDatabase() {
+  if (!m_opened) return;
+  m_opened = false;
+  if (m_host) m_host->databaseWindowClosing(this);
+  // A title still being typed is taken, as leaving the editor would.
+  m_treeView->commitEditing();
+  m_model->resetTree([&] {
+    m_session->Close(m_prompter.get());
+    m_editor.reset();
+    m_session->tree().Clear();
+  });
+  hideProgress();
+}
+
+bool TesoForm::isOpen() const { return m_opened && m_session->is_open(); }
+
+QString TesoForm::fileTitle() const { return QFileInfo(m_path).completeBaseName(); }
+
+// ---- Layout ------------------------------------------------------------
+
+void TesoForm::buildTopBar() {
+  m_topBar = new QWidget(this);
+  m_topBar->setObjectName(QStringLiteral("pnlTop"));
+  auto* bar = new QHBoxLayout(m_topBar);
+  bar->setContentsMargins(2, 2, 2, 2);
+  bar->setSpacing(1);
+  const IconLibrary* icons = m_host ? &m_host->iconLibrary() : nullptr;
+  auto button = [&](const char* name, const QString& hint, const char* icon) {
+    auto* b = new QToolButton(m_topBar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    if (icons) b->setIcon(icons->commandIcon(QString::fromLatin1(icon)));
+    if (b->icon().isNull()) b->setText(hint);
+    bar->addWidget(b);
+    return b;
+  };
+  m_btNewNode = button("btNewNode", QStringLiteral("Add Item"), "additem");
+  m_btSub = button("btSub", QStringLiteral("Add child item"), "addchild");
+  QToolButton* del = button("btDelNode", QStringLiteral("Delete"), "delete");
+  QToolButton* up = button("btUP", QStringLiteral("Move Up"), "up");
+  QToolButton* down = button("btDown", QStringLiteral("Move Down"), "down");
+  QToolButton* left = button("btLeft", QStringLiteral("Move Left"), "left");
+  QToolButton* right = button("btRight", QStringLiteral("Move Right"), "right");
+  QToolButton* save = button("btSave", QStringLiteral("Save"), "save");
+  QToolButton* editTv = button("btEditTV", QStringLiteral("Batch Rename Items Text"), "edittv");
+  editTv->setEnabled(false);  // the tree editing dialog is not part of this window yet
+  QToolButton* outline = button("btSH", QStringLiteral("Outline"), "outline");
+  QToolButton* brief = button("btBrief", QStringLiteral("Brief"), "brief");
+  brief->setEnabled(false);  // the note pane belongs to item viewing
+  QToolButton* attachment = button("btAttachment", QStringLiteral("Attachment"), "attachment");
+  attachment->setEnabled(false);  // attachments are not part of this window yet
+  m_lblReadOnly = new QLabel(QStringLiteral("Read Only"), m_topBar);
+  m_lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+  m_lblReadOnly->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  m_lblReadOnly->hide();
+  bar->addSpacing(8);
+  bar->addWidget(m_lblReadOnly);
+  bar->addStretch(1);
+  QToolButton* close =
+      button("btCloseESOForm", QStringLiteral("Close the current database"), "closedb");
+  m_editButtons = {del, up, down, left, right, save};
+
+  connect(m_btNewNode, &QToolButton::clicked, this, [this] {
+    if (readOnly()) return beep();
+    m_pmNew->popup(m_btNewNode->mapToGlobal(QPoint(0, m_btNewNode->height())));
+  });
+  connect(m_btSub, &QToolButton::clicked, this, [this] {
+    if (readOnly() || !selectedNode()) return beep();
+    m_pmSub->popup(m_btSub->mapToGlobal(QPoint(0, m_btSub->height())));
+  });
+  connect(del, &QToolButton::clicked, this, &TesoForm::btDelNodeClick);
+  connect(up, &QToolButton::clicked, this, &TesoForm::btUPClick);
+  connect(down, &QToolButton::clicked, this, &TesoForm::btDownClick);
+  connect(left, &QToolButton::clicked, this, &TesoForm::btLeftClick);
+  connect(right, &QToolButton::clicked, this, &TesoForm::btRightClick);
+  connect(save, &QToolButton::clicked, this, &TesoForm::btSaveClick);
+  connect(outline, &QToolButton::clicked, this, &TesoForm::toggleOutlinePane);
+  connect(close, &QToolButton::clicked, this, [this] { emit closeRequested(this); });
+}
+
+void TesoForm::buildContentPanel() {
+  auto* panel = new QWidget(m_splitter);
+  panel->setObjectName(QStringLiteral("pnlContent"));
+  panel->setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(panel);
+  m_contentTitle = new QLabel(panel);
+  m_contentTitle->setObjectName(QStringLiteral("lblItemTitle"));
+  QFont big = m_contentTitle->font();
+  big.setPointSizeF(big.pointSizeF() * 1.4);
+  big.setBold(true);
+  m_contentTitle->setFont(big);
+  m_contentTitle->setWordWrap(true);
+  m_contentNote = new QLabel(panel);
+  m_contentNote->setObjectName(QStringLiteral("lblItemNote"));
+  m_contentNote->setWordWrap(true);
+  layout->addWidget(m_contentTitle);
+  layout->addWidget(m_contentNote);
+  layout->addStretch(1);
+  m_splitter->addWidget(panel);
+}
+
+void TesoForm::buildMenus() {
+  auto add = [this](QMenu* menu, const QString& key, const QString& caption,
+                    std::function<void()> slot, bool available = true) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(key);
+    if (available) {
+      connect(action, &QAction::triggered, this, [slot] { slot(); });
+    } else {
+      // Present for its place in the menu; the feature belongs to a part
+      // of the window that is not built yet.
+      action->setEnabled(false);
+      action->setProperty("unavailable", true);
+    }
+    m_actions.insert(key, action);
+    return action;
+  };
+
+  m_pmNew = new QMenu(this);
+  m_pmNew->setObjectName(QStringLiteral("pmNew"));
+  m_pmSub = new QMenu(this);
+  m_pmSub->setObjectName(QStringLiteral("pmSub"));
+  struct Entry {
+    const char* caption;
+    NewItemKind kind;
+    NewItemPlace place;
+  };
+  const Entry siblings[] = {
+      {"New sibling text item above", NewItemKind::kText, NewItemPlace::kSiblingAbove},
+      {"New sibling text item below", NewItemKind::kText, NewItemPlace::kSiblingBelow},
+      {"New sibling text item last", NewItemKind::kText, NewItemPlace::kSiblingLast},
+      {"New sibling html item above", NewItemKind::kHtml, NewItemPlace::kSiblingAbove},
+      {"New sibling html item below", NewItemKind::kHtml, NewItemPlace::kSiblingBelow},
+      {"New sibling html item last", NewItemKind::kHtml, NewItemPlace::kSiblingLast},
+      {"New sibling word item above", NewItemKind::kWord, NewItemPlace::kSiblingAbove},
+      {"New sibling word item below", NewItemKind::kWord, NewItemPlace::kSiblingBelow},
+      {"New sibling word item last", NewItemKind::kWord, NewItemPlace::kSiblingLast},
+  };
+  const Entry children[] = {
+      {"New child text item first", NewItemKind::kText, NewItemPlace::kChildFirst},
+      {"New child text item last", NewItemKind::kText, NewItemPlace::kChildLast},
+      {"New child html item first", NewItemKind::kHtml, NewItemPlace::kChildFirst},
+      {"New child html item last", NewItemKind::kHtml, NewItemPlace::kChildLast},
+      {"New child word item first", NewItemKind::kWord, NewItemPlace::kChildFirst},
+      {"New child word item last", NewItemKind::kWord, NewItemPlace::kChildLast},
+  };
+  for (const Entry& e : siblings) {
+    add(m_pmNew, QString::fromLatin1(e.caption), QString::fromLatin1(e.caption),
+        [this, e] { newItem(e.kind, e.place); });
+    if (e.place == NewItemPlace::kSiblingLast && e.kind != NewItemKind::kWord) {
+      m_pmNew->addSeparator();
+    }
+  }
+  for (const Entry& e : children) {
+    add(m_pmSub, QString::fromLatin1(e.caption), QString::fromLatin1(e.caption),
+        [this, e] { newItem(e.kind, e.place); });
+    if (e.place == NewItemPlace::kChildLast && e.kind != NewItemKind::kWord) {
+      m_pmSub->addSeparator();
+    }
+  }
+
+  m_pmEdit = new QMenu(this);
+  m_pmEdit->setObjectName(QStringLiteral("pmEdit"));
+  add(m_pmEdit, QStringLiteral("EditWithAssociated"), QStringLiteral("Edit with associated program"),
+      {}, false);
+  add(m_pmEdit, QStringLiteral("ItemInformation"), QStringLiteral("Current Item Infomation"),
+      [this] { showItemInformation(); });
+  m_pmEdit->addSeparator();
+  add(m_pmEdit, QStringLiteral("Delete"), QStringLiteral("Delete"), [this] { btDelNodeClick(); });
+  add(m_pmEdit, QStringLiteral("Rename"), QStringLiteral("Rename"), [this] { startRename(); });
+  add(m_pmEdit, QStringLiteral("CustomizeIcon"), QStringLiteral("Customize Icon"), {}, false);
+  add(m_pmEdit, QStringLiteral("RevertIcon"), QStringLiteral("Revert To Default Icon"),
+      [this] { ReverttoDefaultIcon1Click(); });
+  m_pmEdit->addSeparator();
+  add(m_pmEdit, QStringLiteral("Cut"), QStringLiteral("Cut"),
+      [this] { emit treeClipboardRequested(this, false); });
+  add(m_pmEdit, QStringLiteral("Copy"), QStringLiteral("Copy"),
+      [this] { emit treeClipboardRequested(this, true); });
+  m_pmEdit->addSeparator();
+  add(m_pmEdit, QStringLiteral("MoveUp"), QStringLiteral("Move Up"), [this] { btUPClick(); });
+  add(m_pmEdit, QStringLiteral("MoveDown"), QStringLiteral("Move Down"), [this] { btDownClick(); });
+  add(m_pmEdit, QStringLiteral("MoveLeft"), QStringLiteral("Move Left"), [this] { btLeftClick(); });
+  add(m_pmEdit, QStringLiteral("MoveRight"), QStringLiteral("Move Right"),
+      [this] { btRightClick(); });
+  add(m_pmEdit, QStringLiteral("MoveSelectionTo"), QStringLiteral("Move Selection to ..."), {},
+      false);
+  m_pmEdit->addSeparator();
+  add(m_pmEdit, QStringLiteral("QuickTitle"), QStringLiteral("Quick title"), {}, false);
+  add(m_pmEdit, QStringLiteral("TimestampTitle"), QStringLiteral("Timestamp title"),
+      [this] { timestampTitle(); });
+  add(m_pmEdit, QStringLiteral("ApplyCategories"), QStringLiteral("Apply Custom Categories"), {},
+      false);
+  connect(m_pmEdit, &QMenu::aboutToShow, this, &TesoForm::updateItemMenu);
+
+  m_pmOrganize = new QMenu(QStringLiteral("Outline"), this);
+  m_pmOrganize->setObjectName(QStringLiteral("pmOrganize"));
+  add(m_pmOrganize, QStringLiteral("EditSelectedItem"), QStringLiteral("Edit Selected Item"),
+      [this] { m_pmEdit->popup(QCursor::pos()); });
+  m_pmOrganize->addSeparator();
+  add(m_pmOrganize, QStringLiteral("SetItemPassword"), QStringLiteral("Set Item Password"),
+      [this] { setItemPassword(); });
+  add(m_pmOrganize, QStringLiteral("SetBranchPassword"), QStringLiteral("Set Branch Password"),
+      [this] { setItemPassword(); });
+  add(m_pmOrganize, QStringLiteral("SetDatabasePassword"), QStringLiteral("Set Database Password"),
+      [this] { setDatabasePassword(); });
+  m_pmOrganize->addSeparator();
+  add(m_pmOrganize, QStringLiteral("SortChildItems"), QStringLiteral("Sort Child Items"),
+      [this] { SortSelectedItem1Click(); });
+  add(m_pmOrganize, QStringLiteral("SortAllItems"), QStringLiteral("Sort All Items"),
+      [this] { SortAllItems1Click(); });
+  add(m_pmOrganize, QStringLiteral("ExpandAll"), QStringLiteral("Expand All Nodes"),
+      [this] { expandAll(); });
+  add(m_pmOrganize, QStringLiteral("CollapseAll"), QStringLiteral("Collapse All"),
+      [this] { collapseAll(); });
+  m_pmOrganize->addSeparator();
+  add(m_pmOrganize, QStringLiteral("BatchRename"), QStringLiteral("Batch Rename Items Text"), {},
+      false);
+  add(m_pmOrganize, QStringLiteral("BatchReplace"), QStringLiteral("Batch Replace"), {}, false);
+  add(m_pmOrganize, QStringLiteral("BatchDeleteHtmlMarks"),
+      QStringLiteral("Batch Delete Html Marks"), {}, false);
+  m_pmOrganize->addSeparator();
+  add(m_pmOrganize, QStringLiteral("DatabaseInformation"), QStringLiteral("Database Infomation"),
+      [this] { showDatabaseInformation(); });
+  add(m_pmOrganize, QStringLiteral("OptimizeForSize"), QStringLiteral("Optimize for Size ..."),
+      [this] { optimizeForSize(); });
+  add(m_pmOrganize, QStringLiteral("BackupDatabase"), QStringLiteral("Backup Database"),
+      [this] { backupDatabase(); });
+  add(m_pmOrganize, QStringLiteral("MergeIndex"), QStringLiteral("Merge Index into Database"),
+      [this] { mergeIndexIntoDatabase(); });
+  m_pmOrganize->addSeparator();
+  add(m_pmOrganize, QStringLiteral("Save"), QStringLiteral("Save"), [this] { btSaveClick(); });
+  connect(m_pmOrganize, &QMenu::aboutToShow, this, &TesoForm::updateOrganizeMenu);
+
+  // Import, export and attachments have their own windows and dialogs that
+  // are not part of this window yet; their menus are present and disabled.
+  m_pmImport = new QMenu(QStringLiteral("Import"), this);
+  m_pmImport->setObjectName(QStringLiteral("pmImport"));
+  for (const char* caption : {"Import Files ...", "Import Folder ...", "Import Database ..."}) {
+    add(m_pmImport, QString::fromLatin1(caption), QString::fromLatin1(caption), {}, false);
+  }
+  m_pmExport = new QMenu(QStringLiteral("Export"), this);
+  m_pmExport->setObjectName(QStringLiteral("pmExport"));
+  for (const char* caption : {"Export Branch to Folder ...", "Export as Text ...",
+                              "Export as Rich Text ...", "Export as HTML ...",
+                              "Export Branch as Database ...", "Export as EXE Database ..."}) {
+    add(m_pmExport, QString::fromLatin1(caption), QString::fromLatin1(caption), {}, false);
+  }
+  m_pmAttachment = new QMenu(QStringLiteral("Attachment"), this);
+  m_pmAttachment->setObjectName(QStringLiteral("pmAttachment"));
+  for (const char* caption : {"Add Attachment ...", "Open Attachment", "Save Attachment As ...",
+                              "Delete Attachment"}) {
+    add(m_pmAttachment, QString::fromLatin1(caption), QString::fromLatin1(caption), {}, false);
+  }
+}
+
+// ---- State -------------------------------------------------------------
+
+TesoForm::Node* TesoForm::selectedNode() const {
+  const QModelIndex current = m_treeView->currentIndex();
+  if (!current.isValid() || !m_treeView->selectionModel()->isSelected(current)) return nullptr;
+  return m_model->nodeFor(current);
+}
+
+void TesoForm::selectNode(Node* node) {
+  m_programmaticSelection = true;
+  const QModelIndex index = m_model->indexFor(node);
+  if (index.isValid()) {
+    m_treeView->setCurrentIndex(index);
+    m_treeView->scrollTo(index);
+  } else {
+    m_treeView->selectionModel()->clearSelection();
+    m_treeView->setCurrentIndex(QModelIndex());
+  }
+  m_programmaticSelection = false;
+  updateContentPanel();
+}
+
+TesoForm::Node* TesoForm::nodeAt(const QPoint& pos) const {
+  return m_model->nodeFor(m_treeView->indexAt(pos));
+}
+
+bool TesoForm::readOnly() const { return m_editor && m_editor->read_only(); }
+
+void TesoForm::setReadOnly(bool on) {
+  if (!m_editor) return;
+  m_editor->set_read_only(on);
+  updateReadOnlyState();
+}
+
+void TesoForm::updateReadOnlyState() {
+  const bool ro = readOnly();
+  m_lblReadOnly->setVisible(ro);
+  for (QToolButton* b : m_editButtons) b->setEnabled(!ro && m_editor);
+  m_treeView->setDeleteKeyEnabled(!ro);
+}
+
+bool TesoForm::treeChanged() const { return m_opened && m_session->store().tree_changed(); }
+
+bool TesoForm::saveTree() {
+  if (!m_opened) return false;
+  const bool ok = m_session->SaveTree(m_prompter.get());
+  hideProgress();
+  return ok;
+}
+
+bool TesoForm::outlinePaneVisible() const { return !m_leftPane->isHidden(); }
+
+void TesoForm::setOutlinePaneVisible(bool visible) { m_leftPane->setVisible(visible); }
+
+void TesoForm::toggleOutlinePane() { setOutlinePaneVisible(!outlinePaneVisible()); }
+
+void TesoForm::toggleTopBar() { m_topBar->setVisible(m_topBar->isHidden()); }
+
+bool TesoForm::topBarVisible() const { return !m_topBar->isHidden(); }
+
+void TesoForm::applyOutlineAppearance(const QColor& background, const QString& fontName,
+                                      const QColor& fontColor) {
+  QPalette palette = m_treeView->palette();
+  palette.setColor(QPalette::Base, background);
+  palette.setColor(QPalette::Text, fontColor);
+  m_treeView->setPalette(palette);
+  if (!fontName.isEmpty()) {
+    QFont font = m_treeView->font();
+    font.setFamily(fontName);
+    m_treeView->setFont(font);
+  }
+}
+
+void TesoForm::hideProgress() {
+  if (m_host) m_host->hideProgress();
+}
+
+std::pair<int, int> TesoForm::nodeImages(const Node* node) {
+  if (!m_opened) return {node->icon_index, node->icon_index};
+  auto& store = m_session->store();
+  return {core::database::GetNodeImage(store, *node, m_iconNames.get()),
+          core::database::GetNodeSelectedImage(store, *node, m_iconNames.get())};
+}
+
+void TesoForm::changeTree(const std::function<void()>& change) {
+  const bool serve = m_prompter->serveEvents();
+  m_prompter->setServeEvents(false);
+  m_model->changeTree(change);
+  m_prompter->setServeEvents(serve);
+  hideProgress();
+  updateContentPanel();
+}
+
+void TesoForm::reportResult(EditResult result) {
+  if (result == EditResult::kErrorSound) playSound(QStringLiteral("error.wav"));
+}
+
+void TesoForm::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  emit activated(this);
+}
+
+bool TesoForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_treeView && event->type() == QEvent::FocusIn) emit activated(this);
+  return QWidget::eventFilter(watched, event);
+}
+
+void TesoForm::currentNodeChanged() {
+  updateContentPanel();
+  if (m_programmaticSelection || !m_editor) return;
+  Node* node = selectedNode();
+  if (node && node == core::database::FindRecycleBin(m_session->store(), m_session->tree())) {
+    // Selecting the bin opens its dialog once the selection has settled.
+    QTimer::singleShot(0, this, [this, node] {
+      if (m_opened && selectedNode() == node) showRecycleBin();
+    });
+  }
+}
+
+void TesoForm::updateContentPanel() {
+  const Node* node = selectedNode();
+  if (!node || !m_opened) {
+    m_contentTitle->clear();
+    m_contentNote->clear();
+    return;
+  }
+  m_contentTitle->setText(m_model->data(m_model->indexFor(node), Qt::DisplayRole).toString());
+  core::storage::ItemRecord record;
+  QString kind;
+  if (readRecord(m_session->store(), *node, &record)) kind = fromStd(record.extension());
+  if (node->item_id == 0) {
+    m_contentNote->setText(QStringLiteral("The custom categories of this database."));
+  } else if (record.is_recycle_bin()) {
+    m_contentNote->setText(QStringLiteral("Deleted items wait here until they are restored or "
+                                          "removed for good."));
+  } else {
+    m_contentNote->setText(
+        QStringLiteral("Item %1, kind \"%2\". No viewer for this kind of item is available.")
+            .arg(node->item_id)
+            .arg(kind));
+  }
+}
+
+// ---- Menus -------------------------------------------------------------
+
+void TesoForm::showContextMenu(const QPoint& globalPos, bool onSelected) {
+  if (!m_editor) return;
+  (onSelected ? m_pmEdit : m_pmOrganize)->popup(globalPos);
+}
+
+void TesoForm::updateItemMenu() {
+  Node* node = selectedNode();
+  const bool selected = node != nullptr;
+  for (const char* key : {"ItemInformation", "Delete", "Rename", "RevertIcon", "Cut", "Copy",
+                          "MoveUp", "MoveDown", "MoveLeft", "MoveRight"}) {
+    m_actions.value(QString::fromLatin1(key))->setEnabled(selected);
+  }
+  // Timestamp titles are for text-like items.
+  bool textLike = false;
+  core::storage::ItemRecord record;
+  if (node && readRecord(m_session->store(), *node, &record) && !record.extension().empty()) {
+    const std::string extensions = core::util::TextExtensions() + ".doc.wps";
+    textLike = extensions.find(core::util::ToLowerAscii(record.extension())) != std::string::npos;
+  }
+  m_actions.value(QStringLiteral("TimestampTitle"))->setEnabled(textLike);
+}
+
+void TesoForm::updateOrganizeMenu() {
+  Node* node = selectedNode();
+  m_actions.value(QStringLiteral("EditSelectedItem"))->setEnabled(node != nullptr);
+  m_actions.value(QStringLiteral("SetItemPassword"))->setEnabled(node != nullptr);
+  m_actions.value(QStringLiteral("SetBranchPassword"))->setEnabled(node && node->HasChildren());
+  m_actions.value(QStringLiteral("SortChildItems"))->setEnabled(node != nullptr);
+}
+
+// ---- Tree operations ---------------------------------------------------
+
+void TesoForm::newItem(NewItemKind kind, NewItemPlace place) {
+  if (!m_editor) return;
+  if (readOnly()) return beep();
+  Node* created = nullptr;
+  EditResult result = EditResult::kNothing;
+  const bool docx = kind == NewItemKind::kWord && core::util::OfficeVersion() >= 12;
+  Node* selected = selectedNode();
+  changeTree([&] { result = m_editor->CreateItem(selected, kind, place, &created, docx); });
+  reportResult(result);
+  if (!created) return;
+  if (Node* parent = created->ParentNode()) m_treeView->expand(m_model->indexFor(parent));
+  selectNode(created);
+  startRename();
+}
+
+void TesoForm::startRename() {
+  Node* node = selectedNode();
+  if (!m_editor || !node || !m_editor->CanEditTitle(node)) return;
+  m_treeView->edit(m_model->indexFor(node));
+}
+
+bool TesoForm::renameNode(Node* node, const std::string& title) {
+  if (!m_editor) return false;
+  const EditResult result = m_editor->Rename(node, title);
+  reportResult(result);
+  if (result == EditResult::kDone) updateContentPanel();
+  return result == EditResult::kDone;
+}
+
+void TesoForm::btDelNodeClick() {
+  if (!m_editor || readOnly()) return;
+  Node* node = selectedNode();
+  if (!node) return beep();
+  EditResult result = EditResult::kNothing;
+  changeTree([&] { result = m_editor->Delete(node); });
+  if (result == EditResult::kDone) {
+    m_treeView->selectionModel()->clearSelection();
+    m_treeView->setCurrentIndex(QModelIndex());
+    updateContentPanel();
+  }
+  reportResult(result);
+}
+
+void TesoForm::btUPClick() {
+  if (!m_editor) return;
+  Node* node = selectedNode();
+  EditResult result = EditResult::kNothing;
+  changeTree([&] { result = m_editor->MoveUp(node); });
+  reportResult(result);
+}
+
+void TesoForm::btDownClick() {
+  if (!m_editor) return;
+  Node* node = selectedNode();
+  EditResult result = EditResult::kNothing;
+  changeTree([&] { result = m_editor->MoveDown(node); });
+  reportResult(result);
+}
+
+void TesoForm::btLeftClick() {
+  if (!m_editor) return;
+  Node* node = selectedNode();
+  EditResult result = EditResult::kNothing;
+  changeTree([&] { result = m_editor->MoveLeft(node); });
+  reportResult(result);
+}
+
+void TesoForm::btRightClick() {
+  if (!m_editor) return;
+  Node* node = selectedNode();
+  EditResult result = EditResult::kNothing;
+  changeTree([&] { result = m_editor->MoveRight(node); });
+  if (result == EditResult::kDone && node->ParentNode()) {
+    m_treeView->expand(m_model->indexFor(node->ParentNode()));
+  }
+  reportResult(result);
+}
+
+void TesoForm::SortSelectedItem1Click() {
+  if (!m_editor) return;
+  Node* node = selectedNode();
+  if (!node) return beep();
+  EditResult result = EditResult::kNothing;
+  changeTree([&] { result = m_editor->SortChildItems(node); });
+  reportResult(result);
+}
+
+void TesoForm::SortAllItems1Click() {
+  if (!m_editor) return;
+  EditResult result = EditResult::kNothing;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  changeTree([&] { result = m_editor->SortAllItems(); });
+  QApplication::restoreOverrideCursor();
+  reportResult(result);
+}
+
+void TesoForm::timestampTitle() {
+  if (!m_editor || readOnly()) return;
+  Node* node = selectedNode();
+  if (!node) return beep();
+  const EditResult result = m_editor->TimestampTitle(node);
+  m_model->nodeChanged(node);
+  updateContentPanel();
+  reportResult(result);
+}
+
+void TesoForm::ReverttoDefaultIcon1Click() {
+  if (!m_editor || readOnly()) return;
+  Node* node = selectedNode();
+  if (!node) return beep();
+  const EditResult result = m_editor->RevertToDefaultIcon(node);
+  m_model->nodeChanged(node);
+  reportResult(result);
+}
+
+void TesoForm::btSaveClick() {
+  if (!m_editor || readOnly()) return;
+  const EditResult result = m_editor->Save();
+  hideProgress();
+  reportResult(result);
+}
+
+void TesoForm::back() {
+  auto& tree = m_session->tree();
+  const int count = static_cast<int>(tree.size());
+  if (count == 0) return beep();
+  Node* node = selectedNode();
+  const int at = node ? tree.AbsoluteIndex(node) : 0;
+  selectNode(tree.NodeAt(node ? (at - 1 + count) % count : 0));
+}
+
+void TesoForm::forward() {
+  auto& tree = m_session->tree();
+  const int count = static_cast<int>(tree.size());
+  if (count == 0) return beep();
+  Node* node = selectedNode();
+  const int at = node ? tree.AbsoluteIndex(node) : -1;
+  selectNode(tree.NodeAt(node ? (at + 1) % count : 0));
+}
+
+void TesoForm::expandAll() { m_treeView->expandAll(); }
+
+void TesoForm::collapseAll() { m_treeView->collapseAll(); }
+
+void TesoForm::pasteTreeClipboard(TesoForm* source, int sourceAbsoluteIndex, bool copy) {
+  if (!m_editor || readOnly() || !source || !source->m_editor) return;
+  Node* selected = selectedNode();
+  EditResult result = EditResult::kNothing;
+  if (source == this) {
+    changeTree([&] { result = m_editor->PasteWithin(selected, sourceAbsoluteIndex, copy); });
+  } else {
+    Node* sourceSelected = source->selectedNode();
+    if (!sourceSelected) {
+      source->activateWindow();
+      return beep();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    source->changeTree([&] {
+      changeTree([&] {
+        result = m_editor->PasteFrom(*source->m_editor, sourceSelected, selected, copy);
+      });
+    });
+    QApplication::restoreOverrideCursor();
+  }
+  reportResult(result);
+}
+
+void TesoForm::TreeViewDragOver(const QPoint& pos) {
+  if (!m_editor || readOnly()) return;
+  Node* dragged = selectedNode();
+  if (!dragged || dragged->item_id == 0 || core::database::IsInCategoriesBranch(dragged)) return;
+  m_treeView->autoScrollStep(pos);
+}
+
+void TesoForm::TreeViewDragDrop(const QPoint& pos) {
+  if (!m_editor || readOnly()) return;
+  Node* dragged = selectedNode();
+  if (!dragged) return;
+  Node* target = nodeAt(pos);
+  EditResult result = EditResult::kNothing;
+  changeTree([&] { result = m_editor->Drop(dragged, target); });
+  if (result == EditResult::kDone && target && dragged->ParentNode() == target) {
+    m_treeView->expand(m_model->indexFor(target));
+  }
+  reportResult(result);
+}
+
+// ---- Passwords ---------------------------------------------------------
+
+void TesoForm::setDatabasePassword() {
+  if (!m_editor) return;
+  auto& store = m_session->store();
+  const uint32_t key = m_session->password_key();
+  TsetPassForm form(core::storage::StoredDatabasePassword(store), key, this);
+  if (form.exec() != QDialog::Accepted) return;
+  if (!core::storage::ApplyDatabasePassword(store, form.newPassword(), key)) {
+    showError(QStringLiteral("Operation failure"));
+  }
+}
+
+void TesoForm::setItemPassword() {
+  if (!m_editor) return;
+  Node* node = selectedNode();
+  if (!node) return beep();
+  auto& store = m_session->store();
+  if (!store.ReadItem(core::storage::TESO::Slot::kCurrent, node->offset)) {
+    showError(QStringLiteral("Reading data error"));
+    return;
+  }
+  const uint32_t key = m_session->password_key();
+  TsetPassForm form(core::storage::StoredItemPassword(store), key, this);
+  if (form.exec() != QDialog::Accepted) return;
+  if (!core::storage::ApplyItemPassword(store, form.newPassword(), key)) {
+    showError(QStringLiteral("Operation failure"));
+  }
+  m_model->nodeChanged(node);
+}
+
+// ---- Database commands -------------------------------------------------
+
+void TesoForm::showDatabaseInformation() {
+  if (!m_editor) return;
+  TdbinfoForm form(this, TdbinfoForm::Mode::kDatabase, this);
+  form.exec();
+}
+
+void TesoForm::showItemInformation() {
+  if (!m_editor) return;
+  if (!selectedNode()) return beep();
+  TdbinfoForm form(this, TdbinfoForm::Mode::kItem, this);
+  form.exec();
+}
+
+void TesoForm::optimizeForSize() {
+  if (!m_editor || readOnly()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  core::database::CompactResult result;
+  changeTree([&] {
+    // Questions and messages need a normal cursor.
+    QApplication::restoreOverrideCursor();
+    result = core::database::OptimizeForSize(*m_session, *m_prompter, true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  });
+  QApplication::restoreOverrideCursor();
+  if (result.ok()) {
+    m_model->iconsChanged();
+    playSound();
+  }
+}
+
+void TesoForm::backupDatabase() {
+  if (!m_editor) return;
+  core::database::BackupDatabase(*m_session, core::util::BackupFolder(), *m_prompter);
+  hideProgress();
+}
+
+void TesoForm::mergeIndexIntoDatabase() {
+  if (!m_editor || readOnly()) return;
+  // What is pending in the window goes into the file first.
+  m_editor->Save();
+  const auto result = core::database::MergeIndexIntoDatabase(
+      m_session->store(), m_session->index_dir(), m_session->database_id());
+  hideProgress();
+  switch (result) {
+    case core::database::MergeResult::kMerged:
+      playSound();
+      break;
+    case core::database::MergeResult::kNoExternalIndex:
+      beep();
+      break;
+    default:
+      showError(QStringLiteral("Operation failure"));
+      break;
+  }
+}
+
+void TesoForm::showRecycleBin() {
+  if (!m_editor) return;
+  Node* bin = core::database::FindRecycleBin(m_session->store(), m_session->tree());
+  if (!bin) return beep();
+  ThszForm form(this, bin, this);
+  form.exec();
+}
+
+// ---- Hooks -------------------------------------------------------------
+
+void TesoForm::TreeLeftWithOneNode() {
+  if (m_host) m_host->deferCommand(kDeferredRefreshTree);
+}
+
+}  // namespace ui

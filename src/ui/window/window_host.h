@@ -1,0 +1,48 @@
+// window_host.h
+//
+// What a database window asks of the main window that hosts it: its tab,
+// the active-window reference, deferred commands, the progress gauge, the
+// icon library and the tree clipboard. The main window implements it; tests
+// may host a database window in a small stand-in.
+
+#ifndef QV_UI_WINDOW_WINDOW_HOST_H_
+#define QV_UI_WINDOW_WINDOW_HOST_H_
+
+#include <cstdint>
+
+namespace ui {
+
+class IconLibrary;
+class TesoForm;
+
+// The main window's deferred commands, run on its next timer tick.
+enum DeferredCommand {
+  kDeferredOpenStartFile = 198,
+  kDeferredCloseActive = 200,
+  kDeferredRefreshTree = 500,
+};
+
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+
+  // The window's tree loaded: add its tab and put its path into the
+  // recent-files list.
+  virtual void registerOpenedDatabase(TesoForm* form) = 0;
+  // The window was shown or activated: commands act on it from now on.
+  virtual void setActiveDatabaseWindow(TesoForm* form) = 0;
+  virtual TesoForm* activeDatabaseWindow() const = 0;
+  // Runs a deferred command on the next timer tick.
+  virtual void deferCommand(DeferredCommand command) = 0;
+  // The progress gauge of a long operation; hidden again at the end.
+  virtual void showProgress(int64_t position, int64_t maximum) = 0;
+  virtual void hideProgress() = 0;
+  virtual IconLibrary& iconLibrary() = 0;
+  // The window is closing: a tree clipboard taken from it is forgotten and
+  // it stops being the active window.
+  virtual void databaseWindowClosing(TesoForm* form) = 0;
+};
+
+}  // namespace ui
+
+#endif  // QV_UI_WINDOW_WINDOW_HOST_H_
