@@ -1,0 +1,454 @@
+// attachments.cc
+//
+// The attachment list of a database window and the attachment helpers
+// shared with export, search and the reader.
+
+#include "core/window/attachments.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "core/platform/atomic_file.h"
+#include "core/storage/block_codec.h"
+#include "core/storage/payload.h"
+#include "core/util/files.h"
+#include "core/util/paths.h"
+#include "core/util/safe_file_title.h"
+#include "core/util/text_utils.h"
+
+namespace core::window {
+
+using storage::AttachmentRecord;
+using storage::ItemRecord;
+using storage::TESO;
+
+namespace {
+
+// Offsets and sizes in a database are signed 32-bit.
+constexpr int64_t kMaxDatabaseSize = INT32_MAX;
+
+std::string Format(const char* pattern, std::string_view value) {
+  return util::ReplaceFirst(pattern, "%s", value);
+}
+
+// Exact membership in a list of extensions: ".jp" is not ".jpg".
+bool ExtensionIn(std::string_view extension, std::initializer_list<std::string_view> list) {
+  const std::string e = util::ToLowerAscii(extension);
+  return std::find(list.begin(), list.end(), e) != list.end();
+}
+
+bool IsRegularFile(const std::string& path, int64_t* size = nullptr) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (size) *size = st.st_size;
+  return true;
+}
+
+// A title or name as one line of a string list.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
+}  // namespace
+
+std::string AttachmentDisplayName(std::string_view path) { return util::FileTitle(path); }
+
+std::string AttachmentExtension(std::string_view path) {
+  std::string e = util::ToLowerAscii(util::FileExtension(path));
+  if (e.size() > storage::kMaxExtensionLength) e.resize(storage::kMaxExtensionLength);
+  return e;
+}
+
+std::string AttachmentFileName(std::string_view name, std::string_view extension) {
+  std::string file = util::SafeFileTitle(std::string(name) + std::string(extension));
+  return file.empty() ? "_" : file;
+}
+
+bool ShowsInWebViewer(std::string_view extension) {
+  return ExtensionIn(extension, {".mht", ".gif", ".png", ".swf"});
+}
+
+bool ShowsInPictureViewer(std::string_view extension) {
+  return ExtensionIn(extension, {".bmp", ".jpg", ".jpeg", ".ico", ".emf", ".wmf"});
+}
+
+bool ReadAttachmentRows(TESO& store, const ItemRecord& item, std::vector<AttachmentRow>* rows) {
+  rows->clear();
+  if (item.is_category() || item.is_recycle_bin()) return true;
+  if (item.list_offset() <= 0 || item.list_size() <= 0) return true;
+  std::string payload;
+  if (!store.ReadBlock(item.list_offset(), item.list_size(), true, &payload)) return false;
+  const std::vector<int32_t> offsets = storage::BytesToInt32List(payload);
+  std::vector<std::string> names;
+  if (item.names_offset() > 0) {
+    if (!store.ReadBlock(item.names_offset(), item.names_size(), true, &payload)) return false;
+    names = storage::BytesToStringList(payload);
+  }
+  rows->reserve(offsets.size());
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    AttachmentRow row;
+    row.offset = offsets[i];
+    if (i < names.size()) row.name = names[i];
+    if (store.ReadAttachment(TESO::Slot::kWork, offsets[i])) {
+      const AttachmentRecord& a = store.attachment(TESO::Slot::kWork);
+      row.extension = a.extension();
+      row.size = a.data_size();
+      row.created = a.created();
+      row.modified = a.modified();
+    }
+    rows->push_back(std::move(row));
+  }
+  return true;
+}
+
+bool ReadAttachmentData(TESO& store, int32_t record_offset, std::string* data) {
+  data->clear();
+  if (!store.ReadAttachment(TESO::Slot::kWork, record_offset)) return false;
+  const AttachmentRecord& a = store.attachment(TESO::Slot::kWork);
+  if (a.data_offset() <= 0) return a.data_size() == 0;
+  return store.ReadBlock(a.data_offset(), a.data_size(), true, data);
+}
+
+int ExportAttachments(TESO& store, const database::TreeNode& node, const std::string& folder,
+                      TempFileList* temp_files) {
+  if (node.item_id == 0 || folder.empty()) return 0;
+  ItemRecord r;
+  store.ReadItemInto(&r, node.offset);
+  if (r.own_offset() != node.offset || r.list_offset() <= 0) return 0;
+  std::vector<AttachmentRow> rows;
+  if (r.is_category() || r.is_recycle_bin() || !ReadAttachmentRows(store, r, &rows)) return 0;
+
+  const std::string dir = util::IncludeBackslash(folder);
+  const std::string temp = util::TempFolder();
+  const bool into_temp = !temp.empty() && util::ExcludeTrailingSeparator(dir) ==
+                                              util::ExcludeTrailingSeparator(temp);
+  int written = 0;
+  std::string data;
+  for (const AttachmentRow& row : rows) {
+    if (!ReadAttachmentData(store, row.offset, &data)) continue;
+    const std::string target = dir + AttachmentFileName(row.name, row.extension);
+    const bool listed = temp_files && std::find(temp_files->begin(), temp_files->end(),
+                                                target) != temp_files->end();
+    int64_t on_disk = -1;
+    if (listed && IsRegularFile(target, &on_disk) && on_disk == static_cast<int64_t>(data.size())) {
+      continue;  // the working copy written earlier is still there
+    }
+    if (into_temp && temp_files && !listed) temp_files->push_back(target);
+    if (platform::ReplaceFileAtomically(target, data)) ++written;
+  }
+  return written;
+}
+
+// ---- AttachmentList ----------------------------------------------------------
+
+AttachmentList::AttachmentList(TESO& store, platform::Prompter& prompter)
+    : store_(store), prompter_(prompter) {}
+
+AttachmentList::LoadResult AttachmentList::Load() {
+  rows_.clear();
+  changed_ = false;
+  const ItemRecord& r = store_.item(TESO::Slot::kCurrent);
+  owner_ = r.own_offset();
+  if (owner_ <= 0 || r.list_size() <= 0 || r.names_size() == 0 || r.is_category()) {
+    return LoadResult::kNothing;
+  }
+  if (!ReadAttachmentRows(store_, r, &rows_)) {
+    prompter_.Error(kReadingDataError);
+    return LoadResult::kReadError;
+  }
+  return LoadResult::kLoaded;
+}
+
+void AttachmentList::Forget() {
+  rows_.clear();
+  owner_ = 0;
+  changed_ = false;
+}
+
+bool AttachmentList::Select(int index) {
+  if (index < 0 || index >= static_cast<int>(rows_.size())) return false;
+  return store_.ReadAttachment(TESO::Slot::kCurrent, rows_[index].offset);
+}
+
+std::vector<std::string> AttachmentList::Names() const {
+  std::vector<std::string> names;
+  names.reserve(rows_.size());
+  for (const AttachmentRow& row : rows_) names.push_back(row.name);
+  return names;
+}
+
+bool AttachmentList::NamesFit(const std::vector<std::string>& names) {
+  if (names.size() > kMaxAttachments) return false;
+  std::string block;
+  return storage::EncodeBlock(storage::StringListToBytes(names), &block) &&
+         block.size() <= static_cast<size_t>(kMaxNamesBlockSize);
+}
+
+ItemRecord* AttachmentList::OwnerRecord(ItemRecord* buffer) {
+  ItemRecord& current = store_.item(TESO::Slot::kCurrent);
+  if (owner_ > 0 && current.own_offset() == owner_) return &current;
+  if (owner_ <= 0) return nullptr;
+  store_.ReadItemInto(buffer, owner_);
+  return buffer->own_offset() == owner_ ? buffer : nullptr;
+}
+
+bool AttachmentList::WriteOwner(ItemRecord* r) {
+  if (r == &store_.item(TESO::Slot::kCurrent)) return store_.WriteItem(TESO::Slot::kCurrent);
+  return store_.WriteItemFrom(r);
+}
+
+EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added) {
+  if (added) *added = 0;
+  const ItemRecord& current = store_.item(TESO::Slot::kCurrent);
+  if (read_only_ || current.own_offset() <= 0 || current.item_id() == 0 ||
+      current.is_category() || current.is_recycle_bin()) {
+    prompter_.Beep();
+    return EditResult::kRefused;
+  }
+  if (owner_ != current.own_offset()) {
+    // Rows of another item are written into that item before this one's
+    // list is taken up.
+    Write();
+    Load();
+  }
+  int count = 0;
+  bool failed = false;
+  std::string bytes;
+  for (const std::string& path : paths) {
+    int64_t file_size = 0;
+    if (!IsRegularFile(path, &file_size)) continue;
+    if (file_size >= kMaxDatabaseSize - store_.FileSize()) {
+      failed = true;  // the database's 32-bit offsets cannot hold it
+      break;
+    }
+    if (!util::ReadFileToString(path, &bytes)) continue;
+    AttachmentRow row;
+    row.name = OneLine(AttachmentDisplayName(path));
+    row.extension = AttachmentExtension(path);
+    std::vector<std::string> names = Names();
+    names.push_back(row.name);
+    if (!NamesFit(names)) {
+      prompter_.Error(Format(kNamesListFull, util::FileNameOf(path)));
+      break;
+    }
+    const int32_t at = store_.AppendAttachment();
+    if (at == 0) {
+      failed = true;
+      break;
+    }
+    if (!storage::EncodeStream(&bytes) || bytes.size() > static_cast<size_t>(kMaxDatabaseSize)) {
+      failed = true;
+      break;
+    }
+    AttachmentRecord& a = store_.attachment(TESO::Slot::kWork);
+    a.set_extension(row.extension);
+    const int32_t size = static_cast<int32_t>(bytes.size());
+    const int32_t data_at = store_.Allocate(size);
+    if (!store_.WriteBlock(data_at, &bytes, false)) {
+      failed = true;
+      break;
+    }
+    a.set_data(data_at, size);
+    if (!store_.WriteAttachment(TESO::Slot::kWork, at)) {
+      failed = true;
+      break;
+    }
+    row.offset = at;
+    row.size = size;
+    row.created = a.created();
+    row.modified = a.modified();
+    rows_.push_back(std::move(row));
+    ++count;
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
+  if (count > 0) {
+    changed_ = true;
+    if (!Write()) failed = true;
+  }
+  if (added) *added = count;
+  if (failed) {
+    prompter_.Error(database::kOperationFailure);
+    return EditResult::kFailed;
+  }
+  return count > 0 ? EditResult::kDone : EditResult::kNothing;
+}
+
+EditResult AttachmentList::Delete(int index) {
+  if (read_only_ || index < 0 || index >= static_cast<int>(rows_.size())) {
+    prompter_.Beep();
+    return EditResult::kRefused;
+  }
+  if (prompter_.Ask(Format(kDeleteNamedQuestion, rows_[index].name)) != platform::Answer::kYes) {
+    return EditResult::kNothing;
+  }
+  if (rows_.size() == 1) return DeleteAllRows(false);
+  rows_.erase(rows_.begin() + index);
+  changed_ = true;
+  Select(std::min(index, static_cast<int>(rows_.size()) - 1));
+  return EditResult::kDone;
+}
+
+EditResult AttachmentList::DeleteAll() { return DeleteAllRows(true); }
+
+EditResult AttachmentList::DeleteAllRows(bool ask) {
+  if (read_only_) return EditResult::kNothing;
+  ItemRecord buffer;
+  ItemRecord* r = OwnerRecord(&buffer);
+  if (!r || r->list_size() <= 0 || r->is_category() || r->is_recycle_bin()) {
+    return EditResult::kNothing;
+  }
+  if (ask && rows_.size() >= 2 &&
+      prompter_.Ask(kDeleteAllQuestion) != platform::Answer::kYes) {
+    return EditResult::kNothing;
+  }
+  // The attachment records and their data stay behind as dead space until
+  // the database is compacted.
+  for (const AttachmentRow& row : rows_) {
+    if (store_.ReadAttachment(TESO::Slot::kWork, row.offset)) {
+      const AttachmentRecord& a = store_.attachment(TESO::Slot::kWork);
+      store_.Release(a.data_offset(), a.data_size());
+    }
+  }
+  r->set_list(0, 0);
+  r->set_attachment_count(0);
+  if (!WriteOwner(r)) {
+    prompter_.Error(database::kOperationFailure);
+    return EditResult::kFailed;
+  }
+  rows_.clear();
+  changed_ = true;
+  if (!Write()) {
+    prompter_.Error(database::kOperationFailure);
+    return EditResult::kFailed;
+  }
+  return EditResult::kDone;
+}
+
+EditResult AttachmentList::Rename(int index, std::string_view name) {
+  if (read_only_ || index < 0 || index >= static_cast<int>(rows_.size())) {
+    prompter_.Beep();
+    return EditResult::kRefused;
+  }
+  const std::string line = OneLine(name);
+  if (line == rows_[index].name) return EditResult::kNothing;
+  std::vector<std::string> names = Names();
+  names[index] = line;
+  if (!NamesFit(names)) {
+    prompter_.Error(kNameTooLong);
+    return EditResult::kRefused;
+  }
+  rows_[index].name = line;
+  changed_ = true;
+  return EditResult::kDone;
+}
+
+bool AttachmentList::Write() {
+  if (!changed_ || read_only_) return true;
+  changed_ = false;
+  ItemRecord buffer;
+  ItemRecord* r = OwnerRecord(&buffer);
+  if (!r) {
+    changed_ = true;
+    return false;
+  }
+  bool ok = true;
+  if (rows_.empty()) {
+    r->set_list(0, 0);
+    r->set_names(0, 0);
+    r->set_attachment_count(0);
+  } else {
+    std::vector<int32_t> offsets;
+    offsets.reserve(rows_.size());
+    for (const AttachmentRow& row : rows_) offsets.push_back(row.offset);
+    int32_t list_at = 0, list_size = 0;
+    std::string names;
+    ok = store_.AppendEncoded(storage::Int32ListToBytes(offsets), &list_at, &list_size) &&
+         storage::EncodeBlock(storage::StringListToBytes(Names()), &names) &&
+         names.size() <= static_cast<size_t>(kMaxNamesBlockSize);
+    if (ok) {
+      const int32_t names_size = static_cast<int32_t>(names.size());
+      const int32_t names_at = store_.Allocate(names_size);
+      ok = store_.WriteBlock(names_at, &names, false);
+      if (ok) {
+        r->set_list(list_at, list_size);
+        r->set_names(names_at, static_cast<uint16_t>(names_size));
+        r->set_attachment_count(static_cast<uint16_t>(rows_.size()));
+      }
+    }
+  }
+  if (ok) ok = WriteOwner(r);
+  if (!ok) changed_ = true;
+  return ok;
+}
+
+bool AttachmentList::SaveAs(int index, const std::string& path) {
+  if (index < 0 || index >= static_cast<int>(rows_.size()) || path.empty()) return false;
+  Select(index);
+  std::string data;
+  if (!ReadAttachmentData(store_, rows_[index].offset, &data)) return false;
+  return platform::ReplaceFileAtomically(path, data);
+}
+
+AttachmentView AttachmentList::View(
+    int index, const std::string& program,
+    const std::function<std::string(std::string_view, std::string_view)>& temp_file_name_for,
+    TempFileList* temp_files, platform::Shell& shell) {
+  AttachmentView view;
+  if (index < 0 || index >= static_cast<int>(rows_.size())) return view;
+  Select(index);
+  const AttachmentRow& row = rows_[index];
+  if (!ReadAttachmentData(store_, row.offset, &view.data)) return view;
+  const std::string ext = util::ToLowerAscii(row.extension);
+  view.caption = row.name + row.extension;
+
+  if (ShowsInWebViewer(ext)) {
+    view.path = temp_file_name_for ? temp_file_name_for("_tmp", ext) : std::string();
+    if (view.path.empty() || !platform::ReplaceFileAtomically(view.path, view.data)) {
+      view.kind = ViewKind::kWriteFailed;
+      return view;
+    }
+    if (temp_files && std::find(temp_files->begin(), temp_files->end(), view.path) ==
+                          temp_files->end()) {
+      temp_files->push_back(view.path);
+    }
+    view.kind = ViewKind::kWebViewer;
+    return view;
+  }
+  if (ShowsInPictureViewer(ext)) {
+    view.kind = ViewKind::kPictureViewer;
+    return view;
+  }
+  if (ext.empty() || !shell.HasAssociatedProgram(ext)) {
+    view.kind = ViewKind::kNoProgram;
+    view.data.clear();
+    return view;
+  }
+  const std::string temp = util::TempFolder();
+  if (temp.empty()) {
+    view.kind = ViewKind::kWriteFailed;
+    return view;
+  }
+  view.path = temp + AttachmentFileName(row.name, row.extension);
+  const bool written = platform::ReplaceFileAtomically(view.path, view.data);
+  view.data.clear();
+  if (!written) {
+    view.kind = ViewKind::kWriteFailed;
+    return view;
+  }
+  if (program.empty()) {
+    shell.Open(view.path);
+  } else {
+    shell.StartProgram(program, {view.path});
+  }
+  view.kind = ViewKind::kAssociatedProgram;
+  return view;
+}
+
+}  // namespace core::window
