@@ -59,6 +59,7 @@ struct State {
   bool fresh = true;            // no word or text seen yet: a destination may follow
   bool ignorable = false;       // \* seen at the start of the group
   bool field_group = false;     // this group is a \field
+  bool picture_group = false;   // this group is the \pict itself
   bool upr = false;             // this group is \upr: children are skipped unless \ud
   bool upr_child = false;
   Dest upr_dest = Dest::kBody;
@@ -199,6 +200,75 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Makes raw RTF cut from the input a whole group that reads back the same
+// way: binary data that runs past the end is cut off, an escape left
+// unfinished at the end is dropped, and missing closing braces are added.
+std::string CloseGroup(std::string_view raw) {
+  const size_t n = raw.size();
+  int depth = 0;
+  size_t i = 0;
+  size_t keep = n;
+  while (i < n) {
+    const char c = raw[i];
+    if (c == '{') {
+      ++depth;
+      ++i;
+    } else if (c == '}') {
+      --depth;
+      ++i;
+    } else if (c == '\\') {
+      if (i + 1 >= n) {
+        keep = i;  // a lone backslash at the end
+        break;
+      }
+      if (!IsLetter(raw[i + 1])) {
+        i += 2;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < n && IsLetter(raw[j])) ++j;
+      const bool is_bin = j - i - 1 == 3 && raw.compare(i + 1, 3, "bin") == 0;
+      bool negative = false;
+      if (j < n && raw[j] == '-') {
+        negative = true;
+        ++j;
+      }
+      int64_t value = 0;
+      while (j < n && raw[j] >= '0' && raw[j] <= '9') {
+        if (value < kMaxParam) value = value * 10 + (raw[j] - '0');
+        ++j;
+      }
+      if (j < n && raw[j] == ' ') ++j;
+      if (is_bin && !negative && value > 0) {
+        if (static_cast<size_t>(value) > n - j) {
+          keep = i;
+          break;
+        }
+        j += static_cast<size_t>(value);
+      }
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  std::string out(raw.substr(0, keep));
+  if (keep != n) {
+    // Braces were counted only up to the cut.
+    depth = 0;
+    for (size_t k = 0; k < keep; ++k) {
+      if (out[k] == '\\') {
+        ++k;
+      } else if (out[k] == '{') {
+        ++depth;
+      } else if (out[k] == '}') {
+        --depth;
+      }
+    }
+  }
+  if (depth > 0) out.append(static_cast<size_t>(depth), '}');
+  return out;
 }
 
 class Reader {
@@ -366,6 +436,7 @@ void Reader::PushGroup() {
   child.fresh = true;
   child.ignorable = false;
   child.field_group = false;
+  child.picture_group = false;
   child.upr_child = child.upr;
   if (child.upr) child.upr_dest = child.dest;
   child.upr = false;
@@ -398,7 +469,7 @@ void Reader::PopGroup() {
       if (color_given_) FinishColorEntry();
       break;
     case Dest::kPicture:
-      FinishPicture(s);
+      if (s.picture_group) FinishPicture(s);
       break;
     case Dest::kNumbering:
     case Dest::kNumberingText:
@@ -466,8 +537,7 @@ std::string Reader::CaptureGroup() {
   const size_t open = Top().open;
   int missing = 0;
   const size_t end = GroupEnd(open, &missing);
-  std::string raw(data_.substr(open, end - open));
-  raw.append(static_cast<size_t>(std::max(missing, 0)), '}');
+  std::string raw = CloseGroup(data_.substr(open, end - open));
   // Leave the group: its state goes without its end being processed.
   states_.pop_back();
   pos_ = end;
@@ -667,11 +737,20 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
     case Kw::kFontTable:
       if (!fresh) return;
       FlushText();
+      // The tables belong to the document; anywhere else they are dropped.
+      if (s.dest != Dest::kBody || !fields_.empty()) {
+        SkipRestOfGroup();
+        return;
+      }
       s.dest = Dest::kFontTable;
       return;
     case Kw::kColorTable:
       if (!fresh) return;
       FlushText();
+      if (s.dest != Dest::kBody || !fields_.empty()) {
+        SkipRestOfGroup();
+        return;
+      }
       s.dest = Dest::kColorTable;
       doc_->colors.clear();
       color_given_ = false;
@@ -680,7 +759,13 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
     case Kw::kHeaderGroup:
       if (!fresh) return;
       FlushText();
-      doc_->header_groups.push_back(CaptureGroup());
+      if (s.dest != Dest::kBody) {
+        SkipRestOfGroup();
+      } else if (!fields_.empty()) {
+        AppendRaw(CaptureGroup());  // part of the field, kept with it
+      } else {
+        doc_->header_groups.push_back(CaptureGroup());
+      }
       return;
     case Kw::kInlineGroup:
     case Kw::kNonShpPict:
@@ -708,6 +793,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
         return;
       }
       s.dest = Dest::kPicture;
+      s.picture_group = true;
       picture_ = Picture();
       picture_supported_ = false;
       hex_high_ = -1;
@@ -915,7 +1001,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
       return;
     }
     case Kw::kDocWord:
-      if (s.dest == Dest::kBody && doc_->document_words.size() < 4096) {
+      if (s.dest == Dest::kBody && fields_.empty() && doc_->document_words.size() < 4096) {
         doc_->document_words += '\\';
         doc_->document_words += name;
         if (has_param) doc_->document_words += std::to_string(param);
@@ -1317,8 +1403,7 @@ void Reader::FinishPicture(const State& s) {
   } else {
     // A picture the model cannot show: kept as it was written.
     const size_t end = std::min(pos_, data_.size());
-    std::string raw(data_.substr(s.open, end - s.open));
-    if (raw.empty() || raw.back() != '}') raw.push_back('}');
+    std::string raw = CloseGroup(data_.substr(s.open, end - s.open));
     Span span;
     span.kind = SpanKind::kRaw;
     span.format = s.chr;
@@ -1342,18 +1427,7 @@ void Reader::FinishField(const State& s) {
   if (f.id != 0 && f.id == doc_->fields.size()) doc_->fields.pop_back();
   if (current_.spans.size() > f.spans) current_.spans.resize(f.spans);
   const size_t end = std::min(pos_, data_.size());
-  std::string raw(data_.substr(f.open, end - f.open));
-  int depth = 0;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\\') {
-      ++i;
-    } else if (raw[i] == '{') {
-      ++depth;
-    } else if (raw[i] == '}') {
-      --depth;
-    }
-  }
-  if (depth > 0) raw.append(static_cast<size_t>(depth), '}');
+  std::string raw = CloseGroup(data_.substr(f.open, end - f.open));
   Span span;
   span.kind = SpanKind::kRaw;
   span.format = s.chr;
