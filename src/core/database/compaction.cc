@@ -121,6 +121,7 @@ class Compactor {
   const CompactOptions& options_;
   platform::Prompter* prompter_;
   TESO n_;
+  WriteBehind write_behind_;
   std::vector<int32_t> new_offsets_;
   std::unordered_map<int32_t, int32_t> moved_;  // old record offset -> new
   struct PendingCategory {
@@ -197,6 +198,7 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
     moved_.emplace(node->offset, copied);
     new_offsets_.push_back(copied);
     ++items_;
+    write_behind_.Advance(n_.FileSize());
     if (prompter_) prompter_->Progress(i + 1, total);
   }
   return true;
@@ -239,6 +241,7 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
     return CompactStatus::kCreateFailed;
   }
   SetUpHeader();
+  write_behind_.Open(fresh_path);
 
   // The Database ID: a copy under another name is a database of its own.
   const Header& sh = s_.header();
@@ -336,7 +339,12 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& ta
   Compactor compactor(store, tree, options, prompter);
   result.status = compactor.Write(fresh, final_path, !in_place, &result.message);
   result.items = compactor.items();
-  if (result.status != CompactStatus::kCompacted) return result;
+  if (result.status == CompactStatus::kCancelled) return result;
+  if (result.status != CompactStatus::kCompacted) {
+    if (result.message.empty()) result.message = "Writing '" + fresh + "' failed.";
+    result.message += " The database is unchanged: '" + database + "'.";
+    return result;
+  }
   std::error_code size_error;
   result.new_size = static_cast<int64_t>(std::filesystem::file_size(fresh, size_error));
 
@@ -359,11 +367,12 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& ta
     return result;
   }
   if (std::rename(fresh.c_str(), database.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
     ::unlink(fresh.c_str());
+    ::unlink(backup.c_str());  // only a second name of the untouched original
     result.status = CompactStatus::kSwapFailed;
-    result.message = "The compacted file cannot replace the database (" +
-                     std::string(std::strerror(errno)) + "); the database is unchanged: '" +
-                     database + "'.";
+    result.message = "The compacted file cannot replace the database (" + why +
+                     "); the database is unchanged: '" + database + "'.";
     return result;
   }
   platform::SyncParentFolder(database);

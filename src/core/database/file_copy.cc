@@ -97,6 +97,23 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+WriteBehind::~WriteBehind() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void WriteBehind::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  started_ = 0;
+}
+
+void WriteBehind::Advance(int64_t size) {
+  constexpr int64_t kStretch = 8 << 20;
+  if (fd_ < 0 || size - started_ < kStretch) return;
+  ::sync_file_range(fd_, started_, size - started_, SYNC_FILE_RANGE_WRITE);
+  started_ = size;
+}
+
 std::string FileNameOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

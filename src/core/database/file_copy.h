@@ -12,6 +12,7 @@
 #ifndef QV_CORE_DATABASE_FILE_COPY_H_
 #define QV_CORE_DATABASE_FILE_COPY_H_
 
+#include <cstdint>
 #include <string>
 
 namespace core::database {
@@ -26,6 +27,26 @@ bool SyncFile(const std::string& path);
 
 // True when both paths name the same existing file (same device and inode).
 bool SameFile(const std::string& a, const std::string& b);
+
+// Starts the write-back of a file that is being appended to, a stretch at a
+// time, so that the final fsync finds most of it on disk already and
+// writing overlaps with the work that produces the bytes. Best effort:
+// nothing is reported, and the caller still syncs the file at the end.
+class WriteBehind {
+ public:
+  WriteBehind() = default;
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  void Open(const std::string& path);
+  // The file has grown to size bytes.
+  void Advance(int64_t size);
+
+ private:
+  int fd_ = -1;
+  int64_t started_ = 0;
+};
 
 // The file name part of a path (after the last '/').
 std::string FileNameOf(const std::string& path);

@@ -126,7 +126,8 @@ class HistoryManager {
   TreeNode* RestoreSelection(const TreeNode& from, platform::Prompter& prompter);
   // Writes the current tree as the database's tree index when the apply mark
   // is set: through the session when the database is open in one (its tree
-  // is replaced and saved), else into the closed database's index files.
+  // is rebuilt with new nodes and saved, so a view over it must be reset),
+  // else into the closed database's index files.
   bool Apply(platform::Prompter& prompter);
 
  private:

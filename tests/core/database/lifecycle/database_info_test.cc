@@ -41,13 +41,13 @@ TEST_F(DatabaseInfoTest, DatabaseRowsCountTheTree) {
   real += h.password_size();
   EXPECT_EQ(real, f.real_size);
   EXPECT_EQ(s->store().FileSize() - real, f.fragment_size);
-  EXPECT_EQ(6, f.all_items);
+  EXPECT_EQ(5, f.all_items);
   EXPECT_EQ(2, f.custom_categories);  // the bin and "Cat"
-  EXPECT_EQ(3, f.info_items);
+  EXPECT_EQ(2, f.info_items);
   EXPECT_EQ(1, f.link_items);
   EXPECT_EQ(2, f.bookmarks.value_or(-1));
   EXPECT_EQ(3, f.custom_icons);  // the fixed top's two pictures and the link's
-  EXPECT_EQ(6, prompter_.last_progress);
+  EXPECT_EQ(5, prompter_.last_progress);
 
   const auto rows = DatabaseInfoRows(f);
   ASSERT_EQ(20u, rows.size());

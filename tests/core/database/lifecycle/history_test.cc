@@ -69,8 +69,9 @@ TEST_F(HistoryTest, DeletedItemsShowAsAbsentAndComeBackWithTheirContent) {
   ASSERT_NE(nullptr, restored);
   EXPECT_EQ(manager.current_tree().top().back().get(), restored);
   EXPECT_EQ(1u, restored->children.size());
-  // Restoring it again finds it in place and beeps.
-  EXPECT_EQ(restored, manager.RestoreSelection(*a, prompter_));
+  // It is no longer marked absent: restoring it again only beeps.
+  EXPECT_NE(kAbsentIcon, a->icon_index);
+  EXPECT_EQ(nullptr, manager.RestoreSelection(*a, prompter_));
   EXPECT_EQ(1, prompter_.beeps);
   ASSERT_TRUE(manager.Apply(prompter_));
 
