@@ -50,7 +50,6 @@ namespace core::window {
 
 using database::EditResult;
 
-inline constexpr char kReadingDataError[] = "Reading data error";
 inline constexpr char kDeleteNamedQuestion[] = "Delete the '%s', are you sure?";
 inline constexpr char kNotSetAssociatedProgram[] = "Not set associated program.";
 inline constexpr char kNamesListFull[] =
