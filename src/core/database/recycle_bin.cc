@@ -46,6 +46,7 @@ bool RecycleBin::Load() {
   const std::vector<int32_t> offsets = storage::BytesToInt32List(offsets_bytes);
   entries_.reserve(offsets.size());
   ItemRecord r;
+  const int64_t file_size = s.FileSize();
   for (size_t i = 0; i < offsets.size(); ++i) {
     BinEntry e;
     e.title = i < titles.size() ? titles[i] : std::string();
@@ -54,7 +55,7 @@ bool RecycleBin::Load() {
     // anything else is listed, but cannot be restored.
     r.Clear();
     if (e.offset >= storage::kHeaderSize &&
-        e.offset <= s.FileSize() - storage::kItemRecordSize) {
+        e.offset <= file_size - storage::kItemRecordSize) {
       s.ReadItemInto(&r, e.offset);
     }
     if (r.own_offset() == e.offset && e.offset > 0) {
@@ -108,8 +109,7 @@ size_t RecycleBin::Take(const std::vector<bool>& marked, bool restore) {
       // The same item twice in the tree would share one record.
       if (in_tree.insert(e.offset).second) {
         TreeNode* node = window_.tree().Add(nullptr, e.title, e.offset, e.item_id);
-        node->icon_index = window_.icons() ? window_.icons()->GetIconIndex(Lower(e.extension))
-                                           : window_.NodeImage(*node);
+        if (window_.icons()) node->icon_index = window_.icons()->GetIconIndex(Lower(e.extension));
         window_.store().set_tree_changed(true);
       }
     }
