@@ -27,9 +27,9 @@ namespace {
 
 constexpr size_t kMaxCellsPerRow = 256;
 constexpr size_t kMaxTabStops = 64;
-constexpr size_t kMaxNumberingText = 64;
-constexpr size_t kMaxFieldInstruction = 4096;
-constexpr size_t kMaxFontName = 256;
+constexpr size_t kMaxNumberingText = 32;  // characters
+constexpr size_t kMaxFieldInstruction = 4096;  // characters
+constexpr size_t kMaxFontName = 128;           // characters
 constexpr int kMaxParam = 1'000'000'000;
 
 enum class Dest : uint8_t {
@@ -74,6 +74,7 @@ struct FieldContext {
   size_t open = 0;          // offset of the field group's '{'
   size_t paragraphs = 0;    // paragraphs of the document when the field started
   size_t spans = 0;         // spans of the open paragraph when the field started
+  size_t last_text = 0;     // bytes of the last of those spans, when it is text
 };
 
 // Control words the reader acts on.
@@ -191,6 +192,21 @@ const std::unordered_map<std::string_view, Kw>& Keywords() {
       {"txe", Kw::kSkipGroup},
   };
   return *map;
+}
+
+// Appends whole characters of `utf8` to *out while it holds fewer than
+// `max_chars` characters, so a capped text is cut at the same place however
+// its characters arrive.
+void AppendCapped(std::string* out, std::string_view utf8, size_t max_chars) {
+  size_t chars = CountChars(*out);
+  size_t pos = 0;
+  while (pos < utf8.size() && chars < max_chars) {
+    size_t next = pos + 1;
+    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+    out->append(utf8.substr(pos, next - pos));
+    pos = next;
+    ++chars;
+  }
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -759,10 +775,8 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
     case Kw::kHeaderGroup:
       if (!fresh) return;
       FlushText();
-      if (s.dest != Dest::kBody) {
-        SkipRestOfGroup();
-      } else if (!fields_.empty()) {
-        AppendRaw(CaptureGroup());  // part of the field, kept with it
+      if (s.dest != Dest::kBody || !fields_.empty()) {
+        SkipRestOfGroup();  // a document table has no place there
       } else {
         doc_->header_groups.push_back(CaptureGroup());
       }
@@ -809,6 +823,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
         f.nested = s.field != 0;
         f.paragraphs = doc_->paragraphs.size();
         f.spans = current_.spans.size();
+        if (!current_.spans.empty()) f.last_text = current_.spans.back().text.size();
         fields_.push_back(std::move(f));
       }
       s.field_group = true;
@@ -979,6 +994,8 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
     return;
   }
 
+  if (!fields_.empty() && kw >= Kw::kTrowd && kw <= Kw::kCellX && kw != Kw::kParaBorder) return;
+
   switch (kw) {
     // Document.
     case Kw::kRtf: return;
@@ -1069,7 +1086,8 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
       return;
     case Kw::kLs: para.numbering.list = param; return;
     case Kw::kIlvl: para.numbering.list_level = std::clamp(param, 0, 9); return;
-    // Table rows and cells.
+    // Table rows and cells. A row's layout is written before the row, so
+    // layout words inside a field (kept as written) are not applied.
     case Kw::kTrowd:
       row_ = RowFormat();
       cell_ = CellFormat();
@@ -1200,7 +1218,7 @@ void Reader::Text(std::string_view bytes) {
         if (c == ';') {
           if (font_entry_open_) FinishFontEntry();
         } else if (font_entry_open_ && static_cast<unsigned char>(c) >= 0x20 &&
-                   font_name_bytes_.size() < kMaxFontName) {
+                   font_name_bytes_.size() < kMaxFontName * 4) {
           font_name_bytes_.push_back(c);
         }
       }
@@ -1248,16 +1266,14 @@ void Reader::Deliver(std::string_view utf8) {
       AppendBody(utf8);
       return;
     case Dest::kFontTable:
-      if (font_name_.size() < kMaxFontName) font_name_ += utf8;
+      AppendCapped(&font_name_, utf8, kMaxFontName);
       return;
     case Dest::kFieldInstruction:
-      if (!fields_.empty() && fields_.back().instruction.size() < kMaxFieldInstruction) {
-        fields_.back().instruction += utf8;
-      }
+      if (!fields_.empty()) AppendCapped(&fields_.back().instruction, utf8, kMaxFieldInstruction);
       return;
     case Dest::kNumberingText: {
       std::string& t = s.numbering_text == 1 ? s.para.numbering.text_before : s.para.numbering.text_after;
-      if (t.size() < kMaxNumberingText) t += utf8;
+      AppendCapped(&t, utf8, kMaxNumberingText);
       return;
     }
     default:
@@ -1291,7 +1307,7 @@ void Reader::AppendCodePoint(char32_t c) {
   }
   AppendUtf8(c, &utf8);
   if (Top().dest == Dest::kFontTable) {
-    if (font_name_.size() < kMaxFontName) font_name_ += utf8;
+    AppendCapped(&font_name_, utf8, kMaxFontName);
     return;
   }
   Deliver(utf8);
@@ -1357,7 +1373,9 @@ void Reader::EndParagraph(ParagraphEnd end) {
 void Reader::DecodeFontName() {
   if (font_name_bytes_.empty()) return;
   const int cp = CodePageForCharset(font_entry_.charset);
-  decoder_.Decode(font_name_bytes_, cp != 0 ? cp : code_page_, &font_name_);
+  std::string utf8;
+  decoder_.Decode(font_name_bytes_, cp != 0 ? cp : code_page_, &utf8);
+  AppendCapped(&font_name_, utf8, kMaxFontName);
   font_name_bytes_.clear();
 }
 
@@ -1425,7 +1443,12 @@ void Reader::FinishField(const State& s) {
     return;
   }
   if (f.id != 0 && f.id == doc_->fields.size()) doc_->fields.pop_back();
+  // Text the field held outside its result goes with it.
   if (current_.spans.size() > f.spans) current_.spans.resize(f.spans);
+  if (f.spans > 0 && current_.spans.back().kind == SpanKind::kText &&
+      current_.spans.back().text.size() > f.last_text) {
+    current_.spans.back().text.resize(f.last_text);
+  }
   const size_t end = std::min(pos_, data_.size());
   std::string raw = CloseGroup(data_.substr(f.open, end - f.open));
   Span span;
