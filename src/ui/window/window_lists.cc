@@ -1,0 +1,107 @@
+// window_lists.cc
+//
+// The lists of a database window bound to its item tree.
+
+#include "ui/window/window_lists.h"
+
+#include <QItemSelectionModel>
+
+#include "core/storage/teso.h"
+#include "core/window/custom_categories.h"
+#include "ui/window/attachment_list.h"
+#include "ui/window/categories_form.h"
+#include "ui/window/category_page.h"
+#include "ui/window/item_roles.h"
+#include "ui/window/item_tree_model.h"
+#include "ui/window/item_tree_view.h"
+#include "ui/window/left_bottom_pane.h"
+#include "ui/window/teso_form.h"
+
+namespace ui {
+
+using core::storage::TESO;
+
+WindowLists::WindowLists(TesoForm* form) : QObject(form), m_form(form) {
+  m_context.editor = form->editor();
+  m_context.icons = form->iconLibrary();
+  m_context.selected = [form] { return form->selectedNode(); };
+  m_context.select = [form](ListContext::Node* node) { form->selectNode(node); };
+  m_context.image = [form](const ListContext::Node* node) {
+    return form->model()->indexFor(node).data(ImageIndexRole).toInt();
+  };
+  m_context.changeTree = [form](const std::function<void()>& change) { form->changeTree(change); };
+  m_context.startRename = [form] { form->startRename(); };
+
+  m_attachments = new AttachmentListView(form->session().store(), form->prompter(), form);
+  m_pane = new LeftBottomPane(m_context, form);
+}
+
+void WindowLists::bindToSelection() {
+  connect(m_form->treeView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { 
+            itemLeaving();
+            itemShown(m_form->model()->nodeFor(current));
+          });
+}
+
+void WindowLists::itemLeaving() {
+  m_attachments->setReadOnly(m_context.readOnly());
+  m_attachments->itemLeaving();
+  m_pane->itemLeaving();
+}
+
+void WindowLists::itemShown(ListContext::Node* node) {
+  TESO& store = m_form->session().store();
+  if (node) {
+    store.ReadItem(TESO::Slot::kCurrent, node->offset);
+  } else {
+    store.item(TESO::Slot::kCurrent).Clear();
+  }
+  m_attachments->itemShown(node);
+  m_pane->itemShown(node);
+}
+
+void WindowLists::savePendingLists() {
+  itemLeaving();
+  m_pane->writePending();
+}
+
+void WindowLists::afterCompaction() {
+  TESO& store = m_form->session().store();
+  if (ListContext::Node* node = m_form->selectedNode()) {
+    store.ReadItem(TESO::Slot::kCurrent, node->offset);
+    m_attachments->itemShown(node);
+  }
+  m_pane->reload();
+}
+
+bool WindowLists::addToShownCategory(const ListContext::Node& item,
+                                     const ListContext::Node& category) {
+  if (!m_pane->categoryPage()->pane().AddToShownCategory(&item, &category)) return false;
+  m_pane->categoryPage()->refreshEntries();
+  return true;
+}
+
+void WindowLists::categoryDeleted(const std::string& title) {
+  m_pane->categoryPage()->pane().CategoryDeleted(title);
+  m_pane->categoryPage()->refreshBox();
+  m_pane->categoryPage()->refreshEntries();
+}
+
+void WindowLists::categoryRenamed(const std::string& oldTitle, const std::string& newTitle) {
+  m_pane->categoryPage()->pane().CategoryRenamed(oldTitle, newTitle);
+  m_pane->categoryPage()->refreshBox();
+}
+
+void WindowLists::N11Click() {
+  if (m_context.readOnly()) return;
+  core::window::CategoriesDialog dialog(*m_context.editor, &m_pane->categoryPage()->pane());
+  TccForm form(dialog, m_form->selectedNode(), m_context.icons, m_context.changeTree, m_form);
+  form.exec();
+  m_pane->categoryPage()->refreshBox();
+  m_pane->categoryPage()->refreshEntries();
+}
+
+void WindowLists::N7Click() { m_pane->categoryPage()->N7Click(); }
+
+}  // namespace ui

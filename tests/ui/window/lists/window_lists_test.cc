@@ -1,0 +1,287 @@
+// window_lists_test.cc
+//
+// The database window's lists driven as a user drives them, inside the
+// real main window: attaching two files, renaming one in place and saving
+// it out; bookmarking an item and jumping back to it from the bookmark
+// page; relating items through the item picker; creating a category in the
+// categories dialog, dropping an item on it and reaching the item from the
+// categories page. Each test checks, once the file is closed, that
+// "qvnb check" finds it clean.
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/util/files.h"
+#include "ui/shell/main_form.h"
+#include "ui/shell/startup.h"
+#include "ui/window/attachment_list.h"
+#include "ui/window/bookmark_page.h"
+#include "ui/window/category_page.h"
+#include "ui/window/item_picker_form.h"
+#include "ui/window/item_tree_model.h"
+#include "ui/window/item_tree_view.h"
+#include "ui/window/left_bottom_pane.h"
+#include "ui/window/related_page.h"
+#include "ui/window/teso_form.h"
+#include "ui/window/ui_test_support.h"
+#include "ui/window/window_lists.h"
+
+using core::database::TreeNode;
+using ui::LeftBottomPane;
+using ui::TesoForm;
+using ui::TMainForm;
+
+namespace {
+
+TreeNode* findNode(TesoForm* form, const std::string& title) {
+  TreeNode* found = nullptr;
+  form->session().tree().ForEach([&](TreeNode* node) {
+    if (node->title != title) return true;
+    found = node;
+    return false;
+  });
+  return found;
+}
+
+// Clicks row of a list tree as the mouse does.
+void clickRow(QTreeWidget* tree, int row) {
+  QTreeWidgetItem* item = tree->topLevelItem(row);
+  QVERIFY(item);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+QStringList rowTitles(QTreeWidget* tree) {
+  QStringList out;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
+  return out;
+}
+
+}  // namespace
+
+class WindowListsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ui::prepareDataFolders(); }
+
+  void init() {
+    driver_ = std::make_unique<testing_ui::ModalDriver>();
+    feedback_ = std::make_unique<testing_ui::Feedback>();
+    main_ = std::make_unique<TMainForm>(ui::StartupState{}, QString());
+    main_->show();
+    QApplication::setActiveWindow(main_.get());
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+  }
+
+  void cleanup() {
+    main_->close();
+    main_.reset();
+    QVERIFY2(driver_->unexpected.isEmpty(), qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
+    driver_.reset();
+    feedback_.reset();
+  }
+
+  void attachRenameAndSaveOut() {
+    TesoForm* form = open(QStringLiteral("attach.qvnb"));
+    TreeNode* holder = addItem(form, nullptr, "Holder");
+    TreeNode* other = addItem(form, nullptr, "Other");
+    ui::AttachmentListView* view = lists_->attachmentView();
+    form->selectNode(holder);
+    QVERIFY(view->isHidden());
+
+    const QString first = home_.file(QStringLiteral("first.txt"));
+    const QString second = home_.file(QStringLiteral("second.bin"));
+    const std::string secondBytes = std::string(3000, 'x') + "tail";
+    QVERIFY(core::util::StringToFile("first file", first.toStdString()));
+    QVERIFY(core::util::StringToFile(secondBytes, second.toStdString()));
+    view->addFiles({first, second});
+    QVERIFY(!view->isHidden());
+    QCOMPARE(rowTitles(view->listView()), (QStringList{"first", "second"}));
+    QCOMPARE(view->listView()->topLevelItem(1)->text(1), QStringLiteral(".bin"));
+
+    // Rename the second in place.
+    view->listView()->setCurrentItem(view->listView()->topLevelItem(1));
+    view->Rename1Click();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("renamed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(view->list().rows()[1].name, std::string("renamed"));
+    QVERIFY(view->list().changed());
+
+    // Save it out and compare the bytes.
+    const QString out = home_.file(QStringLiteral("saved.bin"));
+    driver_->expectDialog(QStringLiteral("SaveDialog"), [&](QDialog* d) {
+      static_cast<QFileDialog*>(d)->selectFile(out);
+    });
+    view->atSaveAsItemClick();
+    QTRY_VERIFY(driver_->idle());
+    QCOMPARE(core::util::FileToString(out.toStdString()), secondBytes);
+    QCOMPARE(feedback_->count(QStringLiteral("done.wav")), 1);
+
+    // Leaving the item writes the renamed list; coming back shows it.
+    form->selectNode(other);
+    QVERIFY(view->isHidden());
+    form->selectNode(holder);
+    view->toggle();
+    QCOMPARE(rowTitles(view->listView()), (QStringList{"first", "renamed"}));
+    closeAndCheck(form);
+  }
+
+  void bookmarkAndJumpBack() {
+    TesoForm* form = open(QStringLiteral("bookmarks.qvnb"));
+    TreeNode* garden = addItem(form, nullptr, "Garden");
+    TreeNode* soil = addItem(form, garden, "Soil");
+    TreeNode* other = addItem(form, nullptr, "Other");
+    LeftBottomPane* pane = lists_->leftBottomPane();
+    pane->showPage(LeftBottomPane::kBookmarkPage);
+    ui::BookmarkPage* page = pane->bookmarkPage();
+
+    form->selectNode(soil);
+    QCOMPARE(page->edit()->text(), QStringLiteral("Soil"));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btAddBK")), Qt::LeftButton);
+    QCOMPARE(rowTitles(page->tree()), QStringList{"Soil"});
+
+    form->selectNode(other);
+    clickRow(page->tree(), 0);
+    QCOMPARE(form->selectedNode(), soil);
+
+    // Written at close, loaded again at the next open.
+    const QString path = form->path();
+    closeAndCheck(form);
+    form = reopen(path);
+    lists_->leftBottomPane()->showPage(LeftBottomPane::kBookmarkPage);
+    page = lists_->leftBottomPane()->bookmarkPage();
+    QCOMPARE(rowTitles(page->tree()), QStringList{"Soil"});
+    form->selectNode(findNode(form, "Other"));
+    clickRow(page->tree(), 0);
+    QCOMPARE(form->selectedNode(), findNode(form, "Soil"));
+    closeAndCheck(form);
+  }
+
+  void relateThroughThePicker() {
+    TesoForm* form = open(QStringLiteral("related.qvnb"));
+    TreeNode* alpha = addItem(form, nullptr, "Alpha");
+    TreeNode* beta = addItem(form, nullptr, "Beta");
+    TreeNode* gamma = addItem(form, beta, "Gamma");
+    TreeNode* delta = addItem(form, nullptr, "Delta");
+    LeftBottomPane* pane = lists_->leftBottomPane();
+    pane->showPage(LeftBottomPane::kRelatedPage);
+    ui::RelatedPage* page = pane->relatedPage();
+    form->selectNode(alpha);
+
+    const auto& tree = form->session().tree();
+    driver_->expectDialog(QStringLiteral("TeoLinkForm"), [&](QDialog* d) {
+      auto* picker = static_cast<ui::TeoLinkForm*>(d);
+      QCOMPARE(picker->windowTitle(), QStringLiteral("Add related items"));
+      picker->clickCheck(tree.AbsoluteIndex(beta), false);  // Beta and its child Gamma
+      picker->clickCheck(tree.AbsoluteIndex(alpha), false);  // the selected item: refused
+      picker->tree()->setCurrentItem(picker->tree()->topLevelItem(0));
+      picker->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+    }, false);
+    page->btAddRelatedClick();
+    QTRY_VERIFY(driver_->idle());
+    QCOMPARE(feedback_->count(QStringLiteral("beep")), 1);
+    QCOMPARE(rowTitles(page->tree()), (QStringList{"Beta", "Gamma"}));
+
+    form->selectNode(delta);  // leaving Alpha writes its list
+    QCOMPARE(page->tree()->topLevelItemCount(), 0);
+    form->selectNode(alpha);
+    QCOMPARE(rowTitles(page->tree()), (QStringList{"Beta", "Gamma"}));
+    clickRow(page->tree(), 1);
+    QCOMPARE(form->selectedNode(), gamma);
+
+    // Shift ranges take the last clicked node's state.
+    ui::TeoLinkForm picker(tree, nullptr, {}, delta, true);
+    picker.clickCheck(tree.AbsoluteIndex(alpha), false);
+    picker.clickCheck(tree.AbsoluteIndex(delta) - 1, true);
+    std::vector<int> expected;
+    for (int i = tree.AbsoluteIndex(alpha); i < tree.AbsoluteIndex(delta); ++i) expected.push_back(i);
+    QCOMPARE(picker.checkedIndexes(), expected);
+    closeAndCheck(form);
+  }
+
+  void categoryFromTheDialogTakesADropAndLeadsBack() {
+    TesoForm* form = open(QStringLiteral("categories.qvnb"));
+    TreeNode* alpha = addItem(form, nullptr, "Alpha");
+    addItem(form, nullptr, "Beta");
+
+    driver_->expectDialog(QStringLiteral("TccForm"), [&](QDialog* d) {
+      d->findChild<QLineEdit*>(QStringLiteral("edNewCategory"))->setText(QStringLiteral("Reading"));
+      d->findChild<QPushButton*>(QStringLiteral("btCreate"))->click();
+      d->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
+    }, false);
+    lists_->N11Click();
+    QTRY_VERIFY(driver_->idle());
+    TreeNode* reading = findNode(form, "Reading");
+    QVERIFY(reading);
+
+    // Drag Alpha onto the category node.
+    form->treeView()->expandAll();
+    form->selectNode(alpha);
+    form->TreeViewDragDrop(
+        form->treeView()->visualRect(form->model()->indexFor(reading)).center());
+    QCOMPARE(alpha->ParentNode(), nullptr);  // the tree stays as it is
+
+    // Selecting the category shows its entries on the categories page.
+    LeftBottomPane* pane = lists_->leftBottomPane();
+    pane->showPage(LeftBottomPane::kCategoryPage);
+    ui::CategoryPage* page = pane->categoryPage();
+    form->selectNode(reading);
+    QCOMPARE(page->box()->currentText(), QStringLiteral("Reading"));
+    QCOMPARE(rowTitles(page->tree()), QStringList{"Alpha"});
+    clickRow(page->tree(), 0);
+    QCOMPARE(form->selectedNode(), alpha);
+    closeAndCheck(form);
+  }
+
+ private:
+  TesoForm* open(const QString& name) {
+    const QString path = home_.file(name);
+    if (!main_->openDatabasePath(path)) return nullptr;
+    TesoForm* form = main_->activeDatabaseWindow();
+    lists_ = new ui::WindowLists(form);
+    lists_->bindToSelection();
+    lists_->leftBottomPane()->setParent(form);
+    return form;
+  }
+
+  TesoForm* reopen(const QString& path) {
+    if (!main_->openDatabasePath(path)) return nullptr;
+    TesoForm* form = main_->activeDatabaseWindow();
+    lists_ = new ui::WindowLists(form);
+    lists_->bindToSelection();
+    return form;
+  }
+
+  TreeNode* addItem(TesoForm* form, TreeNode* parent, const std::string& title) {
+    TreeNode* made = nullptr;
+    form->changeTree([&] {
+      form->editor()->CreateItemWithContent(parent, title, ".txt", "text of " + title, &made);
+    });
+    return made;
+  }
+
+  // What the window's close does for the lists, then the close itself.
+  void closeAndCheck(TesoForm* form) {
+    const QString path = form->path();
+    lists_->savePendingLists();
+    main_->action(QStringLiteral("Close"))->trigger();
+    QTRY_COMPARE(main_->tabs()->count(), 0);
+    QCOMPARE(testing_ui::qvnbCheck(path), QString());
+  }
+
+  testing_ui::TestHome home_;
+  std::unique_ptr<testing_ui::ModalDriver> driver_;
+  std::unique_ptr<testing_ui::Feedback> feedback_;
+  std::unique_ptr<TMainForm> main_;
+  ui::WindowLists* lists_ = nullptr;
+};
+
+QTEST_MAIN(WindowListsTest)
+#include "window_lists_test.moc"
