@@ -1241,8 +1241,9 @@ void Reader::FlushText() {
   if (pending_.empty()) return;
   const State& s = Top();
   int cp;
-  if (s.dest == Dest::kNumberingText && s.para.numbering.font >= 0) {
-    cp = CodePageOf(s.para.numbering.font);
+  if (s.dest == Dest::kNumberingText) {
+    // Bullet text is in the bullet font's code page, else the document's.
+    cp = s.para.numbering.font >= 0 ? CodePageOf(s.para.numbering.font) : code_page_;
   } else {
     cp = CodePageOf(s.chr.font);
   }

@@ -45,7 +45,7 @@ class Writer {
     after_word_ = false;
   }
   void Text(std::string_view utf8);
-  void CodePageText(std::string_view utf8, int code_page);
+  void CodePageText(std::string_view utf8, int code_page, bool in_font_table = false);
   int ColorIndex(const std::optional<Color>& c);
   void CollectColors();
   int FontNumber(int index) const {
@@ -154,13 +154,20 @@ void Writer::Text(std::string_view utf8) {
 
 // Text in a code page: bytes above 0x7F as \'hh, characters the code page
 // lacks as \uN.
-void Writer::CodePageText(std::string_view utf8, int code_page) {
+void Writer::CodePageText(std::string_view utf8, int code_page, bool in_font_table) {
   size_t pos = 0;
   while (pos < utf8.size()) {
     const size_t start = pos;
     const char32_t c = NextUtf8(utf8, &pos);
     if (c < 0x80) {
-      if (c == '\\' || c == '{' || c == '}' || c == ';' || c < 0x20) continue;
+      if (c == ';' && in_font_table) continue;  // it would end the entry
+      if (c < 0x20) continue;
+      if (c == '\\' || c == '{' || c == '}') {
+        out_ += '\\';
+        out_ += static_cast<char>(c);
+        after_word_ = false;
+        continue;
+      }
       if (after_word_) {
         out_ += ' ';
         after_word_ = false;
@@ -198,7 +205,7 @@ void Writer::Header() {
       if (f.pitch >= 0) W("fprq", f.pitch);
       int cp = CodePageForCharset(f.charset);
       if (cp == 0) cp = 1252;
-      CodePageText(f.name, cp);
+      CodePageText(f.name, cp, true);
       Raw(";}");
     }
     Raw("}");
