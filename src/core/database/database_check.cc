@@ -189,15 +189,14 @@ class Checker {
     }
   }
 
-  void CheckBookmarks(const ItemTree& tree) {
-    std::unordered_set<int32_t> offsets;
-    tree.ForEach([&](TreeNode* n) {
-      offsets.insert(n->offset);
-      return true;
-    });
+  // A bookmark may lead to an item that was deleted since (clicking it then
+  // removes it), so only a bookmark that points at no record is a fault.
+  void CheckBookmarks() {
     for (int32_t o : bookmark_offsets_) {
-      if (!offsets.count(o)) {
-        Fault(nullptr, "a bookmark points at no item of the tree (offset " + std::to_string(o) + ")");
+      storage::ItemRecord r;
+      if (!RecordInFile(o, storage::kItemRecordSize) || !store_.ReadItemInto(&r, o) ||
+          r.own_offset() != o) {
+        Fault(nullptr, "a bookmark points at no item record (offset " + std::to_string(o) + ")");
       }
     }
   }
@@ -224,7 +223,7 @@ std::vector<CheckFault> CheckDatabase(TESO& store, const ItemTree& tree,
     if (progress) progress(++done, total);
     return true;
   });
-  checker.CheckBookmarks(tree);
+  checker.CheckBookmarks();
   return faults;
 }
 

@@ -135,12 +135,7 @@ std::string TimestampedTitle(std::string_view title, std::time_t now) {
   return std::string(date) + " " + std::string(title);
 }
 
-TreeNode* FindCategoriesRoot(const ItemTree& tree) {
-  for (const auto& top : tree.top()) {
-    if (top->item_id == 0) return top.get();
-  }
-  return nullptr;
-}
+TreeNode* FindCategoriesRoot(const ItemTree& tree) { return tree.CategoriesRoot(); }
 
 bool IsInCategoriesBranch(const TreeNode* node) {
   if (!node) return false;

@@ -196,13 +196,11 @@ TreeNode* ItemTree::FindByOffset(int32_t offset) const {
 }
 
 TreeNode* ItemTree::CategoriesRoot() const {
-  TreeNode* first = FirstTop();
-  return first && first->item_id == 0 ? first : nullptr;
-}
-
-TreeNode* ItemTree::RecycleBin() const {
-  TreeNode* categories = CategoriesRoot();
-  return categories ? categories->FirstChild() : nullptr;
+  // Usually the first top-level node, but items can be moved above it.
+  for (const auto& top_node : root_.children) {
+    if (top_node->item_id == 0) return top_node.get();
+  }
+  return nullptr;
 }
 
 }  // namespace core::database

@@ -91,9 +91,10 @@ class ItemTree {
   TreeNode* FindById(int32_t item_id) const;
   TreeNode* FindByOffset(int32_t offset) const;
 
-  // The fixed top: "Custom Categories" and its first child "Recycle Bin".
+  // "Custom Categories": the first top-level node with item ID 0; null when
+  // there is none. (The "Recycle Bin" below it is found by its record's
+  // flag: FindRecycleBin in item_operations.h.)
   TreeNode* CategoriesRoot() const;
-  TreeNode* RecycleBin() const;
 
  private:
   TreeNode root_;  // invisible; its children are the top-level nodes

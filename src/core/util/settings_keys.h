@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/storage/password.h"
+
 namespace core::util {
 
 // Behaviour and folders of the main program.
@@ -21,9 +23,9 @@ inline constexpr char kReaderKey[] = "Software\\QVNB Reader";
 
 // The key of the password transform, kept as the setting "PasswordKey" of
 // both programs so it is not built into the code. Databases written with
-// one key need the same key to check their passwords. Must equal
-// core::storage::kDefaultPasswordKey.
-inline constexpr uint32_t kDefaultPasswordKey = 0x5A3C9E17;
+// one key need the same key to check their passwords. The default lives
+// with the transform itself.
+inline constexpr uint32_t kDefaultPasswordKey = core::storage::kDefaultPasswordKey;
 
 // The extensions treated as text (each with its "."), written one after
 // another; also the list used when "AllowExt" is empty.

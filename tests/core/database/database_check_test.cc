@@ -90,7 +90,7 @@ TEST_F(DatabaseCheckTest, HeaderFaultsAndDanglingBookmarks) {
   auto faults = Faults();
   ASSERT_EQ(2u, faults.size());
   EXPECT_NE(std::string::npos, faults[0].find("Database ID block does not decode"));
-  EXPECT_NE(std::string::npos, faults[1].find("a bookmark points at no item"));
+  EXPECT_NE(std::string::npos, faults[1].find("a bookmark points at no item record"));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(DatabaseSessionTest, NewDatabaseRoundTripsThroughExternalIndexFiles) {
     const auto& h = s.store().header();
     EXPECT_GT(h.database_id_offset(), 0);
     EXPECT_EQ(path_, s.store().ReadText(h.stored_path_offset(), h.stored_path_size()));
-    ASSERT_NE(nullptr, s.tree().RecycleBin());
+    ASSERT_NE(nullptr, s.tree().CategoriesRoot()->FirstChild());
     const int32_t rec = s.store().AppendItemWithContent("text", ".txt");
     s.tree().Add(nullptr, "Note", rec, s.store().header().item_id_counter());
     EXPECT_TRUE(s.Close());  // the tree changed: saved at close

@@ -100,7 +100,7 @@ TEST_F(TreeIndexTest, NewDatabaseGetsTheFixedTop) {
   ASSERT_TRUE(store_.ReadItemInto(&r, nodes[1]->offset));
   EXPECT_TRUE(r.is_recycle_bin());
   EXPECT_EQ(4, r.icon_index());
-  EXPECT_EQ(tree_.RecycleBin(), nodes[1]);
+  EXPECT_EQ(tree_.CategoriesRoot()->FirstChild(), nodes[1]);
 }
 
 TEST_F(TreeIndexTest, ExternalFilesRoundTripAndClearEmbeddedBlocks) {

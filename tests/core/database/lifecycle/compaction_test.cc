@@ -154,7 +154,7 @@ TEST_F(CompactionTest, InPlaceKeepsItemsAndRemapsOffsetLists) {
                                             h.block_size(Header::kBookmarkTree)));
 
   // The bin comes out empty, with the empty-bin picture.
-  store().ReadItemInto(&r, tree().RecycleBin()->offset);
+  store().ReadItemInto(&r, tree().CategoriesRoot()->FirstChild()->offset);
   EXPECT_TRUE(r.is_recycle_bin());
   EXPECT_EQ(0, r.content_offset());
   EXPECT_EQ(0, r.list_offset());

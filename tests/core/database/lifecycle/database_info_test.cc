@@ -106,7 +106,7 @@ TEST_F(DatabaseInfoTest, ItemRowsOfLinksAndProtectedItems) {
   EXPECT_EQ("Has set a password", rows[8].value);
   EXPECT_EQ(std::to_string(plain->item_id), rows[4].value);
   EXPECT_EQ("", rows[11].action);
-  ASSERT_TRUE(GatherItemFacts(s->store(), *s->tree().RecycleBin(), &f));
+  ASSERT_TRUE(GatherItemFacts(s->store(), *s->tree().CategoriesRoot()->FirstChild(), &f));
   EXPECT_EQ("Custom Categories", ItemInfoRows(f)[2].value);
 }
 

@@ -93,9 +93,9 @@ TEST_F(HistoryTest, BranchesCannotEnterOrLeaveTheCategories) {
   const std::string shape = Shape(current);
   TreeNode* a = manager.snapshot_tree().FindById(a_id_);
   EXPECT_EQ(nullptr, manager.RestoreBranch(*a, current.CategoriesRoot(), prompter_));
-  EXPECT_EQ(nullptr, manager.RestoreBranch(*a, current.RecycleBin(), prompter_));
+  EXPECT_EQ(nullptr, manager.RestoreBranch(*a, current.CategoriesRoot()->FirstChild(), prompter_));
   EXPECT_EQ(nullptr,
-            manager.RestoreBranch(*manager.snapshot_tree().RecycleBin(), nullptr, prompter_));
+            manager.RestoreBranch(*manager.snapshot_tree().CategoriesRoot()->FirstChild(), nullptr, prompter_));
   EXPECT_EQ(3, prompter_.beeps);
   EXPECT_EQ(shape, Shape(current));
   // Onto an item: as its last child.

@@ -37,13 +37,13 @@ class QvnbCommandsTest : public LifecycleTest {
     AddAttachment(*s, a, "a.bin", "attached");
     AddCategory(*s, "Cat", {a});
     SetBookmarks(*s, {a});
-    TreeNode* gone = AddItem(*s, nullptr, "Gone", "deleted later");
+    const int32_t gone_id = AddItem(*s, nullptr, "Gone", "deleted later")->item_id;
     folder_id_ = folder->item_id;
     a_id_ = a->item_id;
     s->Close();
     // Deleting "Gone" after the first snapshot makes it absent in that one.
     s = Open("db.qvnb");
-    s->tree().Detach(s->tree().FindById(gone->item_id));
+    s->tree().Detach(s->tree().FindById(gone_id));
     s->store().set_tree_changed(true);
     s->Close();
   }

@@ -149,7 +149,7 @@ TEST_F(TransferTest, OnlyBranchesOutsideTheCategoriesCanBeExported) {
   auto s = Open("d.qvnb");
   TreeNode* leaf = AddItem(*s, nullptr, "Leaf", "x");
   TreeNode* cat = AddCategory(*s, "Cat", {leaf});
-  const TreeNode* refused[] = {nullptr, leaf, s->tree().CategoriesRoot(), s->tree().RecycleBin(),
+  const TreeNode* refused[] = {nullptr, leaf, s->tree().CategoriesRoot(), s->tree().CategoriesRoot()->FirstChild(),
                                cat};
   for (const TreeNode* n : refused) EXPECT_FALSE(CanExportBranch(n)) << (n ? n->title : "null");
   EXPECT_EQ(ExportStatus::kNotExportable,
