@@ -7,6 +7,10 @@
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# ccache hits across clones and build folders: paths inside the tree are
+# hashed relative to it.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 all: build
