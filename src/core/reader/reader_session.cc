@@ -1,0 +1,210 @@
+// reader_session.cc
+//
+// Opening, closing and writing back as the reader does (see
+// reader_session.h).
+
+#include "core/reader/reader_session.h"
+
+#include "core/database/database_session.h"
+#include "core/database/tree_index.h"
+#include "core/platform/atomic_file.h"
+#include "core/reader/exe_database.h"
+#include "core/storage/block_codec.h"
+#include "core/storage/password.h"
+#include "core/util/reader_settings.h"
+
+namespace core::reader {
+
+using storage::Header;
+using storage::ItemRecord;
+using storage::TESO;
+
+ReaderSession::ReaderSession() : tree_(std::make_unique<database::ItemTree>()) {}
+
+ReaderSession::~ReaderSession() { Close(); }
+
+ReaderOpenStatus ReaderSession::OpenExeDatabase(const std::string& exe_path,
+                                                const std::string& temp_folder,
+                                                platform::Prompter& prompter) {
+  error_.clear();
+  if (exe_path.empty() || !platform::FileExists(exe_path)) return ReaderOpenStatus::kNothing;
+  const std::string extracted =
+      temp_folder.empty() ? std::string() : ChooseExtractedPath(temp_folder, exe_path);
+  if (extracted.empty()) {
+    error_ = "The temporary folder cannot be used.";
+    return ReaderOpenStatus::kExtractFailed;
+  }
+  FileResult cut = CutOutDatabase(exe_path, extracted);
+  if (!cut.ok) {
+    error_ = cut.error;
+    return ReaderOpenStatus::kExtractFailed;
+  }
+  exe_path_ = exe_path;
+  extracted_path_ = extracted;
+  return OpenFile(extracted, prompter);
+}
+
+ReaderOpenStatus ReaderSession::OpenDatabase(const std::string& path,
+                                             platform::Prompter& prompter) {
+  error_.clear();
+  if (path.empty() || !platform::FileExists(path)) return ReaderOpenStatus::kNothing;
+  const ReaderOpenStatus status = OpenFile(path, prompter);
+  if (status == ReaderOpenStatus::kOpened) {
+    exe_path_.clear();
+    extracted_path_.clear();
+  }
+  return status;
+}
+
+ReaderOpenStatus ReaderSession::OpenFile(const std::string& path, platform::Prompter& prompter) {
+  const uint32_t key = util::ReaderPasswordKey();
+  {
+    // A second store only to read the header for the password check.
+    TESO check;
+    if (!check.Create(path, TESO::Mode::kOpen)) {
+      if (check.open_error() == TESO::OpenError::kLocked) {
+        prompter.Inform(database::kFileHasBeenOpened);
+        return ReaderOpenStatus::kHeldElsewhere;
+      }
+      prompter.Inform(database::kOpenFailed);
+      return ReaderOpenStatus::kOpenFailed;
+    }
+    const bool passed = storage::CheckDatabasePassword(check, prompter, key);
+    check.CloseFile();
+    if (!passed) return ReaderOpenStatus::kRefused;
+  }
+  if (!store_.Create(path, TESO::Mode::kOpen)) {
+    prompter.Inform(store_.open_error() == TESO::OpenError::kLocked ? database::kFileHasBeenOpened
+                                                                      : database::kOpenFailed);
+    return store_.open_error() == TESO::OpenError::kLocked ? ReaderOpenStatus::kHeldElsewhere
+                                                           : ReaderOpenStatus::kOpenFailed;
+  }
+  if (!LoadTree(prompter)) {
+    prompter.Inform(database::kOpenFailed);
+    store_.CloseFile();
+    tree_ = std::make_unique<database::ItemTree>();
+    return ReaderOpenStatus::kOpenFailed;
+  }
+  bookmarks_.Load(store_, *tree_);
+  return ReaderOpenStatus::kOpened;
+}
+
+bool ReaderSession::LoadTree(platform::Prompter& prompter) {
+  if (!store_.header_complete() || store_.header().block_size(Header::kTreeOffsets) <= 0) {
+    return false;
+  }
+  database::TreeLists lists;
+  if (!store_.ReadTreeBlocks(&lists.offsets, &lists.text, &lists.ids)) return false;
+  // The tree is built apart and shown only once it is complete.
+  auto tree = std::make_unique<database::ItemTree>();
+  database::TreeFromLists(lists, tree.get(), &prompter);
+  tree_ = std::move(tree);
+  return true;
+}
+
+ReaderCloseResult ReaderSession::Close() {
+  ReaderCloseResult result;
+  if (!store_.is_open()) return result;
+  store_.CloseFile();
+  tree_ = std::make_unique<database::ItemTree>();
+  bookmarks_.Reset();
+  if (!exe_path_.empty() && !extracted_path_.empty() && changed_) {
+    FileResult written = RebuildExeDatabase(exe_path_, extracted_path_, OwnProgramFile());
+    if (written.ok) {
+      result.rebuilt = true;
+    } else {
+      result.failed = true;
+      result.error = "The changes could not be written into '" + exe_path_ + "' (" +
+                     written.error + "). They are kept in '" + extracted_path_ + "'.";
+    }
+    exe_path_.clear();
+    extracted_path_.clear();
+  }
+  changed_ = false;
+  return result;
+}
+
+bool ReaderSession::IsRecycleBin(const database::TreeNode& node) {
+  ItemRecord buffer;
+  store_.ReadItemInto(&buffer, node.offset);
+  return buffer.is_recycle_bin();
+}
+
+bool ReaderSession::HasItemPassword(const database::TreeNode& node) {
+  ItemRecord buffer;
+  store_.ReadItemInto(&buffer, node.offset);
+  return buffer.password_offset() > 0;
+}
+
+bool ReaderSession::CheckItemPassword(const database::TreeNode* node,
+                                      platform::Prompter& prompter) {
+  if (!node) return false;
+  ItemRecord buffer;
+  store_.ReadItemInto(&buffer, node->offset);
+  if (buffer.password_size() == 0) return true;
+  const std::string stored = store_.ReadText(buffer.password_offset(), buffer.password_size());
+  if (stored.empty()) return true;
+  const uint32_t key = util::ReaderPasswordKey();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    switch (storage::AskPassword(prompter, stored, key)) {
+      case storage::PasswordAnswer::kCorrect: return true;
+      case storage::PasswordAnswer::kCancelled: return false;
+      case storage::PasswordAnswer::kWrong: break;
+    }
+  }
+  prompter.Error(storage::kPasswordIncorrect);
+  return false;
+}
+
+bool ReaderSession::ReadCurrent(const database::TreeNode& node) {
+  return store_.ReadItem(TESO::Slot::kCurrent, node.offset);
+}
+
+bool ReaderSession::ReadContent(std::string* content) {
+  content->clear();
+  if (current().content_size() == 0) return false;
+  return store_.ReadContent(TESO::Slot::kCurrent, content, true);
+}
+
+bool ReaderSession::ReadNote(std::string* note) {
+  note->clear();
+  const ItemRecord& r = current();
+  if (r.brief_size() == 0 || r.brief_offset() <= 0) return false;
+  return store_.ReadBlock(r.brief_offset(), r.brief_size(), true, note);
+}
+
+std::string ReaderSession::ExtensionOf(const database::TreeNode& node) {
+  ItemRecord buffer;
+  store_.ReadItemInto(&buffer, node.offset);
+  return buffer.extension();
+}
+
+CommitResult ReaderSession::CommitNote(std::string_view note) {
+  if (!note.empty()) {
+    // The record keeps a note's size in 16 bits: a larger note is refused
+    // rather than stored with a size that names only part of its block.
+    std::string block;
+    if (!storage::EncodeBlock(note, &block)) return CommitResult::kFailed;
+    if (block.size() > 0xffff) return CommitResult::kTooLarge;
+  }
+  changed_ = true;
+  return store_.WriteBrief(note) ? CommitResult::kWritten : CommitResult::kFailed;
+}
+
+CommitResult ReaderSession::CommitText(std::string_view content) {
+  changed_ = true;
+  return store_.WriteContent(TESO::Slot::kCurrent, content) ? CommitResult::kWritten
+                                                            : CommitResult::kFailed;
+}
+
+bool ReaderSession::ToggleBookmark(const database::TreeNode& node) {
+  changed_ = true;
+  return bookmarks_.Toggle(store_, node);
+}
+
+bool ReaderSession::ClearBookmarks() {
+  changed_ = true;
+  return bookmarks_.ClearAll(store_);
+}
+
+}  // namespace core::reader

@@ -1,0 +1,173 @@
+// reader_fixture.h
+//
+// Small databases for the reader tests, written straight through the store
+// with their tree embedded (as every database handed to the reader is), and
+// fake reader images of the exact image size.
+
+#ifndef QV_TESTS_CORE_READER_READER_FIXTURE_H_
+#define QV_TESTS_CORE_READER_READER_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/database/item_tree.h"
+#include "core/database/tree_index.h"
+#include "core/platform/atomic_file.h"
+#include "core/reader/exe_database.h"
+#include "core/storage/password.h"
+#include "core/storage/payload.h"
+#include "core/storage/teso.h"
+
+namespace reader_test {
+
+using core::database::ItemTree;
+using core::database::TreeNode;
+using core::storage::ItemRecord;
+using core::storage::TESO;
+
+// Builds one database file; Finish() embeds the tree and closes it.
+class DatabaseBuilder {
+ public:
+  explicit DatabaseBuilder(const std::string& path) {
+    EXPECT_TRUE(store_.Create(path, TESO::Mode::kCreate)) << path;
+    EXPECT_TRUE(core::database::CreateFixedTop(store_, &tree_, 2, 12));
+  }
+
+  TreeNode* Add(TreeNode* parent, const std::string& title, const std::string& content = "",
+                const std::string& ext = ".rtf") {
+    const int32_t at = content.empty() ? store_.AppendItem()
+                                       : store_.AppendItemWithContent(content, ext);
+    EXPECT_GT(at, 0);
+    if (content.empty()) Change(at, [&](ItemRecord& r) { r.set_extension(ext); });
+    return tree_.Add(parent, title, at, Record(at).item_id());
+  }
+
+  void SetNote(const TreeNode* node, const std::string& note) {
+    ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, node->offset));
+    ASSERT_TRUE(store_.WriteBrief(note));
+  }
+
+  void SetItemPassword(const TreeNode* node, const std::string& password) {
+    ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, node->offset));
+    ASSERT_TRUE(core::storage::ApplyItemPassword(store_, password,
+                                                 core::storage::kDefaultPasswordKey));
+  }
+
+  void SetDatabasePassword(const std::string& password) {
+    ASSERT_TRUE(core::storage::ApplyDatabasePassword(store_, password,
+                                                     core::storage::kDefaultPasswordKey));
+  }
+
+  void SetRelated(const TreeNode* node, const std::vector<const TreeNode*>& related) {
+    std::vector<int32_t> ids;
+    std::vector<std::string> titles;
+    for (const TreeNode* r : related) {
+      ids.push_back(r->item_id);
+      titles.push_back(r->title);
+    }
+    int32_t io, is, to, ts;
+    ASSERT_TRUE(store_.AppendEncoded(core::storage::Int32ListToBytes(ids), &io, &is));
+    ASSERT_TRUE(store_.AppendEncoded(core::storage::StringListToBytes(titles), &to, &ts));
+    Change(node->offset, [&](ItemRecord& r) {
+      r.set_related_ids(io, is);
+      r.set_related_tree(to, ts);
+    });
+  }
+
+  struct Attachment {
+    std::string name, ext, data;
+  };
+  void SetAttachments(const TreeNode* node, const std::vector<Attachment>& attachments) {
+    std::vector<int32_t> list;
+    std::vector<std::string> names;
+    for (const Attachment& a : attachments) {
+      const int32_t at = store_.AppendAttachment();
+      int32_t o, s;
+      ASSERT_TRUE(store_.AppendEncoded(a.data, &o, &s));
+      store_.attachment(TESO::Slot::kWork).set_extension(a.ext);
+      store_.attachment(TESO::Slot::kWork).set_data(o, s);
+      ASSERT_TRUE(store_.WriteAttachment(TESO::Slot::kWork, at));
+      list.push_back(at);
+      names.push_back(a.name);
+    }
+    int32_t lo, ls, no, ns;
+    ASSERT_TRUE(store_.AppendEncoded(core::storage::Int32ListToBytes(list), &lo, &ls));
+    ASSERT_TRUE(store_.AppendEncoded(core::storage::StringListToBytes(names), &no, &ns));
+    Change(node->offset, [&](ItemRecord& r) {
+      r.set_list(lo, ls);
+      r.set_names(no, static_cast<uint16_t>(ns));
+      r.set_attachment_count(static_cast<uint16_t>(list.size()));
+    });
+  }
+
+  // A custom category listing members by record offset (extra offsets may
+  // name records no node has).
+  TreeNode* AddCategory(const std::string& title, const std::vector<int32_t>& members) {
+    TreeNode* category = Add(tree_.CategoriesRoot(), title, "", ".lbmgr");
+    int32_t co, cs;
+    EXPECT_TRUE(store_.AppendEncoded(core::storage::Int32ListToBytes(members), &co, &cs));
+    Change(category->offset, [&](ItemRecord& r) {
+      r.set_category(true);
+      r.set_content(co, cs);
+    });
+    return category;
+  }
+
+  TESO& store() { return store_; }
+  ItemTree& tree() { return tree_; }
+
+  void Finish() {
+    EXPECT_TRUE(core::database::EmbedTree(store_, tree_));
+    store_.CloseFile();
+  }
+
+ private:
+  ItemRecord Record(int32_t offset) {
+    ItemRecord r;
+    store_.ReadItemInto(&r, offset);
+    return r;
+  }
+  template <typename Fn>
+  void Change(int32_t offset, Fn fn) {
+    ASSERT_TRUE(store_.ReadItem(TESO::Slot::kWork, offset));
+    fn(store_.item(TESO::Slot::kWork));
+    ASSERT_TRUE(store_.WriteItem(TESO::Slot::kWork));
+  }
+
+  TESO store_;
+  ItemTree tree_;
+};
+
+// A file of exactly the reader image size, filled with a pattern that
+// tells images apart.
+inline std::string FakeImage(char seed) {
+  std::string image(static_cast<size_t>(core::reader::kReaderImageSize), '\0');
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(seed + i * 7);
+  return image;
+}
+
+inline std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  core::platform::ReadWholeFile(path, &bytes);
+  return bytes;
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+  ASSERT_TRUE(core::platform::ReplaceFileAtomically(path, bytes)) << path;
+}
+
+// The titles of a tree in depth-first order, each indented by its level.
+inline std::vector<std::string> Outline(const ItemTree& tree) {
+  std::vector<std::string> out;
+  tree.ForEach([&](TreeNode* n) {
+    out.push_back(std::string(static_cast<size_t>(n->Level()), '\t') + n->title);
+    return true;
+  });
+  return out;
+}
+
+}  // namespace reader_test
+
+#endif  // QV_TESTS_CORE_READER_READER_FIXTURE_H_
