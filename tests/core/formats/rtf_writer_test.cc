@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "core/formats/rtf_services.h"
 #include "core/formats/rtf_writer.h"
 #include "rtf_test_util.h"
@@ -69,6 +74,42 @@ TEST(RtfWriter, EmptyDocument) {
   const RtfDocument empty;
   EXPECT_EQ(Read(WriteRtf(empty)), empty);
   EXPECT_EQ(Text(empty), "");
+}
+
+}  // namespace
+}  // namespace core::formats
+
+namespace core::formats {
+namespace {
+
+// LibreOffice, when installed, reads what the writer writes with the same
+// text, bullets and table cells. Skipped on machines without it.
+TEST(RtfWriter, LibreOfficeReadsTheOutput) {
+  if (std::system("command -v soffice > /dev/null 2>&1") != 0) GTEST_SKIP() << "soffice not installed";
+  char dir_template[] = "/tmp/qv_rtf_writer_XXXXXX";
+  const char* dir = mkdtemp(dir_template);
+  ASSERT_NE(dir, nullptr);
+  const RtfDocument doc = Read(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+      "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720\\f0 one\\par"
+      "\\pard caf\\'e9 \\u20320?\\u22909? {\\b bold}\\par"
+      "\\trowd\\trgaph108\\cellx1500\\cellx3000\\pard\\intbl A1\\cell B1\\cell\\row\\pard end\\par}");
+  const std::string rtf_path = std::string(dir) + "/doc.rtf";
+  {
+    std::ofstream out(rtf_path, std::ios::binary);
+    out << WriteRtf(doc);
+  }
+  const std::string command = std::string("cd ") + dir +
+                              " && HOME=" + dir + " soffice --headless --convert-to 'txt:Text (encoded):UTF8' doc.rtf"
+                              " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string text = testing::ReadFile(std::string(dir) + "/doc.txt");
+  EXPECT_NE(text.find("\u2022 one"), std::string::npos) << text;
+  EXPECT_NE(text.find("caf\u00e9 \u4f60\u597d bold"), std::string::npos) << text;
+  EXPECT_NE(text.find("A1"), std::string::npos) << text;
+  EXPECT_NE(text.find("B1"), std::string::npos) << text;
+  EXPECT_NE(text.find("end"), std::string::npos) << text;
+  std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 }  // namespace
