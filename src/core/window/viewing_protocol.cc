@@ -1,0 +1,238 @@
+// viewing_protocol.cc
+//
+// The selection protocol's state: outside files with their MD5 check,
+// temporary files, the recently visited list, notes and the programs file.
+
+#include "core/window/viewing_protocol.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "core/platform/exclusive_file.h"
+#include "core/platform/shell.h"
+#include "core/platform/temp_folder.h"
+#include "core/storage/password.h"
+#include "core/util/files.h"
+#include "core/util/md5.h"
+#include "core/util/safe_file_title.h"
+#include "core/util/settings.h"
+
+namespace core::window {
+
+namespace {
+
+using storage::TESO;
+
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+const char* const kDefaultPrograms[] = {
+    "Open With Specified Program", "-", "Open With Notepad", "Open With Write",
+    "Open With MSPaint",           "-",
+};
+
+}  // namespace
+
+std::string TempFileNameFor(std::string_view tab_caption, std::string_view title,
+                            std::string_view extension) {
+  const std::string folder = platform::PrivateTempFolder();
+  if (folder.empty()) return {};
+  // The caption and the extension come from the database too, so the whole
+  // name goes through SafeFileTitle: nothing stored can name another folder.
+  std::string name = util::SafeFileTitle(std::string(tab_caption) + "_" +
+                                         util::SafeFileTitle(title) + std::string(extension));
+  // Blanks become "_" in the file name only; the folder is used as it is.
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return folder + name;
+}
+
+// ---- Recently visited ------------------------------------------------------
+
+void RecentlyVisited::Visit(std::string_view title, int64_t index) {
+  for (const RecentEntry& e : entries_) {
+    if (e.index == index) return;
+  }
+  entries_.pop_back();
+  entries_.insert(entries_.begin(), RecentEntry{std::string(title), index});
+}
+
+void RecentlyVisited::Remove(int64_t index) {
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [index](const RecentEntry& e) { return e.index == index; });
+  if (it == entries_.end()) return;
+  entries_.erase(it);
+  entries_.emplace_back();
+}
+
+void RecentlyVisited::Clear() { entries_.assign(kRecentCount, RecentEntry{}); }
+
+// ---- Programs menu ---------------------------------------------------------
+
+ProgramChoice ProgramForCaption(std::string_view caption) {
+  std::string text;
+  for (char c : caption) {
+    if (c != '&') text += c;
+  }
+  ProgramChoice choice;
+  if (text == "-") return choice;
+  if (text.find("Open With Specified Program") != std::string::npos) {
+    choice.kind = ProgramChoice::Kind::kAskForProgram;
+  } else if (text.find("Notepad") != std::string::npos) {
+    choice.kind = ProgramChoice::Kind::kTextEditor;
+  } else if (text.find("With Write") != std::string::npos) {
+    choice.kind = ProgramChoice::Kind::kWordProcessor;
+  } else if (text.find("With MSPaint") != std::string::npos) {
+    choice.kind = ProgramChoice::Kind::kImageEditor;
+  } else {
+    choice.kind = ProgramChoice::Kind::kProgram;
+    choice.program = text;
+  }
+  return choice;
+}
+
+std::string ResolveProgram(const ProgramChoice& choice) {
+  const char* extension = nullptr;
+  switch (choice.kind) {
+    case ProgramChoice::Kind::kProgram:
+      return choice.program;
+    case ProgramChoice::Kind::kTextEditor:
+      extension = ".txt";
+      break;
+    case ProgramChoice::Kind::kWordProcessor:
+      extension = ".rtf";
+      break;
+    case ProgramChoice::Kind::kImageEditor:
+      extension = ".bmp";
+      break;
+    default:
+      return {};
+  }
+  for (const std::string& program : platform::CurrentShell().OpenWithPrograms(extension)) {
+    if (!program.empty()) return program;
+  }
+  return {};
+}
+
+std::vector<std::string> LoadProgramsFile(const std::string& path) {
+  if (!FileExists(path)) {
+    std::string text;
+    for (const char* line : kDefaultPrograms) text += std::string(line) + "\r\n";
+    util::StringToFile(text, path);
+  }
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool AddToProgramsFile(const std::string& path, std::string_view program) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << program << "\r\n";
+  return static_cast<bool>(out);
+}
+
+// ---- Temporary files -------------------------------------------------------
+
+void ViewingProtocol::AddTempFile(const std::string& path) {
+  if (path.empty()) return;
+  if (std::find(temp_files_.begin(), temp_files_.end(), path) == temp_files_.end()) {
+    temp_files_.push_back(path);
+  }
+}
+
+void ViewingProtocol::DeleteTempFiles() {
+  for (const std::string& path : temp_files_) {
+    if (FileExists(path) && !platform::FileLocked(path)) ::unlink(path.c_str());
+  }
+  temp_files_.clear();
+}
+
+// ---- Outside programs ------------------------------------------------------
+
+std::optional<std::string> ViewingProtocol::PrepareOutsideFile(std::string_view tab_caption,
+                                                               std::string_view title) {
+  std::string content;
+  if (!store_.ReadContent(TESO::Slot::kCurrent, &content, true)) {
+    prompter_.Error(kReadingDataError);
+    return std::nullopt;
+  }
+  const std::string file =
+      TempFileNameFor(tab_caption, title, store_.item(TESO::Slot::kCurrent).extension());
+  if (file.empty()) {
+    prompter_.Error(kReadingDataError);
+    return std::nullopt;
+  }
+  AddTempFile(file);
+  if (!FileExists(file)) {
+    if (!util::StringToFile(content, file)) {
+      prompter_.Error(kReadingDataError);
+      return std::nullopt;
+    }
+    TrackFile(file, store_.item(TESO::Slot::kCurrent).own_offset());
+  }
+  return file;
+}
+
+void ViewingProtocol::TrackFile(const std::string& path, int32_t record_offset) {
+  tracked_path_ = path;
+  tracked_md5_ = util::FileMd5(path);
+  tracked_record_ = record_offset;
+}
+
+bool ViewingProtocol::CheckExternalFile() {
+  if (tracked_path_.empty()) return true;
+  if (!FileExists(tracked_path_) || util::FileMd5(tracked_path_) == tracked_md5_) {
+    tracked_path_.clear();
+    return true;
+  }
+  std::string bytes;
+  if (platform::FileLocked(tracked_path_) || !util::ReadFileToString(tracked_path_, &bytes)) {
+    prompter_.Error(kCantSaveEditedItem);
+    return false;
+  }
+  // The bytes belong to the item the file was written for, which need not
+  // be the record in the current slot any more.
+  storage::ItemRecord record;
+  if (!store_.ReadItemInto(&record, tracked_record_) ||
+      record.own_offset() != tracked_record_ || !store_.WriteContentOf(&record, bytes)) {
+    prompter_.Error(kCantSaveEditedItem);
+    return false;
+  }
+  if (store_.item(TESO::Slot::kCurrent).own_offset() == tracked_record_) {
+    store_.ReadItem(TESO::Slot::kCurrent, tracked_record_);
+  }
+  if (::unlink(tracked_path_.c_str()) != 0) AddTempFile(tracked_path_);
+  tracked_path_.clear();
+  return true;
+}
+
+// ---- Selection -------------------------------------------------------------
+
+bool ViewingProtocol::CanLeaveFor(int32_t new_record_offset) {
+  if (!CheckExternalFile()) return false;
+  return storage::CheckItemPassword(store_, new_record_offset, prompter_, util::PasswordKey());
+}
+
+bool ViewingProtocol::SaveBrief(std::string_view brief_rtf) {
+  if (!brief_rtf.empty()) return store_.WriteBrief(brief_rtf);
+  store_.item(TESO::Slot::kCurrent).set_brief(0, 0);
+  return store_.WriteItem(TESO::Slot::kCurrent);
+}
+
+bool ViewingProtocol::Arrive(int32_t record_offset, int32_t* replaced_offset) {
+  if (replaced_offset) *replaced_offset = 0;
+  if (store_.ReadItem(TESO::Slot::kCurrent, record_offset)) return true;
+  // A record that could not be read at all is left cleared.
+  if (store_.item(TESO::Slot::kCurrent).own_offset() == 0) return false;
+  const int32_t fresh = store_.AppendItem();
+  if (fresh == 0 || !store_.ReadItem(TESO::Slot::kCurrent, fresh)) return false;
+  if (replaced_offset) *replaced_offset = fresh;
+  return true;
+}
+
+}  // namespace core::window
