@@ -39,18 +39,17 @@ bool SingleInstance::askRunningInstance() {
 }
 
 bool SingleInstance::claim() {
+  if (askRunningInstance()) return false;
+  // Nobody answers: a socket of that name was left behind by a program that
+  // ended without removing it.
+  QLocalServer::removeServer(m_name);
   m_server = new QLocalServer(this);
+  // Only this user may connect.
   m_server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!m_server->listen(m_name)) {
-    if (askRunningInstance()) return false;
-    // Nobody answers: the socket was left behind by a program that ended
-    // without removing it.
-    QLocalServer::removeServer(m_name);
-    if (!m_server->listen(m_name)) {
-      // Without the guard the program still runs; a second start then
-      // simply runs as well.
-      return true;
-    }
+    // Without the guard the program still runs; a second start then simply
+    // runs as well.
+    return true;
   }
   connect(m_server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {

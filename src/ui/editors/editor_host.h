@@ -1,0 +1,35 @@
+// editor_host.h
+//
+// What an item editor needs from the database window that owns it: item
+// titles for internal links, selecting the item a link names, and the
+// database's name and state. The database window implements it; tests use
+// a fake.
+
+#ifndef QV_UI_EDITORS_EDITOR_HOST_H_
+#define QV_UI_EDITORS_EDITOR_HOST_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+class EditorHost {
+ public:
+  virtual ~EditorHost() = default;
+  // The title of the first item in tree order with this item ID.
+  virtual std::optional<std::string> titleOfItem(int64_t item_id) = 0;
+  // Selects the first item in tree order with this item ID (the window then
+  // shows it); false when there is none.
+  virtual bool selectItem(int64_t item_id) = 0;
+  // The database file's path.
+  virtual std::string databasePath() = 0;
+  // A read-only database is never written by an editor.
+  virtual bool readOnly() { return false; }
+  // The editor closed: the window refreshes its views (its deferred 198).
+  virtual void editorClosed() {}
+};
+
+}  // namespace ui
+
+#endif  // QV_UI_EDITORS_EDITOR_HOST_H_

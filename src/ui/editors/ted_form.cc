@@ -1,0 +1,443 @@
+// ted_form.cc
+//
+// The rich text editor window: loading, formatting commands, Save, commit,
+// closing and internal links.
+
+#include "ui/editors/ted_form.h"
+
+#include <QAction>
+#include <QFile>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextList>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/formats/internal_links.h"
+#include "core/formats/rtf_plain_text.h"
+#include "core/formats/rtf_reader.h"
+#include "core/formats/rtf_writer.h"
+#include "core/platform/shell.h"
+#include "core/platform/temp_folder.h"
+#include "core/util/files.h"
+#include "core/util/safe_file_title.h"
+#include "ui/controls/rtf_qt_bridge.h"
+#include "ui/editors/editor_host.h"
+
+namespace ui {
+
+namespace {
+
+namespace cf = core::formats;
+using core::storage::TESO;
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string U(const QString& s) { return s.toUtf8().toStdString(); }
+
+bool FileExists(const std::string& path) { return !path.empty() && QFileInfo::exists(Q(path)); }
+
+std::string FileNameWithoutFolderAndExtension(const std::string& path) {
+  return U(QFileInfo(Q(path)).completeBaseName());
+}
+
+}  // namespace
+
+TedForm::TedForm(TESO& store, core::platform::Prompter& prompter, EditorHost* host,
+                 QWidget* parent)
+    : QWidget(parent), m_store(store), m_prompter(prompter), m_host(host) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_toolbar = new QToolBar(this);
+  layout->addWidget(m_toolbar);
+  m_editor = new QTextEdit(this);
+  m_editor->setAcceptRichText(true);
+  m_editor->viewport()->installEventFilter(this);
+  m_editor->viewport()->setMouseTracking(true);
+  layout->addWidget(m_editor);
+  buildToolbar();
+
+  m_loadTimer = new QTimer(this);
+  m_loadTimer->setSingleShot(true);
+  m_loadTimer->setInterval(200);
+  connect(m_loadTimer, &QTimer::timeout, this, &TedForm::loadItem);
+  connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TedForm::syncToolbar);
+  connect(m_editor, &QTextEdit::currentCharFormatChanged, this, &TedForm::syncToolbar);
+}
+
+TedForm::~TedForm() = default;
+
+QAction* TedForm::action(const char* name) const {
+  return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TedForm::buildToolbar() {
+  auto add = [this](const char* name, const QString& text, bool checkable,
+                    std::function<void(bool)> handler) {
+    QAction* a = m_toolbar->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(checkable);
+    connect(a, &QAction::triggered, this, [this, handler](bool on) {
+      if (!m_updating) handler(on);
+    });
+    return a;
+  };
+  QAction* edit = add("btReadOnly", tr("Toggle edit mode"), true,
+                      [this](bool on) { m_editor->setReadOnly(!on); });
+  edit->setChecked(true);
+  add("btSave", tr("Save"), false, [this](bool) { save(); });
+  m_toolbar->addSeparator();
+  add("btBold", tr("Bold"), true, [this](bool on) {
+    applyCharFormat([on](QTextCharFormat* f) { f->setFontWeight(on ? QFont::Bold : QFont::Normal); });
+  });
+  add("btItalic", tr("Italic"), true,
+      [this](bool on) { applyCharFormat([on](QTextCharFormat* f) { f->setFontItalic(on); }); });
+  add("btUnderline", tr("Underline"), true,
+      [this](bool on) { applyCharFormat([on](QTextCharFormat* f) { f->setFontUnderline(on); }); });
+  add("btStrikeout", tr("Strikeout"), true,
+      [this](bool on) { applyCharFormat([on](QTextCharFormat* f) { f->setFontStrikeOut(on); }); });
+  m_toolbar->addSeparator();
+  add("btLeft", tr("Justify left"), true, [this](bool) { setAlignment(Qt::AlignLeft); });
+  add("btCenter", tr("Justify center"), true, [this](bool) { setAlignment(Qt::AlignHCenter); });
+  add("btRight", tr("Justify right"), true, [this](bool) { setAlignment(Qt::AlignRight); });
+  add("btBullet", tr("Bullet"), true, [this](bool on) { setBullet(on); });
+  m_toolbar->addSeparator();
+  add("btUndo", tr("Undo"), false, [this](bool) {
+    if (m_editor->document()->isUndoAvailable()) m_editor->undo(); else m_prompter.Beep();
+  });
+  add("btRedo", tr("Redo"), false, [this](bool) {
+    if (m_editor->document()->isRedoAvailable()) m_editor->redo(); else m_prompter.Beep();
+  });
+  add("btPin", tr("Pin window"), true, [this](bool on) { m_pinned = on; });
+  add("btnClose", tr("关闭窗口"), false, [this](bool) {
+    if (closeEditor(true)) {
+      m_closing = true;
+      close();
+    }
+  });
+}
+
+// ---- Loading -----------------------------------------------------------------
+
+void TedForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!m_loaded) m_loadTimer->start();
+  m_editor->setFocus();
+}
+
+void TedForm::setDocumentRtf(const std::string& content) {
+  cf::RtfDocument model = cf::LoadRichText(content);
+  cf::RemarkLinks(&model, [this](int64_t id) -> std::optional<std::string> {
+    return m_host ? m_host->titleOfItem(id) : std::nullopt;
+  });
+  const bool blocked = m_editor->blockSignals(true);
+  setDocumentFromModel(m_editor->document(), model);
+  m_editor->blockSignals(blocked);
+}
+
+std::string TedForm::documentRtf() const {
+  return cf::WriteRtf(modelFromDocument(*m_editor->document()));
+}
+
+void TedForm::loadItem() {
+  m_loadTimer->stop();
+  m_loaded = true;
+  m_record = m_store.item(TESO::Slot::kCurrent);
+  m_mode = Mode::kStored;
+  m_externalPath.clear();
+
+  const std::string title =
+      m_host ? m_host->titleOfItem(m_record.item_id()).value_or(std::string()) : std::string();
+  m_workingCopy.clear();
+  const std::string folder = core::platform::PrivateTempFolder();
+  if (!folder.empty()) {
+    const std::string database = m_host ? FileNameWithoutFolderAndExtension(m_host->databasePath()) : "";
+    // Everything in the name comes from the database; one safe name keeps
+    // the working copy inside the temporary folder.
+    m_workingCopy = folder + core::util::SafeFileTitle(
+                                 database + "_" + core::util::SafeFileTitle(title) + "_" +
+                                 std::to_string(m_record.item_id()) + m_record.extension());
+  }
+
+  m_editor->clear();
+  if (m_record.is_link()) {
+    m_mode = Mode::kShortcut;
+    std::string path;
+    m_store.ReadContent(TESO::Slot::kCurrent, &path, true);
+    if (FileExists(path)) {
+      m_externalPath = path;
+      std::string bytes;
+      core::util::ReadFileToString(path, &bytes);
+      setDocumentRtf(bytes);
+    } else {
+      m_prompter.Error("File '" + U(QFileInfo(Q(path)).fileName()) + "' does not exist.");
+    }
+  } else if (FileExists(m_workingCopy)) {
+    std::string bytes;
+    core::util::ReadFileToString(m_workingCopy, &bytes);
+    setDocumentRtf(bytes);
+  } else if (m_record.content_size() > 0) {
+    std::string content;
+    if (!m_store.ReadContent(TESO::Slot::kCurrent, &content, true)) {
+      m_prompter.Error("Loading data error");
+    } else if (!content.empty()) {
+      setDocumentRtf(content);
+    }
+  }
+  QTextCursor cursor(m_editor->document());
+  const int end = m_editor->document()->characterCount() - 1;
+  cursor.setPosition(std::clamp(m_record.aux_offset(), 0, std::max(end, 0)));
+  m_editor->setTextCursor(cursor);
+  m_editor->ensureCursorVisible();
+  m_editor->document()->clearUndoRedoStacks();
+  m_editor->document()->setModified(false);
+  syncToolbar();
+}
+
+void TedForm::reload() {
+  m_editor->clear();
+  loadItem();
+}
+
+// ---- Save and commit -----------------------------------------------------------
+
+bool TedForm::isModified() const { return m_editor->document()->isModified(); }
+
+void TedForm::save() {
+  if (!isModified()) return;
+  if (m_mode == Mode::kStored) {
+    if (!m_workingCopy.empty()) core::util::StringToFile(documentRtf(), m_workingCopy);
+  } else if (!m_externalPath.empty()) {
+    const bool rtf = QFileInfo(Q(m_externalPath)).suffix().compare(QStringLiteral("rtf"),
+                                                                   Qt::CaseInsensitive) == 0;
+    core::util::StringToFile(rtf ? documentRtf() : U(m_editor->toPlainText()), m_externalPath);
+  }
+  m_editor->document()->setModified(false);
+}
+
+void TedForm::commit() {
+  if (!isModified() && !FileExists(m_workingCopy)) return;
+  if (m_host && m_host->readOnly()) return;
+  if (m_mode == Mode::kShortcut) {
+    save();
+    return;
+  }
+  if (FileExists(m_workingCopy)) QFile::remove(Q(m_workingCopy));
+  // The store writes through its work slot; the editor keeps its own copy
+  // of the record, which may no longer be the current one.
+  core::storage::ItemRecord& work = m_store.item(TESO::Slot::kWork);
+  work = m_record;
+  if (!m_editor->toPlainText().isEmpty()) {
+    const std::string rtf = documentRtf();
+    m_editor->document()->setModified(false);
+    work.set_aux_offset(m_editor->textCursor().position());
+    if (!m_store.WriteContent(TESO::Slot::kWork, rtf)) {
+      m_prompter.Error("Operation failure");
+      return;
+    }
+  } else {
+    m_editor->document()->setModified(false);
+    work.set_content(0, 0);
+    work.set_aux_offset(0);
+    m_store.WriteItem(TESO::Slot::kWork);
+  }
+  m_record = work;
+  if (m_store.item(TESO::Slot::kCurrent).own_offset() == m_record.own_offset()) {
+    m_store.item(TESO::Slot::kCurrent) = m_record;
+  }
+}
+
+// ---- Closing -------------------------------------------------------------------
+
+bool TedForm::closeEditor(bool withCancel) {
+  const std::string title =
+      m_host ? m_host->titleOfItem(m_record.item_id()).value_or(std::string()) : std::string();
+  if ((isModified() || FileExists(m_workingCopy)) && !title.empty()) {
+    switch (m_prompter.Ask("Save changes to '" + title + "'. Are you sure?", withCancel)) {
+      case core::platform::Answer::kCancel:
+        return false;
+      case core::platform::Answer::kYes:
+        commit();
+        break;
+      case core::platform::Answer::kNo:
+        // A working copy from an earlier Save stays and is loaded next time.
+        m_editor->document()->setModified(false);
+        break;
+    }
+  }
+  m_loadTimer->stop();
+  if (m_host) m_host->editorClosed();
+  return true;
+}
+
+void TedForm::closeEvent(QCloseEvent* event) {
+  if (!m_closing) closeEditor(false);
+  m_closing = true;
+  event->accept();
+}
+
+// ---- Formatting ----------------------------------------------------------------
+
+void TedForm::applyCharFormat(const std::function<void(QTextCharFormat*)>& change) {
+  QTextCursor cursor = m_editor->textCursor();
+  // Without a selection the word at the caret takes the format.
+  if (!cursor.hasSelection()) cursor.select(QTextCursor::WordUnderCursor);
+  QTextCharFormat format;
+  change(&format);
+  cursor.mergeCharFormat(format);
+  m_editor->mergeCurrentCharFormat(format);
+}
+
+void TedForm::setAlignment(Qt::Alignment alignment) {
+  m_editor->setAlignment(alignment);
+  syncToolbar();
+}
+
+void TedForm::setBullet(bool on) {
+  QTextCursor cursor = m_editor->textCursor();
+  if (on) {
+    cursor.createList(QTextListFormat::ListDisc);
+  } else if (QTextList* list = cursor.currentList()) {
+    list->remove(cursor.block());
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setIndent(0);
+    cursor.setBlockFormat(block);
+  }
+}
+
+void TedForm::setFontName(const QString& name) {
+  if (name.isEmpty()) return;
+  applyCharFormat([&name](QTextCharFormat* f) { f->setFontFamilies({name}); });
+}
+
+void TedForm::setFontSize(const QString& size) {
+  static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]*)?$"));
+  if (!number.match(size).hasMatch()) return;
+  const double points = size.toDouble();
+  if (points <= 0) return;
+  applyCharFormat([points](QTextCharFormat* f) { f->setFontPointSize(points); });
+}
+
+void TedForm::syncToolbar() {
+  m_updating = true;
+  const QTextCharFormat f = m_editor->currentCharFormat();
+  auto set = [this](const char* name, bool on) {
+    if (QAction* a = action(name)) a->setChecked(on);
+  };
+  set("btBold", f.fontWeight() >= QFont::Bold);
+  set("btItalic", f.fontItalic());
+  set("btUnderline", f.fontUnderline());
+  set("btStrikeout", f.fontStrikeOut());
+  set("btBullet", m_editor->textCursor().currentList() != nullptr);
+  const Qt::Alignment a = m_editor->alignment();
+  set("btLeft", !(a & (Qt::AlignHCenter | Qt::AlignRight)));
+  set("btCenter", (a & Qt::AlignHCenter) != 0);
+  set("btRight", (a & Qt::AlignRight) != 0);
+  m_updating = false;
+}
+
+// ---- Links ---------------------------------------------------------------------
+
+void TedForm::insertLink(const QString& displayText, const QString& target) {
+  if (m_editor->isReadOnly()) {
+    m_prompter.Beep();
+    return;
+  }
+  QTextCursor cursor = m_editor->textCursor();
+  cursor.clearSelection();
+  // A blank after the link keeps the text typed next out of it.
+  cursor.insertText(QStringLiteral(" "));
+  cursor.movePosition(QTextCursor::PreviousCharacter);
+  QTextCharFormat link = cursor.charFormat();
+  link.setAnchor(true);
+  link.setAnchorHref(target);
+  link.setFontUnderline(true);
+  link.setForeground(QColor(Qt::blue));
+  link.setProperty(kLinkTagProperty, Q(cf::LinkTag(U(target))));
+  link.setProperty(kLinkIdProperty, m_nextLinkId++);
+  cursor.insertText(displayText, link);
+  cursor.movePosition(QTextCursor::NextCharacter);
+  m_editor->setTextCursor(cursor);
+}
+
+void TedForm::followLinkAt(int pos) {
+  QTextCursor cursor(m_editor->document());
+  cursor.setPosition(pos);
+  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  const QTextCharFormat format = cursor.charFormat();
+  std::string text;
+  if (isInternalLink(format)) {
+    text = U(internalLinkTag(format));
+  } else if (format.isAnchor()) {
+    text = U(format.anchorHref());
+  } else {
+    return;
+  }
+  const cf::LinkAction action = cf::ParseLinkClick(text);
+  switch (action.kind) {
+    case cf::LinkAction::Kind::kSelectItem:
+      if (m_host && action.item_id) m_host->selectItem(*action.item_id);
+      break;
+    case cf::LinkAction::Kind::kOpenExternal:
+    case cf::LinkAction::Kind::kOpenPath:
+      core::platform::CurrentShell().Open(action.target);
+      break;
+    default:
+      break;
+  }
+}
+
+void TedForm::resetLinks() {
+  const int caret = m_editor->textCursor().position();
+  const bool modified = isModified();
+  setDocumentRtf(documentRtf());
+  QTextCursor cursor(m_editor->document());
+  cursor.setPosition(std::min(caret, m_editor->document()->characterCount() - 1));
+  m_editor->setTextCursor(cursor);
+  m_editor->ensureCursorVisible();
+  m_editor->document()->setModified(modified);
+}
+
+bool TedForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_editor->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && !m_editor->textCursor().hasSelection()) {
+      const QTextCursor at = m_editor->cursorForPosition(mouse->position().toPoint());
+      if (!m_editor->anchorAt(mouse->position().toPoint()).isEmpty()) followLinkAt(at.position() > 0 ? at.position() - 1 : 0);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- Quick title ---------------------------------------------------------------
+
+QString TedForm::quickTitle() const {
+  QString text = m_editor->textCursor().selectedText();
+  if (text.isEmpty()) {
+    for (QTextBlock b = m_editor->document()->begin(); b.isValid(); b = b.next()) {
+      const QString line = b.text();
+      qsizetype i = 0;
+      while (i < line.size() && line[i].isSpace()) ++i;
+      if (i < line.size()) {
+        text = line.mid(i);
+        break;
+      }
+    }
+  }
+  // A selection may span paragraphs: the title is its first line.
+  text = text.section(QChar::ParagraphSeparator, 0, 0);
+  QString clean = Q(core::util::SafeFileTitle(U(text)));
+  if (clean.size() > 40) clean = Q(core::util::SafeFileTitle(U(clean.left(40))));
+  return clean;
+}
+
+}  // namespace ui
