@@ -447,6 +447,9 @@ void Reader::PushGroup() {
     ++overflow_;
     return;
   }
+  // A destination word must come first in its group: once a group holds
+  // another group it can no longer become one.
+  Top().fresh = false;
   State child = Top();
   child.open = pos_;
   child.fresh = true;
@@ -994,7 +997,13 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
     return;
   }
 
-  if (!fields_.empty() && kw >= Kw::kTrowd && kw <= Kw::kCellX && kw != Kw::kParaBorder) return;
+  // Document settings and row layouts inside a field are not applied: a
+  // field may be kept as written, and then they would act elsewhere.
+  if (!fields_.empty() && ((kw >= Kw::kTrowd && kw <= Kw::kCellX && kw != Kw::kParaBorder) ||
+                           kw == Kw::kDeff || kw == Kw::kAnsiCpg || kw == Kw::kMac || kw == Kw::kPc ||
+                           kw == Kw::kPca)) {
+    return;
+  }
 
   switch (kw) {
     // Document.
@@ -1454,10 +1463,12 @@ void Reader::FinishField(const State& s) {
   std::string raw = CloseGroup(data_.substr(f.open, end - f.open));
   Span span;
   span.kind = SpanKind::kRaw;
+  // The group stands in the format in effect where it opened.
   span.format = s.chr;
   span.format.field = 0;
   span.format.link = false;
   if (!states_.empty()) {
+    span.format = Top().chr;
     span.format.field = Top().field;
     span.format.link = Top().field_link;
   }
