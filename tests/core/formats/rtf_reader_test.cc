@@ -225,9 +225,13 @@ TEST(RtfReader, HostileInputIsReadSafely) {
   EXPECT_EQ(Text(Read("{\\rtf1\\uc2147483647 \\u65 abc}")), "A");
   EXPECT_EQ(Text(Read("{\\rtf1\\fs99999999999999999999 \\u-99999999999999 ?x}")), "\uFFFDx");
   EXPECT_EQ(Text(Read("{\\rtf1 \\'zz\\'4")), "zz4");  // a broken escape is dropped
-  // Groups cut short by the end of the input are kept closed, so what is
-  // written reads back the same.
-  for (const char* cut : {"{\\rtf1 a{\\*\\foo x\\", "{\\rtf1 a{\\*\\foo {\\bin50 xy", "{\\rtf1{\\pict\\macpict 00\\",
+  // Groups cut short by the end of the input, and other damaged input found
+  // by fuzzing: what is written reads back to the same RTF.
+  for (const char* cut : {"{\\rtf1 w{\\field{2", "{\\rtf1 {\\field{\\stylesheet{}}\\cell",
+                          "{\\rtf1 {\\field{}\\trowd}\\cellx\\l\\row", "{\\rtf1 ?{\\pn\\t{\\pntxtb;",
+                          "{\\rtf1 {\\fonttbl{\\f}}{\\field{}\\f5}{\\fonttbl\\f5", "{\\rtf1 {\\*{s{}}\\f",
+                          "{\\rtf1 {\\fonttbl{\\f\\f5}}{\\field{{\\deff{}}}}\\deff5",
+                          "{\\rtf1 ?{\\pn\\t{\\pntxtb\xff}}{\\fonttbl\\f\\l\\fcharset134","{\\rtf1 a{\\*\\foo x\\", "{\\rtf1 a{\\*\\foo {\\bin50 xy", "{\\rtf1{\\pict\\macpict 00\\",
                           "{\\rtf1{\\field{\\*\\fldinst PAGE\\", "{\\rtf1 {\\pict{\\\\"}) {
     const std::string once = WriteRtf(Read(cut));
     EXPECT_EQ(WriteRtf(Read(once)), once) << cut;
