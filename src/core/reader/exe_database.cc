@@ -97,8 +97,12 @@ FileResult CopyPiece(const Piece& piece, int out_fd) {
 }
 
 // Writes the pieces one after another as target: into a unique file beside
-// it, synced, with the given mode, then renamed over target.
-FileResult WritePieces(const std::vector<Piece>& pieces, const std::string& target, mode_t mode) {
+// it, with the given mode, then renamed over target. With durable the bytes
+// and the rename reach the disk before it returns (the user's own files);
+// working copies in the temporary folder are made again at the next start
+// and skip that wait.
+FileResult WritePieces(const std::vector<Piece>& pieces, const std::string& target, mode_t mode,
+                       bool durable) {
   std::string temp = target + ".XXXXXX";
   Fd out(::mkstemp(temp.data()));
   if (out.get() < 0) return FileResult::Fail(ErrnoText(target));
@@ -110,9 +114,14 @@ FileResult WritePieces(const std::vector<Piece>& pieces, const std::string& targ
     FileResult r = CopyPiece(piece, out.get());
     if (!r.ok) return fail(r.error.empty() ? ErrnoText(target) : r.error);
   }
-  if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0) return fail(ErrnoText(target));
+  if (::fchmod(out.get(), mode) != 0 || (durable && ::fsync(out.get()) != 0)) {
+    return fail(ErrnoText(target));
+  }
   if (::close(out.Release()) != 0) return fail(ErrnoText(target));
-  if (!platform::RenameDurably(temp, target)) return fail(ErrnoText(target));
+  if (durable ? !platform::RenameDurably(temp, target)
+              : ::rename(temp.c_str(), target.c_str()) != 0) {
+    return fail(ErrnoText(target));
+  }
   return {};
 }
 
@@ -153,12 +162,12 @@ std::string ChooseExtractedPath(const std::string& temp_folder, std::string_view
 }
 
 FileResult CutOutReaderImage(const std::string& exe_path, const std::string& target) {
-  return WritePieces({{exe_path, 0, kReaderImageSize}}, target, 0700);
+  return WritePieces({{exe_path, 0, kReaderImageSize}}, target, 0700, false);
 }
 
 FileResult CutOutDatabase(const std::string& exe_path, const std::string& target) {
   if (FileLength(exe_path) < 0) return FileResult::Fail(FileDoesNotExistMessage(exe_path));
-  return WritePieces({{exe_path, kReaderImageSize, -1}}, target, 0600);
+  return WritePieces({{exe_path, kReaderImageSize, -1}}, target, 0600, false);
 }
 
 FileResult WriteExeDatabase(const std::string& reader_image_path,
@@ -178,7 +187,7 @@ FileResult WriteExeDatabase(const std::string& reader_image_path,
   if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
   mode |= S_IXUSR;
   return WritePieces({{reader_image_path, 0, kReaderImageSize}, {database_path, 0, -1}}, target,
-                     mode);
+                     mode, true);
 }
 
 FileResult RebuildExeDatabase(const std::string& exe_path, const std::string& database_path,
@@ -196,7 +205,7 @@ FileResult RebuildExeDatabase(const std::string& exe_path, const std::string& da
   mode_t mode = 0755 & ~CurrentUmask();
   struct stat st;
   if (::stat(exe_path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  return WritePieces({image, {database_path, 0, -1}}, exe_path, mode);
+  return WritePieces({image, {database_path, 0, -1}}, exe_path, mode, true);
 }
 
 bool IsReaderImage(const std::string& path) { return FileLength(path) == kReaderImageSize; }

@@ -19,9 +19,11 @@
 //
 // Files are copied in chunks, never held whole in memory, and every file
 // this module replaces (the temporary reader, an extracted database, an
-// EXE database) is written under a unique name beside it, synced and
-// renamed into place, so an interrupted write leaves the old file or the
-// new one and two writers never mix their bytes.
+// EXE database) is written under a unique name beside it and renamed into
+// place, so an interrupted write leaves the old file or the new one and two
+// writers never mix their bytes. EXE databases are also synced to disk;
+// the working copies in the temporary folder are not, since the next start
+// makes them again.
 //
 // Thread safety: stateless; distinct files may be handled concurrently.
 

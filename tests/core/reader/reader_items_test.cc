@@ -88,7 +88,9 @@ TEST(ReaderItemsTest, LinkClicks) {
     const ReaderLinkAction a = ReaderLinkClick(c.text);
     EXPECT_EQ(c.kind, a.kind) << c.text;
     EXPECT_EQ(c.target, a.target) << c.text;
-    if (c.kind == Kind::kSelectItem) EXPECT_EQ(c.id, a.item_id) << c.text;
+    if (c.kind == Kind::kSelectItem) {
+      EXPECT_EQ(c.id, a.item_id) << c.text;
+    }
   }
 }
 

@@ -1,0 +1,439 @@
+// reader_window_test.cc
+//
+// The reader window on the offscreen platform: passwords, rich text with a
+// link, note and text edits written back, refused selections, the lists,
+// bookmarks, attachments, and EXE databases from hand-over to write-back,
+// in this process and as a started program. Every test works in its own
+// folder with its own registry file and temporary folder, and a shell that
+// records what it was asked to open.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+
+#include "core/formats/rtf_plain_text.h"
+#include "core/platform/fake_shell.h"
+#include "core/reader/exe_database.h"
+#include "core/reader/exe_start.h"
+#include "core/reader/reader_fixture.h"
+#include "core/reader/reader_items.h"
+#include "core/util/reader_settings.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+#include "ui/reader/main_form.h"
+#include "ui/reader/password_dlg.h"
+#include "ui/reader/reader_dialogs.h"
+#include "ui/reader/reader_text_edit.h"
+#include "ui/reader/reader_tree_model.h"
+
+using core::database::TreeNode;
+using reader_test::DatabaseBuilder;
+using reader_test::ReadAll;
+using reader_test::WriteAll;
+using ui::reader::TMainForm;
+
+namespace {
+
+// File dialogs answered from queues (empty: cancelled).
+class FakeDialogs final : public ui::reader::ReaderDialogs {
+ public:
+  std::deque<std::string> files;
+  std::deque<std::string> folders;
+  std::string openDatabase(const std::string&) override { return Next(files); }
+  std::string chooseProgram(const std::string&) override { return Next(files); }
+  std::string saveAttachment(const std::string&, const std::string&) override {
+    return Next(files);
+  }
+  std::string chooseFolder(const std::string&) override { return Next(folders); }
+
+ private:
+  static std::string Next(std::deque<std::string>& q) {
+    if (q.empty()) return {};
+    std::string s = q.front();
+    q.pop_front();
+    return s;
+  }
+};
+
+// The first node in tree order with the title.
+const TreeNode* Find(TMainForm& w, const std::string& title) {
+  const TreeNode* found = nullptr;
+  w.session().tree().ForEach([&](TreeNode* n) {
+    if (n->title != title) return true;
+    found = n;
+    return false;
+  });
+  return found;
+}
+
+// The decoded content and note of the record at offset, read afresh.
+struct Stored {
+  std::string content, note;
+};
+Stored ReadStored(const std::string& path, int32_t offset) {
+  Stored out;
+  core::storage::TESO store;
+  if (!store.OpenFile(path)) return out;
+  core::storage::ItemRecord r;
+  store.ReadItemInto(&r, offset);
+  store.ReadContentOf(r, &out.content, true);
+  if (r.brief_size() > 0) store.ReadBlock(r.brief_offset(), r.brief_size(), true, &out.note);
+  return out;
+}
+
+std::string Binary(const char* name) {
+  return std::string(std::getenv("QV_BINARY_DIR")) + "/" + name;
+}
+
+// Runs qvnb with args; returns its standard output (empty on failure).
+QByteArray RunQvnb(const QStringList& args) {
+  QProcess p;
+  p.start(QString::fromStdString(Binary("src/app/qvnb/qvnb")), args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    qWarning() << "qvnb" << args << p.readAllStandardError();
+    return {};
+  }
+  return p.readAllStandardOutput();
+}
+
+}  // namespace
+
+class ReaderWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<testing_support::TempDir> dir_;
+  core::platform::FakeShell shell_;
+  core::platform::Shell* oldShell_ = nullptr;
+  testing_support::ScriptedPrompter* prompter_ = nullptr;
+  FakeDialogs dialogs_;
+
+  std::string File(const std::string& name) const { return dir_->File(name); }
+  ui::reader::ReaderServices Services() { return {prompter_, &dialogs_}; }
+
+  // "Garden" (text with a link to "Roses") with "Roses" below it, "Notes"
+  // (plain text), "Page" (web page with an attachment and related items),
+  // "Locked" (item password "pw") and the category "Reading" with "Notes".
+  std::string MakeDatabase() {
+    const std::string path = File("garden.qvnb");
+    DatabaseBuilder b(path);
+    auto* garden = b.Add(nullptr, "Garden", "");
+    auto* roses = b.Add(garden, "Roses", "{\\rtf1\\ansi red roses\\par}");
+    const std::string link = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 see Roses<ilink:" +
+                             std::to_string(roses->item_id) + "> today\\par}";
+    b.store().ReadItem(core::storage::TESO::Slot::kCurrent, garden->offset);
+    b.store().WriteContent(core::storage::TESO::Slot::kCurrent, link);
+    auto* notes = b.Add(nullptr, "Notes", "plain notes", ".txt");
+    auto* page = b.Add(nullptr, "Page", "<html><body>page</body></html>", ".htm");
+    TreeNode gone;
+    gone.title = "Gone";
+    gone.item_id = 9999;
+    b.SetRelated(page, {roses, &gone});
+    b.SetAttachments(page, {{"data", ".bin", "attached bytes"}});
+    b.SetItemPassword(b.Add(nullptr, "Locked", "secret text"), "pw");
+    b.AddCategory("Reading", {notes->offset});
+    b.Finish();
+    return path;
+  }
+
+  // Answers every "Enter Password" dialog with the next text, pressing
+  // Enter in the edit; counts the dialogs answered.
+  int answered_ = 0;
+  void AnswerPasswordDialogs(QStringList answers) {
+    answered_ = 0;
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, timer, answers]() mutable {
+      auto* dialog = qobject_cast<ui::reader::TPasswordDlg*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      if (answers.isEmpty()) {
+        dialog->reject();
+        timer->deleteLater();
+        return;
+      }
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+      edit->setText(answers.takeFirst());
+      ++answered_;
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    timer->start(10);
+  }
+
+  // A copy of the build's sample database (other tests may hold the
+  // original) and an EXE database of it, written by qvnb.
+  std::string MakeSampleExe(const std::string& name) {
+    WriteAll(File("sample.qvnb"), ReadAll(Binary("data/sample.qvnb")));
+    const std::string exe = File(name);
+    const QByteArray out = RunQvnb(
+        {QStringLiteral("export-exe"), QStringLiteral("--index-dir"), QString::fromStdString(File("")),
+         QStringLiteral("--reader"), QString::fromStdString(Binary("data/QVNBReader._xe")),
+         QString::fromStdString(File("sample.qvnb")), QString::fromStdString(exe)});
+    return out.isEmpty() ? std::string() : exe;
+  }
+
+  static void MoveToStart(QTextEdit* edit) {
+    QTextCursor cursor = edit->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    edit->setTextCursor(cursor);
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<testing_support::TempDir>();
+    qputenv("QV_REGISTRY_FILE", QByteArray::fromStdString(File("registry")));
+    qputenv("QV_TEMP_DIR", QByteArray::fromStdString(File("temp")));
+    prompter_ = new testing_support::ScriptedPrompter;
+    dialogs_ = FakeDialogs();
+    shell_.calls.clear();
+    oldShell_ = core::platform::SetCurrentShell(&shell_);
+  }
+
+  void cleanup() {
+    core::platform::SetCurrentShell(oldShell_);
+    delete prompter_;
+    dir_.reset();
+  }
+
+  void databasePasswordRightAtThirdPrompt() {
+    const std::string path = File("locked.qvnb");
+    {
+      DatabaseBuilder b(path);
+      b.Add(nullptr, "Inside", "x");
+      b.SetDatabasePassword("open sesame");
+      b.Finish();
+    }
+    AnswerPasswordDialogs({QStringLiteral("wrong"), QString(), QStringLiteral("open sesame")});
+    core::reader::ReaderArguments args;
+    args.open_file = path;
+    TMainForm window(args, {nullptr, &dialogs_});
+    QCOMPARE(answered_, 3);
+    QVERIFY(window.session().is_open());
+    QCOMPARE(window.treeView()->model()->rowCount(), 2);
+    QCOMPARE(window.statusText(1), QString::fromStdString(path));
+  }
+
+  void richTextLinkIsFollowed() {
+    core::reader::ReaderArguments args;
+    args.open_file = MakeDatabase();
+    TMainForm window(args, Services());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.selectNode(Find(window, "Garden")));
+    QCOMPARE(window.shownContent(), static_cast<QWidget*>(window.editor()));
+    QTextDocument* doc = window.editor()->document();
+    QCOMPARE(doc->toPlainText().trimmed(), QStringLiteral("see Roses today"));
+    QVERIFY(!doc->isModified());
+
+    QTextCursor link = doc->find(QStringLiteral("Roses"));
+    QVERIFY(!link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    const QPoint at = window.editor()->cursorRect(link).center();
+    QTest::mouseClick(window.editor()->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(window.currentNode());
+    QCOMPARE(window.currentNode()->title, std::string("Roses"));
+    QCOMPARE(window.editor()->document()->toPlainText().trimmed(), QStringLiteral("red roses"));
+  }
+
+  void editsAreWrittenWhenLeavingAndAtClose() {
+    const std::string path = MakeDatabase();
+    core::reader::ReaderArguments args;
+    args.open_file = path;
+    auto window = std::make_unique<TMainForm>(args, Services());
+    const TreeNode* notes = Find(*window, "Notes");
+    const TreeNode* roses = Find(*window, "Roses");
+    const int32_t notesAt = notes->offset, rosesAt = roses->offset;
+
+    QVERIFY(window->selectNode(notes));
+    QCOMPARE(window->editor()->document()->toPlainText(), QStringLiteral("plain notes"));
+    QVERIFY(!window->noteEditor()->isVisibleTo(window.get()));
+    window->findChild<QToolButton*>(QStringLiteral("btNote"))->click();
+    QVERIFY(window->noteEditor()->isVisibleTo(window.get()));
+    window->noteEditor()->textCursor().insertText(QStringLiteral("a note"));
+    MoveToStart(window->editor());
+    window->editor()->textCursor().insertText(QStringLiteral("more "));
+    QVERIFY(window->selectNode(roses));
+    // Pending at close: the edit of the shown item is written too.
+    MoveToStart(window->editor());
+    window->editor()->textCursor().insertText(QStringLiteral("closing "));
+    window->close();
+    window.reset();
+
+    const Stored n = ReadStored(path, notesAt);
+    QCOMPARE(QString::fromStdString(core::formats::RtfToPlainText(n.content)),
+             QStringLiteral("more plain notes"));
+    QCOMPARE(QString::fromStdString(core::formats::RtfToPlainText(n.note)),
+             QStringLiteral("a note"));
+    QVERIFY(core::formats::RtfToPlainText(ReadStored(path, rosesAt).content)
+                .find("closing red roses") != std::string::npos);
+    QCOMPARE(QString::fromStdString(core::util::ReaderCurrent()), QString());
+  }
+
+  void refusedSelectionsKeepTheShownItem() {
+    core::reader::ReaderArguments args;
+    args.open_file = MakeDatabase();
+    TMainForm window(args, Services());
+    const TreeNode* notes = Find(window, "Notes");
+    QVERIFY(window.selectNode(notes));
+    QVERIFY(!window.selectNode(Find(window, "Recycle Bin")));
+    QCOMPARE(window.currentNode(), notes);
+    QVERIFY(prompter_->informed.empty());
+
+    prompter_->passwords = {std::nullopt};
+    QVERIFY(!window.selectNode(Find(window, "Locked")));
+    QCOMPARE(window.currentNode(), notes);
+    QCOMPARE(window.treeView()->currentIndex(),
+             static_cast<ui::reader::ReaderTreeModel*>(window.treeView()->model())->indexOf(notes));
+    prompter_->passwords = {std::string("pw")};
+    QVERIFY(window.selectNode(Find(window, "Locked")));
+    QCOMPARE(window.editor()->document()->toPlainText(), QStringLiteral("secret text"));
+  }
+
+  void listsLeadToTheirItems() {
+    core::reader::ReaderArguments args;
+    args.open_file = MakeDatabase();
+    TMainForm window(args, Services());
+    QVERIFY(window.selectNode(Find(window, "Page")));
+    QCOMPARE(window.shownContent(), window.webView()->parentWidget());
+    QVERIFY(window.webView()->toPlainText().contains(QStringLiteral("page")));
+    QVERIFY(window.relatedList()->isVisibleTo(&window));
+    QCOMPARE(window.relatedList()->topLevelItemCount(), 2);
+    QCOMPARE(window.attachmentList()->topLevelItemCount(), 1);
+
+    window.relatedClick(window.relatedList()->topLevelItem(1));  // "Gone"
+    QCOMPARE(prompter_->informed,
+             std::vector<std::string>{core::reader::kItemAlreadyDeleted});
+    QCOMPARE(window.relatedList()->topLevelItemCount(), 1);
+    window.relatedClick(window.relatedList()->topLevelItem(0));
+    QCOMPARE(window.currentNode()->title, std::string("Roses"));
+
+    QVERIFY(window.selectNode(Find(window, "Reading")));
+    QVERIFY(window.categoryList()->isVisibleTo(&window));
+    QCOMPARE(window.categoryList()->topLevelItemCount(), 1);
+    window.clsClick(window.categoryList()->topLevelItem(0));
+    QCOMPARE(window.currentNode()->title, std::string("Notes"));
+  }
+
+  void bookmarksFromTheMenu() {
+    core::reader::ReaderArguments args;
+    args.open_file = MakeDatabase();
+    TMainForm window(args, Services());
+    QVERIFY(window.selectNode(Find(window, "Notes")));
+    window.toggleBookmark();
+    QAction* slot0 = window.bookmarkMenu()->findChild<QAction*>(QStringLiteral("N01"));
+    QVERIFY(slot0);
+    QVERIFY(slot0->isVisible());
+    QCOMPARE(slot0->text(), QStringLiteral("Notes"));
+    QVERIFY(window.selectNode(Find(window, "Roses")));
+    slot0->trigger();
+    QCOMPARE(window.currentNode()->title, std::string("Notes"));
+    window.clearAllBookmarks();
+    QVERIFY(!slot0->isVisible());
+    QVERIFY(window.session().changed());
+  }
+
+  void attachmentSaveAsAsksBeforeOverwriting() {
+    core::reader::ReaderArguments args;
+    args.open_file = MakeDatabase();
+    TMainForm window(args, Services());
+    QVERIFY(window.selectNode(Find(window, "Page")));
+    window.saveAttachmentAs();  // no row selected
+    QCOMPARE(prompter_->beeps, 1);
+
+    window.attachmentList()->setCurrentItem(window.attachmentList()->topLevelItem(0));
+    const std::string target = File("saved.bin");
+    WriteAll(target, "keep me");
+    dialogs_.files = {target};
+    prompter_->answers = {core::platform::Answer::kNo};
+    window.saveAttachmentAs();
+    QCOMPARE(QString::fromStdString(ReadAll(target)), QStringLiteral("keep me"));
+    dialogs_.files = {target};
+    prompter_->answers = {core::platform::Answer::kYes};
+    window.saveAttachmentAs();
+    QCOMPARE(QString::fromStdString(ReadAll(target)), QStringLiteral("attached bytes"));
+    QCOMPARE(prompter_->questions.size(), size_t{2});
+  }
+
+  void exeDatabaseHandOverAndWriteBack() {
+    const std::string exe = MakeSampleExe("Sample.exe");
+    QVERIFY(!exe.empty());
+    const std::string image = ReadAll(Binary("data/QVNBReader._xe"));
+    QCOMPARE(static_cast<int64_t>(image.size()), core::reader::kReaderImageSize);
+
+    // The EXE database's own start: "Current", the reader in the
+    // temporary folder, and the reader started with the hand-over.
+    const std::string temp = File("temp/");
+    const core::reader::ExeStartResult started = core::reader::StartExeDatabase(exe, temp);
+    QVERIFY2(started.ok, started.error.c_str());
+    QCOMPARE(core::util::ReaderCurrent(), exe);
+    QVERIFY(ReadAll(temp + "qvnbreader") == image);
+    QCOMPARE(shell_.calls.size(), size_t{1});
+    const std::vector<std::string> readerArgs(shell_.calls[0].args.begin() + 1,
+                                              shell_.calls[0].args.end());
+
+    auto window = std::make_unique<TMainForm>(core::reader::ParseReaderArguments(readerArgs),
+                                              Services());
+    QCOMPARE(window->statusText(1), QString::fromStdString(exe));
+    QCOMPARE(window->session().extracted_path(), temp + "Sample.qvnb");
+    const TreeNode* plan = Find(*window, "Garden plan");
+    QVERIFY(plan);
+    QVERIFY(Find(*window, "Projects"));
+    const int32_t id = plan->item_id;
+    QVERIFY(window->selectNode(plan));
+    MoveToStart(window->editor());
+    window->editor()->textCursor().insertText(QStringLiteral("EDITED-IN-READER "));
+    window->close();
+    window.reset();
+    QCOMPARE(core::util::ReaderCurrent(), std::string());
+
+    // Cut at the image size and read back with qvnb.
+    const std::string whole = ReadAll(exe);
+    QVERIFY(whole.substr(0, image.size()) == image);
+    WriteAll(File("cut.qvnb"), whole.substr(image.size()));
+    const QByteArray content =
+        RunQvnb({QStringLiteral("cat"), QStringLiteral("--index-dir"),
+                 QString::fromStdString(File("")), QString::fromStdString(File("cut.qvnb")),
+                 QString::number(id)});
+    QVERIFY(content.contains("EDITED-IN-READER"));
+  }
+
+  void exeDatabaseStartedAsAProcess() {
+    const std::string exe = MakeSampleExe("Garden");
+    QVERIFY(!exe.empty());
+    const std::string report = File("report");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_READER_STARTUP_REPORT"), QString::fromStdString(report));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(exe), {});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    // The EXE database ended at once; the reader it started reports the
+    // tree it showed, then closes.
+    QTRY_VERIFY_WITH_TIMEOUT(core::platform::FileExists(report), 60000);
+
+    core::reader::ReaderSession expected;
+    testing_support::ScriptedPrompter quiet;
+    QCOMPARE(expected.OpenDatabase(File("sample.qvnb"), quiet),
+             core::reader::ReaderOpenStatus::kOpened);
+    const std::string line = ReadAll(report);
+    QVERIFY2(line.rfind("nodes=" + std::to_string(expected.tree().size()) + " ", 0) == 0,
+             line.c_str());
+    QVERIFY(ReadAll(File("temp/qvnbreader")) == ReadAll(exe).substr(0, core::reader::kReaderImageSize));
+    QVERIFY(core::platform::FileExists(File("temp/Garden.qvnb")));
+    QCOMPARE(core::util::ReaderCurrent(), std::string());
+  }
+};
+
+QTEST_MAIN(ReaderWindowTest)
+#include "reader_window_test.moc"
