@@ -26,6 +26,7 @@
 #include "core/storage/teso.h"
 
 class QAction;
+class QTextCharFormat;
 class QTextEdit;
 class QToolBar;
 class QTimer;
@@ -97,7 +98,7 @@ class TedForm final : public QWidget {
   void syncToolbar();
   void setDocumentRtf(const std::string& content);
   std::string documentRtf() const;
-  void applyCharFormat(const std::function<void(class QTextCharFormat*)>& change);
+  void applyCharFormat(const std::function<void(QTextCharFormat*)>& change);
   void setAlignment(Qt::Alignment alignment);
   void setBullet(bool on);
 

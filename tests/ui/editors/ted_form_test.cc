@@ -1,0 +1,231 @@
+// The rich text editor over a real database: typing, bold, Save and commit,
+// reloading, links to items, and the close question.
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QAction>
+
+#include <map>
+#include <memory>
+
+#include "core/formats/rtf_reader.h"
+#include "core/storage/teso.h"
+#include "support/scripted_prompter.h"
+#include "ui/editors/editor_host.h"
+#include "ui/editors/ted_form.h"
+
+using core::storage::TESO;
+
+namespace {
+
+class FakeHost : public ui::EditorHost {
+ public:
+  std::map<int64_t, std::string> titles;
+  std::string path;
+  std::vector<int64_t> selected;
+  bool read_only = false;
+  std::optional<std::string> titleOfItem(int64_t id) override {
+    auto it = titles.find(id);
+    if (it == titles.end()) return std::nullopt;
+    return it->second;
+  }
+  bool selectItem(int64_t id) override {
+    selected.push_back(id);
+    return titles.count(id) != 0;
+  }
+  std::string databasePath() override { return path; }
+  bool readOnly() override { return read_only; }
+};
+
+}  // namespace
+
+class TedFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void typeBoldSaveReload_keepsTextAndFormatAsRtf();
+  void closeWithNoAfterSave_keepsWorkingCopyForNextOpening();
+  void itemLink_isStoredAsTagAndFollowedById();
+  void emptyText_commitsAnItemWithoutContent();
+  void readOnlyDatabase_isNeverWritten();
+  void quickTitle_isFirstNonBlankLineCleanedAndCut();
+
+ private:
+  int32_t addItem(const std::string& title, std::string_view content = {});
+  std::unique_ptr<ui::TedForm> open(int32_t record);
+  std::string stored(int32_t record);
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<TESO> m_store;
+  testing_support::ScriptedPrompter m_prompter;
+  FakeHost m_host;
+};
+
+void TedFormTest::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  QDir(m_dir->path()).mkdir(QStringLiteral("tmp"));
+  QFile::setPermissions(m_dir->filePath(QStringLiteral("tmp")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("QV_TEMP_DIR", m_dir->filePath(QStringLiteral("tmp")).toUtf8());
+  qputenv("QV_REGISTRY_FILE", m_dir->filePath(QStringLiteral("registry")).toUtf8());
+  m_host = FakeHost();
+  m_host.path = m_dir->filePath(QStringLiteral("Garden.qvnb")).toStdString();
+  m_store = std::make_unique<TESO>();
+  QVERIFY(m_store->Create(m_host.path, TESO::Mode::kCreate));
+  m_prompter = testing_support::ScriptedPrompter();
+}
+
+void TedFormTest::cleanup() {
+  m_store.reset();
+  m_dir.reset();
+}
+
+int32_t TedFormTest::addItem(const std::string& title, std::string_view content) {
+  const int32_t rec = content.empty() ? m_store->AppendItem()
+                                      : m_store->AppendItemWithContent(content, ".rtf");
+  TESO::Slot slot = TESO::Slot::kCurrent;
+  m_store->ReadItem(slot, rec);
+  m_host.titles[m_store->item(slot).item_id()] = title;
+  return rec;
+}
+
+std::unique_ptr<ui::TedForm> TedFormTest::open(int32_t record) {
+  m_store->ReadItem(TESO::Slot::kCurrent, record);
+  auto form = std::make_unique<ui::TedForm>(*m_store, m_prompter, &m_host);
+  form->loadItem();
+  return form;
+}
+
+std::string TedFormTest::stored(int32_t record) {
+  core::storage::ItemRecord r;
+  std::string content;
+  m_store->ReadItemInto(&r, record);
+  if (r.content_size() > 0) m_store->ReadContentOf(r, &content, true);
+  return content;
+}
+
+void TedFormTest::typeBoldSaveReload_keepsTextAndFormatAsRtf() {
+  const int32_t rec = addItem("Ideas");
+  const int32_t other = addItem("Other", "{\\rtf1 other}");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("Hello brave world"));
+    QTextCursor c = form->editor()->textCursor();
+    c.setPosition(8);  // inside "brave", nothing selected: the word takes it
+    form->editor()->setTextCursor(c);
+    form->action("btBold")->trigger();
+    form->action("btSave")->trigger();
+    QVERIFY(QFile::exists(QString::fromStdString(form->workingCopyPath())));
+    QVERIFY(form->workingCopyPath().find("Garden_Ideas_") != std::string::npos);
+    form->commit();
+    QVERIFY(!QFile::exists(QString::fromStdString(form->workingCopyPath())));
+  }
+  const std::string rtf = stored(rec);
+  QVERIFY(rtf.rfind("{\\rtf", 0) == 0);
+  core::formats::RtfDocument doc;
+  QVERIFY(core::formats::ReadRtf(rtf, &doc));
+
+  // Another item in between, then back: text and bold kept.
+  open(other);
+  auto form = open(rec);
+  QCOMPARE(form->editor()->toPlainText(), QStringLiteral("Hello brave world"));
+  const QTextBlock block = form->editor()->document()->begin();
+  bool braveBold = false, helloBold = true;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment f = it.fragment();
+    if (f.text().contains(QStringLiteral("brave"))) braveBold = f.charFormat().fontWeight() >= QFont::Bold;
+    if (f.text().contains(QStringLiteral("Hello"))) helloBold = f.charFormat().fontWeight() >= QFont::Bold;
+  }
+  QVERIFY(braveBold);
+  QVERIFY(!helloBold);
+  QVERIFY(!form->isModified());
+}
+
+void TedFormTest::closeWithNoAfterSave_keepsWorkingCopyForNextOpening() {
+  const int32_t rec = addItem("Plan", "{\\rtf1 old}");
+  {
+    auto form = open(rec);
+    form->editor()->selectAll();
+    QTest::keyClicks(form->editor(), QStringLiteral("new text"));
+    form->save();
+    m_prompter.answers = {core::platform::Answer::kCancel};
+    QVERIFY(!form->closeEditor(true));
+    m_prompter.answers = {core::platform::Answer::kNo};
+    QVERIFY(form->closeEditor(true));
+  }
+  QVERIFY(stored(rec).find("old") != std::string::npos);
+  auto form = open(rec);
+  QCOMPARE(form->editor()->toPlainText(), QStringLiteral("new text"));
+  m_prompter.answers = {core::platform::Answer::kYes};
+  QVERIFY(form->closeEditor(false));
+  QCOMPARE(m_prompter.questions.back(), std::string("Save changes to 'Plan'. Are you sure?"));
+  QVERIFY(stored(rec).find("new text") != std::string::npos);
+}
+
+void TedFormTest::itemLink_isStoredAsTagAndFollowedById() {
+  const int32_t target = addItem("Target: notes");
+  const int32_t id = m_store->item(TESO::Slot::kCurrent).item_id();
+  const int32_t rec = addItem("Source");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("See "));
+    form->insertLink(QStringLiteral("Target: notes"), QString::number(id));
+    form->commit();
+  }
+  const std::string rtf = stored(rec);
+  QVERIFY(rtf.find("<ilink:" + std::to_string(id) + ">") != std::string::npos);
+  Q_UNUSED(target);
+
+  // The item is renamed (or moved): the link still names it by ID.
+  m_host.titles[id] = "Renamed";
+  auto form = open(rec);
+  QCOMPARE(form->editor()->toPlainText().trimmed(), QStringLiteral("See Target: notes"));
+  // Re-marking gives the link effect to as many characters before the tag
+  // as the item's title now has: the end of the display text.
+  form->followLinkAt(form->editor()->toPlainText().indexOf(QStringLiteral("notes")));
+  QCOMPARE(m_host.selected.size(), size_t{1});
+  QCOMPARE(m_host.selected[0], int64_t{id});
+  form->followLinkAt(1);  // plain text: nothing
+  QCOMPARE(m_host.selected.size(), size_t{1});
+}
+
+void TedFormTest::emptyText_commitsAnItemWithoutContent() {
+  const int32_t rec = addItem("Gone", "{\\rtf1 something}");
+  auto form = open(rec);
+  form->editor()->selectAll();
+  QTest::keyClick(form->editor(), Qt::Key_Delete);
+  QVERIFY(form->isModified());
+  form->commit();
+  core::storage::ItemRecord r;
+  m_store->ReadItemInto(&r, rec);
+  QCOMPARE(r.content_offset(), 0);
+  QCOMPARE(r.content_size(), 0);
+  QCOMPARE(m_store->item(TESO::Slot::kCurrent).content_size(), 0);
+}
+
+void TedFormTest::readOnlyDatabase_isNeverWritten() {
+  const int32_t rec = addItem("Fixed", "{\\rtf1 kept}");
+  m_host.read_only = true;
+  auto form = open(rec);
+  QTest::keyClicks(form->editor(), QStringLiteral("typed "));
+  form->commit();
+  QVERIFY(stored(rec).find("typed") == std::string::npos);
+}
+
+void TedFormTest::quickTitle_isFirstNonBlankLineCleanedAndCut() {
+  const int32_t rec = addItem("Q", "{\\rtf1 \\par   Plan: a/b? now\\par second}");
+  auto form = open(rec);
+  QCOMPARE(form->quickTitle(), QStringLiteral("Plan ab now"));
+  form->editor()->setPlainText(QString(50, QLatin1Char('x')));
+  QCOMPARE(form->quickTitle().size(), 40);
+}
+
+QTEST_MAIN(TedFormTest)
+#include "ted_form_test.moc"
