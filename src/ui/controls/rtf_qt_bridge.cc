@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextObjectInterface>
 #include <QTextTable>
 #include <QUrl>
@@ -90,6 +91,28 @@ cf::VerticalAlign ModelVertical(QTextCharFormat::VerticalAlignment v) {
   }
 }
 
+QTextListFormat::Style QtListStyle(cf::NumberStyle s) {
+  switch (s) {
+    case cf::NumberStyle::kDecimal: return QTextListFormat::ListDecimal;
+    case cf::NumberStyle::kLowerAlpha: return QTextListFormat::ListLowerAlpha;
+    case cf::NumberStyle::kUpperAlpha: return QTextListFormat::ListUpperAlpha;
+    case cf::NumberStyle::kLowerRoman: return QTextListFormat::ListLowerRoman;
+    case cf::NumberStyle::kUpperRoman: return QTextListFormat::ListUpperRoman;
+    default: return QTextListFormat::ListDisc;
+  }
+}
+
+cf::NumberStyle ModelListStyle(QTextListFormat::Style s) {
+  switch (s) {
+    case QTextListFormat::ListDecimal: return cf::NumberStyle::kDecimal;
+    case QTextListFormat::ListLowerAlpha: return cf::NumberStyle::kLowerAlpha;
+    case QTextListFormat::ListUpperAlpha: return cf::NumberStyle::kUpperAlpha;
+    case QTextListFormat::ListLowerRoman: return cf::NumberStyle::kLowerRoman;
+    case QTextListFormat::ListUpperRoman: return cf::NumberStyle::kUpperRoman;
+    default: return cf::NumberStyle::kBullet;
+  }
+}
+
 Qt::Alignment QtAlignment(cf::Alignment a) {
   switch (a) {
     case cf::Alignment::kCenter: return Qt::AlignHCenter;
@@ -129,6 +152,8 @@ class ToQt {
   QTextCursor cursor_;
   int next_link_ = 1;
   int next_picture_ = 1;
+  QTextList* list_ = nullptr;     // the list the previous paragraph is in
+  cf::Numbering list_numbering_;
   bool first_block_used_ = false;
 };
 
@@ -343,6 +368,21 @@ void ToQt::Paragraph(const cf::Paragraph& p, bool first_block) {
   } else {
     cursor_.insertBlock(block, block_char);
   }
+  // Bullets and numbers: consecutive paragraphs with the same numbering
+  // form one list.
+  const cf::Numbering& n = p.format.numbering;
+  if (n.style == cf::NumberStyle::kNone) {
+    list_ = nullptr;
+  } else if (list_ && n == list_numbering_) {
+    list_->add(cursor_.block());
+  } else {
+    QTextListFormat list_format;
+    list_format.setStyle(QtListStyle(n.style));
+    list_format.setIndent(0);
+    list_format.setNumberSuffix(Q(n.text_after));
+    list_ = cursor_.createList(list_format);
+    list_numbering_ = n;
+  }
   Spans(p);
 }
 
@@ -354,6 +394,7 @@ size_t ToQt::Table(size_t first) {
     size_t end = 0;                          // the row's closing paragraph
   };
   std::vector<Row> rows;
+  list_ = nullptr;
   const auto& ps = model_.paragraphs;
   size_t i = first;
   while (i < ps.size() && ps[i].format.in_table) {
@@ -430,6 +471,7 @@ size_t ToQt::Table(size_t first) {
   }
   cursor_ = table->lastCursorPosition();
   cursor_.movePosition(QTextCursor::NextBlock);
+  list_ = nullptr;
   return i;
 }
 
@@ -477,7 +519,7 @@ class FromQt {
   void Block(const QTextBlock& block, cf::ParagraphEnd end);
   void TableRows(QTextTable* table);
   cf::CharFormat CharFormat(const QTextCharFormat& q);
-  cf::ParagraphFormat ParagraphFormat(const QTextBlockFormat& q) const;
+  cf::ParagraphFormat ParagraphFormat(const QTextBlock& block) const;
   int FontIndex(const QString& family);
   std::shared_ptr<const cf::Picture> PictureOf(const QTextImageFormat& q, const cf::CharFormat& f);
   void AddText(cf::Paragraph* p, const cf::CharFormat& f, const QString& text);
@@ -545,7 +587,8 @@ cf::CharFormat FromQt::CharFormat(const QTextCharFormat& q) {
   return f;
 }
 
-cf::ParagraphFormat FromQt::ParagraphFormat(const QTextBlockFormat& q) const {
+cf::ParagraphFormat FromQt::ParagraphFormat(const QTextBlock& block) const {
+  const QTextBlockFormat q = block.blockFormat();
   cf::ParagraphFormat f;
   const QVariant stored = q.property(kParagraphFormatProperty);
   if (stored.canConvert<cf::ParagraphFormat>()) f = stored.value<cf::ParagraphFormat>();
@@ -556,6 +599,18 @@ cf::ParagraphFormat FromQt::ParagraphFormat(const QTextBlockFormat& q) const {
   if (Twips(q.topMargin()) != Twips(Px(f.space_before))) f.space_before = Twips(q.topMargin());
   if (Twips(q.bottomMargin()) != Twips(Px(f.space_after))) f.space_after = Twips(q.bottomMargin());
   f.page_break_before = (q.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+  // A list made or removed in Qt.
+  const QTextList* list = block.textList();
+  if (!list && f.numbering.style != cf::NumberStyle::kNone) {
+    f.numbering = cf::Numbering();
+  } else if (list) {
+    const cf::NumberStyle style = ModelListStyle(list->format().style());
+    if (f.numbering.style == cf::NumberStyle::kNone || QtListStyle(f.numbering.style) != list->format().style()) {
+      f.numbering.style = style;
+      f.numbering.text_after = style == cf::NumberStyle::kBullet ? "" : ".";
+      if (style == cf::NumberStyle::kBullet) f.numbering.text_before = "\u00b7";
+    }
+  }
   return f;
 }
 
@@ -601,7 +656,7 @@ void FromQt::AddText(cf::Paragraph* p, const cf::CharFormat& f, const QString& t
 
 void FromQt::Block(const QTextBlock& block, cf::ParagraphEnd end) {
   cf::Paragraph p;
-  p.format = ParagraphFormat(block.blockFormat());
+  p.format = ParagraphFormat(block);
   p.end = end;
   // The link being read: its id, target and tag, emitted when it ends.
   int link_id = 0;

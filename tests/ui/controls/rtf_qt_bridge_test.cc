@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
 #include "core/formats/internal_links.h"
@@ -40,6 +41,8 @@ constexpr char kRich[] =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset0 Times;}}"
     "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}{\\stylesheet{\\s0 Normal;}}\\viewkind4\\uc1"
     "\\pard\\qc\\li360\\sb120\\f0\\fs20 Title {\\b bold}{\\i\\cf1 red}{\\ul under}{\\super 2}{\\f1\\fs28 big}\\par"
+    "\\pard{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li360 bullet one\\par bullet two\\par"
+    "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}number three\\par"
     "\\pard See Garden{\\v <ilink:12>}{\\v <ilink:13>}and Plan{\\v <ilink:/data/plan.odt>} plus {\\v secret} "
     "{\\protect locked} {\\disabled off}{\\*\\bkmkstart here}{\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}"
     "{\\fldrslt web}}\\line next\\tab tab\\par"
@@ -144,6 +147,16 @@ TEST_F(RtfQtBridgeTest, TableCellsAndPicturesAreQtObjects) {
   EXPECT_EQ(table->rows(), 2);
   EXPECT_EQ(table->columns(), 2);
   EXPECT_EQ(images, 1);
+  // Bullets and numbers are Qt lists.
+  int bullets = 0, numbers = 0;
+  for (QTextBlock b = qt.begin(); b.isValid(); b = b.next()) {
+    if (!b.textList()) continue;
+    const auto style = b.textList()->format().style();
+    bullets += style == QTextListFormat::ListDisc;
+    numbers += style == QTextListFormat::ListDecimal;
+  }
+  EXPECT_EQ(bullets, 2);
+  EXPECT_EQ(numbers, 1);
 }
 
 }  // namespace
