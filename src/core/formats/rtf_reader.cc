@@ -1235,10 +1235,16 @@ void Reader::Text(std::string_view bytes) {
     default:
       break;
   }
-  for (char c : bytes) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 0x20 || b == '\t') pending_.push_back(c);
+  // Control characters other than the tab have no place in text.
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x20 && b != '\t') {
+      pending_.append(bytes.substr(start, i - start));
+      start = i + 1;
+    }
   }
+  pending_.append(bytes.substr(start));
 }
 
 void Reader::FlushText() {
