@@ -115,12 +115,13 @@ std::string ResolveProgram(const ProgramChoice& choice) {
 }
 
 std::vector<std::string> LoadProgramsFile(const std::string& path) {
+  std::vector<std::string> lines;
   if (!FileExists(path)) {
     std::string text;
     for (const char* line : kDefaultPrograms) text += std::string(line) + "\r\n";
-    util::StringToFile(text, path);
+    // Without a writable data folder the menu still offers the defaults.
+    if (!util::StringToFile(text, path)) return {std::begin(kDefaultPrograms), std::end(kDefaultPrograms)};
   }
-  std::vector<std::string> lines;
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {

@@ -90,7 +90,8 @@ ProgramChoice ProgramForCaption(std::string_view caption);
 std::string ResolveProgram(const ProgramChoice& choice);
 
 // The lines of the programs file at path; a missing file is first created
-// with the six default lines. Empty lines are skipped.
+// with the six default lines (returned as they are when it cannot be
+// written). Empty lines are skipped.
 std::vector<std::string> LoadProgramsFile(const std::string& path);
 // Appends program as a new line of the programs file.
 bool AddToProgramsFile(const std::string& path, std::string_view program);

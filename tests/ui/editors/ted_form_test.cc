@@ -9,12 +9,16 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QAction>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <map>
 #include <memory>
 
 #include "core/formats/rtf_reader.h"
 #include "core/storage/teso.h"
+#include "core/util/files.h"
 #include "support/scripted_prompter.h"
 #include "ui/editors/editor_host.h"
 #include "ui/editors/ted_form.h"
@@ -56,6 +60,7 @@ class TedFormTest : public QObject {
   void emptyText_commitsAnItemWithoutContent();
   void readOnlyDatabase_isNeverWritten();
   void quickTitle_isFirstNonBlankLineCleanedAndCut();
+  void storedRtf_readsTheSameInLibreOffice();
 
  private:
   int32_t addItem(const std::string& title, std::string_view content = {});
@@ -225,6 +230,34 @@ void TedFormTest::quickTitle_isFirstNonBlankLineCleanedAndCut() {
   QCOMPARE(form->quickTitle(), QStringLiteral("Plan ab now"));
   form->editor()->setPlainText(QString(50, QLatin1Char('x')));
   QCOMPARE(form->quickTitle().size(), 40);
+}
+
+void TedFormTest::storedRtf_readsTheSameInLibreOffice() {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
+  const int32_t rec = addItem("Office");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("Plain bold end"));
+    QTextCursor c = form->editor()->textCursor();
+    c.setPosition(7);
+    form->editor()->setTextCursor(c);
+    form->action("btBold")->trigger();
+    form->commit();
+  }
+  const QString rtfPath = m_dir->filePath(QStringLiteral("item.rtf"));
+  QVERIFY(core::util::StringToFile(stored(rec), rtfPath.toStdString()));
+  QProcess lo;
+  lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + m_dir->filePath(QStringLiteral("lo")),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+                     QStringLiteral("--outdir"), m_dir->path(), rtfPath});
+  QVERIFY(lo.waitForFinished(180000));
+  QFile html(m_dir->filePath(QStringLiteral("item.html")));
+  QVERIFY(html.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(html.readAll());
+  QVERIFY(text.contains(QStringLiteral("Plain")));
+  QVERIFY(text.contains(QRegularExpression(QStringLiteral("<b>\\s*bold\\s*</b>"))));
+  QVERIFY(!text.contains(QRegularExpression(QStringLiteral("<b>[^<]*Plain"))));
 }
 
 QTEST_MAIN(TedFormTest)
