@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextList>
 #include <QAction>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,6 +56,7 @@ class TedFormTest : public QObject {
   void init();
   void cleanup();
   void typeBoldSaveReload_keepsTextAndFormatAsRtf();
+  void paragraphAndCharacterCommands_surviveCommitAndReload();
   void closeWithNoAfterSave_keepsWorkingCopyForNextOpening();
   void itemLink_isStoredAsTagAndFollowedById();
   void emptyText_commitsAnItemWithoutContent();
@@ -151,6 +153,43 @@ void TedFormTest::typeBoldSaveReload_keepsTextAndFormatAsRtf() {
   QVERIFY(braveBold);
   QVERIFY(!helloBold);
   QVERIFY(!form->isModified());
+}
+
+void TedFormTest::paragraphAndCharacterCommands_surviveCommitAndReload() {
+  const int32_t rec = addItem("Formats");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("first"));
+    QTest::keyClick(form->editor(), Qt::Key_Return);
+    QTest::keyClicks(form->editor(), QStringLiteral("second"));
+    QTextCursor c = form->editor()->textCursor();
+    c.setPosition(2);  // in "first"
+    form->editor()->setTextCursor(c);
+    form->action("btItalic")->trigger();
+    form->action("btUnderline")->trigger();
+    form->action("btCenter")->trigger();
+    form->setFontSize(QStringLiteral("14"));
+    form->setFontSize(QStringLiteral("1x"));  // not a number: ignored
+    c.setPosition(8);  // in "second"
+    form->editor()->setTextCursor(c);
+    form->action("btBullet")->trigger();
+    form->action("btStrikeout")->trigger();
+    form->commit();
+  }
+  auto form = open(rec);
+  const QTextBlock first = form->editor()->document()->begin();
+  const QTextBlock second = first.next();
+  QCOMPARE(first.text(), QStringLiteral("first"));
+  QCOMPARE(second.text(), QStringLiteral("second"));
+  const QTextCharFormat f = first.begin().fragment().charFormat();
+  QVERIFY(f.fontItalic());
+  QVERIFY(f.fontUnderline());
+  QCOMPARE(qRound(f.fontPointSize()), 14);
+  QVERIFY(first.blockFormat().alignment() & Qt::AlignHCenter);
+  QVERIFY(!first.textList());
+  QVERIFY(second.textList() != nullptr);
+  QVERIFY(second.begin().fragment().charFormat().fontStrikeOut());
+  QVERIFY(!second.begin().fragment().charFormat().fontItalic());
 }
 
 void TedFormTest::closeWithNoAfterSave_keepsWorkingCopyForNextOpening() {
