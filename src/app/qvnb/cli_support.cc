@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "app/qvnb/settings_access.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/password.h"
+#include "core/util/data_folders.h"
+#include "core/util/settings.h"
 
 namespace qvnb {
 
@@ -97,10 +100,21 @@ core::database::SessionOptions SessionOptionsFor(const Args& args, bool read_onl
   options.password_key = PasswordKey();
   options.read_only = read_only;
   options.new_database_id = NewDatabaseId;
+  if (!read_only) {
+    // Closing makes the AutoBackup copy as the desktop program does.
+    options.auto_backup = [] { return core::util::AutoBackup(); };
+    options.backup_folder = [] { return core::util::BackupFolder(); };
+  }
   return options;
 }
 
-std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& path, Access access) {
+std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& given_path,
+                                       Access access) {
+  // The stored path of a database is its full path: a relative one would
+  // make the same file look like a manual copy from another folder.
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(given_path, ec);
+  const std::string path = ec ? given_path : absolute.lexically_normal().string();
   auto db = std::make_unique<Database>();
   db->path = path;
   db->prompter = std::make_unique<TerminalPrompter>(args.Option("--password"));

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/qvnb/cli_support.h"
+#include "core/formats/rtf_plain_text.h"
 #include "core/storage/payload.h"
 
 namespace qvnb {
@@ -25,7 +26,7 @@ bool WriteOut(const std::string& bytes) {
 }
 
 int Run(const Args& args) {
-  if (args.positional().size() != 2) return Fail("usage: qvnb cat [--brief | --attachment N] FILE ID");
+  if (args.positional().size() != 2) return Fail("usage: qvnb cat [--text | --brief | --attachment N] FILE ID");
   auto id = ParseItemId(args.positional()[1]);
   if (!id) return 2;
   auto db = OpenDatabase(args, args.positional()[0]);
@@ -64,6 +65,8 @@ int Run(const Args& args) {
     }
   } else if (r.content_offset() > 0) {
     if (!db->store.ReadContent(TESO::Slot::kCurrent, &bytes, true)) return Fail("Reading data error");
+    // Rich text through the engine; other kinds are already plain.
+    if (args.Flag("--text")) bytes = core::formats::RtfToPlainText(bytes);
   }
   return WriteOut(bytes) ? 0 : 1;
 }
@@ -71,12 +74,14 @@ int Run(const Args& args) {
 const CommandRegistrar kRegistrar({
     "cat",
     "write an item's content, brief or attachment",
-    "Usage: qvnb cat [--brief | --attachment N] [--index-dir DIR] [--password TEXT] FILE ID\n\n"
+    "Usage: qvnb cat [--text | --brief | --attachment N] [--index-dir DIR] [--password TEXT]\n"
+    "                FILE ID\n\n"
     "Writes the decoded content of the item with item ID ID to standard output,\n"
     "byte for byte. --brief writes its note instead; --attachment N the data of\n"
-    "its N-th attachment (from 1).\n",
+    "its N-th attachment (from 1). --text prints the plain text of a rich text\n"
+    "item (other items as stored).\n",
     {"--attachment"},
-    {"--brief"},
+    {"--brief", "--text"},
     Run,
 });
 

@@ -13,28 +13,12 @@
 #include "core/database/life_cycle.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
+#include "core/util/text_utils.h"
 
 namespace core::database {
 
 using storage::Header;
 using storage::TESO;
-
-namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-}  // namespace
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -61,8 +45,8 @@ bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
       FolderOf(store.ReadText(h.stored_path_offset(), h.stored_path_size()));
   // A copy made outside the program keeps the Database ID and would share
   // the source's external index files.
-  if (!Trimmed(stored_folder).empty() && h.block_offset(Header::kTreeOffsets) == 0 &&
-      Lower(stored_folder) != Lower(FolderOf(path))) {
+  if (!util::TrimBlanks(stored_folder).empty() && h.block_offset(Header::kTreeOffsets) == 0 &&
+      util::ToLowerAscii(stored_folder) != util::ToLowerAscii(FolderOf(path))) {
     prompter.Error(kManualCopyMessage);
     if (why) *why = OpenStatus::kManualCopy;
     return false;

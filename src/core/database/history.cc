@@ -14,6 +14,7 @@
 #include "core/storage/ole_date.h"
 #include "core/storage/payload.h"
 #include "core/storage/teso.h"
+#include "core/util/text_utils.h"
 
 namespace core::database {
 
@@ -28,11 +29,6 @@ constexpr char kFailureMessage[] = "Operation failure";
 constexpr const char* kIndexExts[3] = {".idxa", ".idxb", ".idxc"};
 // The names block's size field is 16 bits wide.
 constexpr int32_t kMaxNamesBlock = 0xFFFF;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string SnapshotLabel() {
   std::time_t now = std::time(nullptr);
@@ -84,7 +80,7 @@ bool TakeSnapshot(const std::string& index_dir, const std::string& database_id) 
   ItemRecord record;
   if (history.AppendItemBuffer(&record) == 0) return false;
   const Header& h = history.header();
-  if (Lower(history.ReadText(h.stored_path_offset(), h.stored_path_size())) != Lower(path)) {
+  if (util::ToLowerAscii(history.ReadText(h.stored_path_offset(), h.stored_path_size())) != util::ToLowerAscii(path)) {
     if (!history.StoreOwnPath()) return false;
   }
 

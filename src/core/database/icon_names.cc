@@ -9,25 +9,14 @@
 #include <algorithm>
 
 #include "core/platform/atomic_file.h"
+#include "core/util/text_utils.h"
+#include "core/util/paths.h"
 
 namespace core::database {
 
 using storage::ItemRecord;
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
 
 bool Within(std::string_view needle, std::string_view haystack) {
   return haystack.find(needle) != std::string_view::npos;
@@ -40,11 +29,11 @@ std::vector<std::string> SplitNames(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ',' || c == '\n') {
-      names.push_back(Lower(current));
+      names.push_back(util::ToLowerAscii(current));
       current.clear();
     } else if (c == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') continue;
-      names.push_back(Lower(current));
+      names.push_back(util::ToLowerAscii(current));
       current.clear();
     } else {
       current += c;
@@ -52,7 +41,7 @@ std::vector<std::string> SplitNames(const std::string& text) {
   }
   // "a,b," names two pictures: the text after the last separator counts
   // only when it is not empty.
-  if (!current.empty()) names.push_back(Lower(current));
+  if (!current.empty()) names.push_back(util::ToLowerAscii(current));
   return names;
 }
 
@@ -73,8 +62,8 @@ constexpr char kSystemIconTypes[] =
 
 IconNames::IconNames(std::string user_folder, std::string shared_folder, IconPictures* pictures,
                      platform::Prompter* prompter)
-    : user_file_(WithSlash(std::move(user_folder)) + kIconNamesFile),
-      shared_file_(WithSlash(std::move(shared_folder)) + kIconNamesFile),
+    : user_file_(util::IncludeBackslash(std::move(user_folder)) + kIconNamesFile),
+      shared_file_(util::IncludeBackslash(std::move(shared_folder)) + kIconNamesFile),
       pictures_(pictures),
       prompter_(prompter) {}
 
@@ -119,7 +108,7 @@ bool IconNames::LoadNames() {
 
 int IconNames::GetIconIndex(std::string_view name) {
   if (name.empty() || (pictures_ && pictures_->Count() <= 0)) return -1;
-  std::string lower = Lower(name);
+  std::string lower = util::ToLowerAscii(name);
   if (lower == ".docx") lower = ".doc";
   if (!LoadNames()) return -1;
 
@@ -192,7 +181,7 @@ int GetNodeImage(storage::TESO& store, const TreeNode& node, IconNames* icons) {
   if (r.password_offset() > 0) return Named(icons, kIconLock);
   if (r.icon_index() != 0) return r.icon_index();
   if (r.is_link()) return Named(icons, kIconShortcut);
-  return Named(icons, Lower(r.extension()));
+  return Named(icons, util::ToLowerAscii(r.extension()));
 }
 
 int GetNodeSelectedImage(storage::TESO& store, const TreeNode& node, IconNames* icons) {
@@ -203,7 +192,7 @@ int GetNodeSelectedImage(storage::TESO& store, const TreeNode& node, IconNames* 
     return r.icon_index() != 0 ? r.icon_index() : kImageOpenFolder;
   }
   if (r.icon_index() != 0) return r.icon_index();
-  const std::string ext = Lower(r.extension());
+  const std::string ext = util::ToLowerAscii(r.extension());
   if (ext == ".txt" || ext == ".rtf") return kImageOpenText;
   return GetNodeImage(store, node, icons);
 }

@@ -9,6 +9,7 @@
 
 #include "core/storage/block_codec.h"
 #include "core/storage/payload.h"
+#include "core/util/text_utils.h"
 
 namespace core::database {
 
@@ -16,21 +17,6 @@ using storage::ItemRecord;
 using storage::TESO;
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // The first max_chars characters of UTF-8 text (a character is a lead byte
 // with its continuation bytes).
@@ -105,7 +91,7 @@ ImportedName ImportedItemName(std::string_view file_path) {
     out.title = std::string(name);
   } else {
     out.title = std::string(name.substr(0, dot));
-    out.extension = Lower(name.substr(dot));
+    out.extension = util::ToLowerAscii(name.substr(dot));
   }
   // A name that is all extension (".profile") keeps it as its title.
   if (out.title.empty()) out.title = std::string(name);
@@ -177,7 +163,7 @@ int TreeViewCompare(int image_a, std::string_view title_a, int image_b,
   const int rank_b = image_b == kImageCategoriesRoot ? 0 : 1;
   if (rank_a != rank_b) return rank_a - rank_b;
   if (image_a != image_b) return image_a < image_b ? -1 : 1;
-  const std::string a = Lower(title_a), b = Lower(title_b);
+  const std::string a = util::ToLowerAscii(title_a), b = util::ToLowerAscii(title_b);
   return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
@@ -722,7 +708,7 @@ EditResult TreeEditor::QuickTitle(TreeNode* node) {
   if (read_only_ || !node) return EditResult::kNothing;
   std::optional<std::string> proposal = hooks_->EditorTitle(kQuickTitleLength);
   if (!proposal) return EditResult::kNothing;
-  const std::string title = SingleLineTitle(TrimBlanks(FirstChars(*proposal, kQuickTitleLength)));
+  const std::string title = SingleLineTitle(util::TrimBlanks(FirstChars(*proposal, kQuickTitleLength)));
   if (title.empty()) return EditResult::kNothing;
   node->title = title;
   MarkChanged(false);

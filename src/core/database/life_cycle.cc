@@ -16,6 +16,8 @@
 #include "core/platform/exclusive_file.h"
 #include "core/platform/folders.h"
 #include "core/storage/teso.h"
+#include "core/util/text_utils.h"
+#include "core/util/paths.h"
 
 namespace core::database {
 
@@ -25,23 +27,12 @@ namespace {
 
 constexpr char kFailureMessage[] = "Operation failure";
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // Characters, not bytes: a name of one non-ASCII letter is one character.
 size_t CharacterCount(const std::string& s) {
   return static_cast<size_t>(std::count_if(
       s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
 }
 
 }  // namespace
@@ -55,8 +46,8 @@ NewNameCheck NewDatabasePath(const NewDatabaseRequest& request, const std::strin
   if (length == 0 || Blank(request.file_name)) return NewNameCheck::kEmpty;
   if (length == 1) return NewNameCheck::kTooShort;
   std::string result =
-      WithSlash(request.specified_path ? request.folder : default_folder) + request.file_name;
-  if (Lower(result).find(kDatabaseExtension) == std::string::npos) result += kDatabaseExtension;
+      util::IncludeBackslash(request.specified_path ? request.folder : default_folder) + request.file_name;
+  if (util::ToLowerAscii(result).find(kDatabaseExtension) == std::string::npos) result += kDatabaseExtension;
   *path = result;
   return NewNameCheck::kOk;
 }
@@ -152,7 +143,7 @@ std::string BackupMessage(const std::string& target) {
 
 CopyStatus BackupDatabase(DatabaseSession& session, const std::string& backup_folder,
                           platform::Prompter& prompter, std::string* target) {
-  const std::string folder = WithSlash(backup_folder);
+  const std::string folder = util::IncludeBackslash(backup_folder);
   platform::MakeFolders(folder);
   const std::string path = folder + FileNameOf(session.path());
   if (target) *target = path;
@@ -174,7 +165,7 @@ CopyStatus BackupDatabase(DatabaseSession& session, const std::string& backup_fo
 // ---- "AutoBackup" ------------------------------------------------------------------
 
 std::string AutoBackupPath(const std::string& database_path, const std::string& backup_folder) {
-  return WithSlash(backup_folder) + FileNameOf(database_path) + ".bak";
+  return util::IncludeBackslash(backup_folder) + FileNameOf(database_path) + ".bak";
 }
 
 bool AutoBackupCopy(const std::string& database_path, const std::string& target) {

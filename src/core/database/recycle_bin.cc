@@ -8,22 +8,12 @@
 
 #include "core/storage/block_codec.h"
 #include "core/storage/payload.h"
+#include "core/util/text_utils.h"
 
 namespace core::database {
 
 using storage::ItemRecord;
 using storage::TESO;
-
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-}  // namespace
 
 RecycleBin::RecycleBin(TreeEditor& window, TreeNode* bin_node)
     : window_(window), bin_node_(bin_node) {}
@@ -109,7 +99,7 @@ size_t RecycleBin::Take(const std::vector<bool>& marked, bool restore) {
       // The same item twice in the tree would share one record.
       if (in_tree.insert(e.offset).second) {
         TreeNode* node = window_.tree().Add(nullptr, e.title, e.offset, e.item_id);
-        if (window_.icons()) node->icon_index = window_.icons()->GetIconIndex(Lower(e.extension));
+        if (window_.icons()) node->icon_index = window_.icons()->GetIconIndex(util::ToLowerAscii(e.extension));
         window_.store().set_tree_changed(true);
       }
     }
