@@ -88,6 +88,14 @@ void CategoryPane::Reload() {
 
 void CategoryPane::CategorySelected(const TreeNode* category) {
   if (!category) return;
+  ItemRecord r;
+  const auto& box = editor_.category_box();
+  if (std::find(box.begin(), box.end(), category->title) == box.end() &&
+      ReadCategoryRecord(editor_.store(), *category, &r)) {
+    // A category made by the categories dialog joins the box the first
+    // time it is selected, so the box can show it.
+    editor_.AddToCategoryBox(category->title);
+  }
   if (category->title != shown_) {
     Write();
     entries_.clear();

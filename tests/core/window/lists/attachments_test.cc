@@ -80,8 +80,9 @@ TEST_F(AttachmentsTest, ThreeFilesInOneGoAreAddedInOrderAndTheListWrittenOnce) {
   ExpectClean();
 
   // What was stored comes back after the window is opened again.
+  const int32_t id = item_->item_id;
   ReopenWindow();
-  item_ = tree().FindById(item_->item_id);
+  item_ = tree().FindById(id);
   Show(item_);
   ASSERT_EQ(3u, attachments_->rows().size());
   std::string data;

@@ -86,8 +86,9 @@ TEST_F(BookmarksRelatedTest, RelatedItemsAreWrittenIntoTheItemLeftAndSurviveComp
 
   MoveGamma();
   Compact();
+  const int32_t alpha_id = a_->item_id;
   ReopenWindow();
-  a_ = tree().FindById(a_->item_id);
+  a_ = tree().FindById(alpha_id);
   Show(a_);
   ASSERT_EQ(2u, related_->entries().size());
   EXPECT_EQ("Beta", related_->entries()[0].title);

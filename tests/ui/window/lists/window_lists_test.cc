@@ -8,6 +8,7 @@
 // categories page. Each test checks, once the file is closed, that
 // "qvnb check" finds it clean.
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "core/util/files.h"
 #include "ui/shell/main_form.h"
@@ -79,6 +81,7 @@ class WindowListsTest : public QObject {
   }
 
   void cleanup() {
+    panel_.reset();
     main_->close();
     main_.reset();
     QVERIFY2(driver_->unexpected.isEmpty(), qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
@@ -105,23 +108,28 @@ class WindowListsTest : public QObject {
     QCOMPARE(view->listView()->topLevelItem(1)->text(1), QStringLiteral(".bin"));
 
     // Rename the second in place.
+    QApplication::setActiveWindow(panel_.get());
+    QVERIFY(QTest::qWaitForWindowActive(panel_.get()));
     view->listView()->setCurrentItem(view->listView()->topLevelItem(1));
     view->Rename1Click();
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY(editor);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = view->listView()->viewport()->findChild<QLineEdit*>()) != nullptr);
     editor->setText(QStringLiteral("renamed"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    // Moving to another row ends the editing and keeps the typed name.
+    view->listView()->setCurrentItem(view->listView()->topLevelItem(0));
     QCOMPARE(view->list().rows()[1].name, std::string("renamed"));
     QVERIFY(view->list().changed());
 
-    // Save it out and compare the bytes.
-    const QString out = home_.file(QStringLiteral("saved.bin"));
+    // Save it out as proposed (display name + type) and compare the bytes.
+    view->listView()->setCurrentItem(view->listView()->topLevelItem(1));
+    QString out;
     driver_->expectDialog(QStringLiteral("SaveDialog"), [&](QDialog* d) {
-      static_cast<QFileDialog*>(d)->selectFile(out);
+      out = static_cast<QFileDialog*>(d)->selectedFiles().value(0);
     });
     view->atSaveAsItemClick();
     QTRY_VERIFY(driver_->idle());
-    QCOMPARE(core::util::FileToString(out.toStdString()), secondBytes);
+    QVERIFY2(out.endsWith(QStringLiteral("/renamed.bin")), qPrintable(out));
+    QVERIFY(core::util::FileToString(out.toStdString()) == secondBytes);
     QCOMPARE(feedback_->count(QStringLiteral("done.wav")), 1);
 
     // Leaving the item writes the renamed list; coming back shows it.
@@ -245,17 +253,26 @@ class WindowListsTest : public QObject {
     const QString path = home_.file(name);
     if (!main_->openDatabasePath(path)) return nullptr;
     TesoForm* form = main_->activeDatabaseWindow();
-    lists_ = new ui::WindowLists(form);
-    lists_->bindToSelection();
-    lists_->leftBottomPane()->setParent(form);
-    return form;
+    return bindLists(form);
   }
 
   TesoForm* reopen(const QString& path) {
     if (!main_->openDatabasePath(path)) return nullptr;
     TesoForm* form = main_->activeDatabaseWindow();
+    return bindLists(form);
+  }
+
+  // The lists as the database window lays them out: the pane below the
+  // tree, the attachment list below the content.
+  TesoForm* bindLists(TesoForm* form) {
     lists_ = new ui::WindowLists(form);
     lists_->bindToSelection();
+    panel_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(panel_.get());
+    layout->addWidget(lists_->leftBottomPane());
+    layout->addWidget(lists_->attachmentView());
+    panel_->resize(600, 800);
+    panel_->show();
     return form;
   }
 
@@ -271,6 +288,7 @@ class WindowListsTest : public QObject {
   void closeAndCheck(TesoForm* form) {
     const QString path = form->path();
     lists_->savePendingLists();
+    panel_.reset();
     main_->action(QStringLiteral("Close"))->trigger();
     QTRY_COMPARE(main_->tabs()->count(), 0);
     QCOMPARE(testing_ui::qvnbCheck(path), QString());
@@ -281,6 +299,7 @@ class WindowListsTest : public QObject {
   std::unique_ptr<testing_ui::Feedback> feedback_;
   std::unique_ptr<TMainForm> main_;
   ui::WindowLists* lists_ = nullptr;
+  std::unique_ptr<QWidget> panel_;
 };
 
 QTEST_MAIN(WindowListsTest)
