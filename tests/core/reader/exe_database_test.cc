@@ -30,8 +30,8 @@ class ExeDatabaseTest : public ::testing::Test {
   void SetUp() override {
     image_ = dir_.File("QVNBReader._xe");
     database_ = dir_.File("source.qvnb");
-    WriteAll(image_, FakeImage('a'));
-    WriteAll(database_, std::string("database bytes \0 with a zero", 28));
+    EXPECT_TRUE(WriteAll(image_, FakeImage('a')));
+    EXPECT_TRUE(WriteAll(database_, std::string("database bytes \0 with a zero", 28)));
   }
 
   testing_support::TempDir dir_;
@@ -78,19 +78,19 @@ TEST_F(ExeDatabaseTest, WriteThenCutApartGivesBothPartsBack) {
 
 TEST_F(ExeDatabaseTest, WriteRefusesAMissingOrMisSizedImageAndKeepsTheTarget) {
   const std::string exe = dir_.File("Garden.exe");
-  WriteAll(exe, "old");
+  EXPECT_TRUE(WriteAll(exe, "old"));
   FileResult missing = WriteExeDatabase(dir_.File("none._xe"), database_, exe);
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ("File '" + dir_.File("none._xe") + "' does not exist.", missing.error);
 
-  WriteAll(image_, FakeImage('a') + "x");
+  EXPECT_TRUE(WriteAll(image_, FakeImage('a') + "x"));
   EXPECT_FALSE(WriteExeDatabase(image_, database_, exe).ok);
   EXPECT_EQ("old", ReadAll(exe));
 }
 
 TEST_F(ExeDatabaseTest, ShortExeGivesAShortDatabaseButNoReader) {
   const std::string exe = dir_.File("short.exe");
-  WriteAll(exe, FakeImage('a').substr(0, 1000));
+  EXPECT_TRUE(WriteAll(exe, FakeImage('a').substr(0, 1000)));
   ASSERT_TRUE(CutOutDatabase(exe, dir_.File("short.qvnb")).ok);
   EXPECT_EQ("", ReadAll(dir_.File("short.qvnb")));
   EXPECT_FALSE(CutOutReaderImage(exe, dir_.File("qvnbreader")).ok);
@@ -100,7 +100,7 @@ TEST_F(ExeDatabaseTest, ShortExeGivesAShortDatabaseButNoReader) {
 TEST_F(ExeDatabaseTest, ExtractedNameHeldByAnotherReaderGetsANumber) {
   const std::string first = ChooseExtractedPath(dir_.path(), "/a/Garden.exe");
   EXPECT_EQ(dir_.File("Garden.qvnb"), first);
-  WriteAll(first, "x");
+  EXPECT_TRUE(WriteAll(first, "x"));
   platform::ExclusiveFile held;
   ASSERT_TRUE(held.Open(first, platform::ExclusiveFile::Mode::kOpenExisting));
   EXPECT_EQ(dir_.File("Garden-2.qvnb"), ChooseExtractedPath(dir_.path(), "/b/Garden.exe"));
@@ -112,22 +112,22 @@ TEST_F(ExeDatabaseTest, RebuildTakesAPaddedOwnImageElseKeepsTheExesOwn) {
   const std::string exe = dir_.File("Garden.exe");
   ASSERT_TRUE(WriteExeDatabase(image_, database_, exe).ok);
   ::chmod(exe.c_str(), 0751);
-  WriteAll(dir_.File("changed.qvnb"), "changed database");
+  EXPECT_TRUE(WriteAll(dir_.File("changed.qvnb"), "changed database"));
 
   // An unpadded program (a test, a build-tree reader) is not an image.
-  WriteAll(dir_.File("unpadded"), "ELF...");
+  EXPECT_TRUE(WriteAll(dir_.File("unpadded"), "ELF..."));
   ASSERT_TRUE(RebuildExeDatabase(exe, dir_.File("changed.qvnb"), dir_.File("unpadded")).ok);
   EXPECT_EQ(FakeImage('a') + "changed database", ReadAll(exe));
   EXPECT_EQ(0751u, ModeOf(exe));
 
-  WriteAll(dir_.File("padded"), FakeImage('z'));
+  EXPECT_TRUE(WriteAll(dir_.File("padded"), FakeImage('z')));
   ASSERT_TRUE(RebuildExeDatabase(exe, dir_.File("changed.qvnb"), dir_.File("padded")).ok);
   EXPECT_EQ(FakeImage('z') + "changed database", ReadAll(exe));
 }
 
 TEST_F(ExeDatabaseTest, RebuildWithoutAnyReaderImageFailsAndWritesNothing) {
   const std::string exe = dir_.File("Garden.exe");
-  WriteAll(exe, "too short to hold a reader");
+  EXPECT_TRUE(WriteAll(exe, "too short to hold a reader"));
   EXPECT_FALSE(RebuildExeDatabase(exe, database_, dir_.File("unpadded")).ok);
   EXPECT_EQ("too short to hold a reader", ReadAll(exe));
 }

@@ -37,13 +37,13 @@ class ExeExportTest : public ::testing::Test {
     options_.compact.new_database_id = [] {
       return std::string("00000000-0000-4000-8000-000000000042");
     };
-    WriteAll(options_.reader_image, FakeImage('e'));
+    EXPECT_TRUE(WriteAll(options_.reader_image, FakeImage('e')));
 
     DatabaseBuilder b(dir_.File("source.qvnb"));
     auto* garden = b.Add(nullptr, "Garden", "garden");
     b.Add(garden, "Roses", "red");
     b.Add(nullptr, "Notes", "notes");
-    b.Finish();
+    EXPECT_TRUE(b.Finish());
     ASSERT_TRUE(store_.OpenFile(dir_.File("source.qvnb")));
     database::TreeLists lists;
     ASSERT_TRUE(store_.ReadTreeBlocks(&lists.offsets, &lists.text, &lists.ids));
@@ -113,7 +113,7 @@ TEST_F(ExeExportTest, FailuresWriteNoTarget) {
   EXPECT_EQ("File '" + dir_.File("missing._xe") + "' does not exist.", missing.message);
 
   options_.reader_image = dir_.File("short._xe");
-  WriteAll(options_.reader_image, "not padded");
+  EXPECT_TRUE(WriteAll(options_.reader_image, "not padded"));
   EXPECT_EQ(ExeExportStatus::kWriteFailed,
             ExportDatabaseToExe(store_, tree_, exe, options_, nullptr).status);
   EXPECT_FALSE(platform::FileExists(exe));

@@ -36,7 +36,7 @@ class ExeStartTest : public ::testing::Test {
 
   std::string MakeExe(const std::string& name, char seed, const std::string& database) {
     const std::string exe = dir_.File(name);
-    WriteAll(exe, FakeImage(seed) + database);
+    EXPECT_TRUE(WriteAll(exe, FakeImage(seed) + database));
     return exe;
   }
 
@@ -62,7 +62,7 @@ TEST_F(ExeStartTest, HandsOverThroughCurrentAndTheCommandLine) {
 TEST_F(ExeStartTest, ReusesTheSameReaderAndReplacesAnyOther) {
   const std::string exe = MakeExe("Garden.exe", 'a', "db");
   const std::string reader = temp_ + "qvnbreader";
-  WriteAll(reader, FakeImage('a'));
+  EXPECT_TRUE(WriteAll(reader, FakeImage('a')));
   struct stat before;
   ASSERT_EQ(0, ::stat(reader.c_str(), &before));
   ASSERT_TRUE(StartExeDatabase(exe, temp_).ok);
@@ -70,7 +70,7 @@ TEST_F(ExeStartTest, ReusesTheSameReaderAndReplacesAnyOther) {
   ASSERT_EQ(0, ::stat(reader.c_str(), &after));
   EXPECT_EQ(before.st_ino, after.st_ino);  // used as it was, not written again
 
-  WriteAll(reader, FakeImage('q'));  // another reader version
+  EXPECT_TRUE(WriteAll(reader, FakeImage('q')));  // another reader version
   ASSERT_TRUE(StartExeDatabase(exe, temp_).ok);
   EXPECT_EQ(FakeImage('a'), ReadAll(reader));
 }
@@ -94,7 +94,7 @@ TEST_F(ExeStartTest, TwoHandOversAtOnceEachOpenTheirOwnContent) {
 TEST_F(ExeStartTest, FailsWithoutATemporaryFolderOrAWholeReader) {
   EXPECT_FALSE(StartExeDatabase(MakeExe("A.exe", 'a', ""), "").ok);
   const std::string broken = dir_.File("Broken.exe");
-  WriteAll(broken, "not even a reader");
+  EXPECT_TRUE(WriteAll(broken, "not even a reader"));
   const ExeStartResult result = StartExeDatabase(broken, temp_);
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(shell_.calls.empty());

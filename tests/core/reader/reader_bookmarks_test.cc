@@ -24,7 +24,7 @@ class ReaderBookmarksTest : public ::testing::Test {
     DatabaseBuilder b(path_);
     for (int i = 0; i < 12; ++i) b.Add(nullptr, "Item " + std::to_string(i), "x");
     b.Add(nullptr, "ITEM 0", "same title, other case");
-    b.Finish();
+    EXPECT_TRUE(b.Finish());
     ASSERT_TRUE(store_.OpenFile(path_));
     database::TreeLists lists;
     ASSERT_TRUE(store_.ReadTreeBlocks(&lists.offsets, &lists.text, &lists.ids));

@@ -2,13 +2,14 @@
 //
 // Small databases for the reader tests, written straight through the store
 // with their tree embedded (as every database handed to the reader is), and
-// fake reader images of the exact image size.
+// fake reader images of the exact image size. Free of any test framework,
+// so GoogleTest and Qt Test programs share it: a step that fails is printed
+// and makes Finish() return false.
 
 #ifndef QV_TESTS_CORE_READER_READER_FIXTURE_H_
 #define QV_TESTS_CORE_READER_READER_FIXTURE_H_
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,33 +32,34 @@ using core::storage::TESO;
 class DatabaseBuilder {
  public:
   explicit DatabaseBuilder(const std::string& path) {
-    EXPECT_TRUE(store_.Create(path, TESO::Mode::kCreate)) << path;
-    EXPECT_TRUE(core::database::CreateFixedTop(store_, &tree_, 2, 12));
+    Check(store_.Create(path, TESO::Mode::kCreate), "create");
+    Check(core::database::CreateFixedTop(store_, &tree_, 2, 12), "fixed top");
   }
 
   TreeNode* Add(TreeNode* parent, const std::string& title, const std::string& content = "",
                 const std::string& ext = ".rtf") {
     const int32_t at = content.empty() ? store_.AppendItem()
                                        : store_.AppendItemWithContent(content, ext);
-    EXPECT_GT(at, 0);
+    Check(at > 0, "append");
     if (content.empty()) Change(at, [&](ItemRecord& r) { r.set_extension(ext); });
     return tree_.Add(parent, title, at, Record(at).item_id());
   }
 
   void SetNote(const TreeNode* node, const std::string& note) {
-    ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, node->offset));
-    ASSERT_TRUE(store_.WriteBrief(note));
+    Check(store_.ReadItem(TESO::Slot::kCurrent, node->offset) && store_.WriteBrief(note), "note");
   }
 
   void SetItemPassword(const TreeNode* node, const std::string& password) {
-    ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, node->offset));
-    ASSERT_TRUE(core::storage::ApplyItemPassword(store_, password,
-                                                 core::storage::kDefaultPasswordKey));
+    Check(store_.ReadItem(TESO::Slot::kCurrent, node->offset) &&
+              core::storage::ApplyItemPassword(store_, password,
+                                               core::storage::kDefaultPasswordKey),
+          "item password");
   }
 
   void SetDatabasePassword(const std::string& password) {
-    ASSERT_TRUE(core::storage::ApplyDatabasePassword(store_, password,
-                                                     core::storage::kDefaultPasswordKey));
+    Check(core::storage::ApplyDatabasePassword(store_, password,
+                                               core::storage::kDefaultPasswordKey),
+          "database password");
   }
 
   void SetRelated(const TreeNode* node, const std::vector<const TreeNode*>& related) {
@@ -68,8 +70,9 @@ class DatabaseBuilder {
       titles.push_back(r->title);
     }
     int32_t io, is, to, ts;
-    ASSERT_TRUE(store_.AppendEncoded(core::storage::Int32ListToBytes(ids), &io, &is));
-    ASSERT_TRUE(store_.AppendEncoded(core::storage::StringListToBytes(titles), &to, &ts));
+    Check(store_.AppendEncoded(core::storage::Int32ListToBytes(ids), &io, &is) &&
+              store_.AppendEncoded(core::storage::StringListToBytes(titles), &to, &ts),
+          "related");
     Change(node->offset, [&](ItemRecord& r) {
       r.set_related_ids(io, is);
       r.set_related_tree(to, ts);
@@ -85,16 +88,17 @@ class DatabaseBuilder {
     for (const Attachment& a : attachments) {
       const int32_t at = store_.AppendAttachment();
       int32_t o, s;
-      ASSERT_TRUE(store_.AppendEncoded(a.data, &o, &s));
+      Check(store_.AppendEncoded(a.data, &o, &s), "attachment data");
       store_.attachment(TESO::Slot::kWork).set_extension(a.ext);
       store_.attachment(TESO::Slot::kWork).set_data(o, s);
-      ASSERT_TRUE(store_.WriteAttachment(TESO::Slot::kWork, at));
+      Check(store_.WriteAttachment(TESO::Slot::kWork, at), "attachment");
       list.push_back(at);
       names.push_back(a.name);
     }
     int32_t lo, ls, no, ns;
-    ASSERT_TRUE(store_.AppendEncoded(core::storage::Int32ListToBytes(list), &lo, &ls));
-    ASSERT_TRUE(store_.AppendEncoded(core::storage::StringListToBytes(names), &no, &ns));
+    Check(store_.AppendEncoded(core::storage::Int32ListToBytes(list), &lo, &ls) &&
+              store_.AppendEncoded(core::storage::StringListToBytes(names), &no, &ns),
+          "attachment lists");
     Change(node->offset, [&](ItemRecord& r) {
       r.set_list(lo, ls);
       r.set_names(no, static_cast<uint16_t>(ns));
@@ -107,7 +111,7 @@ class DatabaseBuilder {
   TreeNode* AddCategory(const std::string& title, const std::vector<int32_t>& members) {
     TreeNode* category = Add(tree_.CategoriesRoot(), title, "", ".lbmgr");
     int32_t co, cs;
-    EXPECT_TRUE(store_.AppendEncoded(core::storage::Int32ListToBytes(members), &co, &cs));
+    Check(store_.AppendEncoded(core::storage::Int32ListToBytes(members), &co, &cs), "members");
     Change(category->offset, [&](ItemRecord& r) {
       r.set_category(true);
       r.set_content(co, cs);
@@ -118,10 +122,13 @@ class DatabaseBuilder {
   TESO& store() { return store_; }
   ItemTree& tree() { return tree_; }
 
-  void Finish() {
-    EXPECT_TRUE(core::database::EmbedTree(store_, tree_));
+  // Embeds the tree and closes the file; false when any step failed.
+  bool Finish() {
+    Check(core::database::EmbedTree(store_, tree_), "embed tree");
     store_.CloseFile();
+    return ok_;
   }
+  bool ok() const { return ok_; }
 
  private:
   ItemRecord Record(int32_t offset) {
@@ -131,11 +138,19 @@ class DatabaseBuilder {
   }
   template <typename Fn>
   void Change(int32_t offset, Fn fn) {
-    ASSERT_TRUE(store_.ReadItem(TESO::Slot::kWork, offset));
+    if (!Check(store_.ReadItem(TESO::Slot::kWork, offset), "read record")) return;
     fn(store_.item(TESO::Slot::kWork));
-    ASSERT_TRUE(store_.WriteItem(TESO::Slot::kWork));
+    Check(store_.WriteItem(TESO::Slot::kWork), "write record");
+  }
+  bool Check(bool ok, const char* step) {
+    if (!ok) {
+      std::fprintf(stderr, "database builder: %s failed\n", step);
+      ok_ = false;
+    }
+    return ok;
   }
 
+  bool ok_ = true;
   TESO store_;
   ItemTree tree_;
 };
@@ -154,8 +169,8 @@ inline std::string ReadAll(const std::string& path) {
   return bytes;
 }
 
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-  ASSERT_TRUE(core::platform::ReplaceFileAtomically(path, bytes)) << path;
+inline bool WriteAll(const std::string& path, const std::string& bytes) {
+  return core::platform::ReplaceFileAtomically(path, bytes);
 }
 
 // The titles of a tree in depth-first order, each indented by its level.

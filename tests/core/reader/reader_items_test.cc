@@ -106,7 +106,7 @@ class ReaderListsTest : public ::testing::Test {
                             {"../../escape", ".txt", "outside?"},
                             {"notes", "/../x", "odd extension"}});
     b.AddCategory("Reading", {beta->offset, 999999, a->offset});
-    b.Finish();
+    EXPECT_TRUE(b.Finish());
     ASSERT_TRUE(store_.OpenFile(dir_.File("l.qvnb")));
     database::TreeLists lists;
     ASSERT_TRUE(store_.ReadTreeBlocks(&lists.offsets, &lists.text, &lists.ids));

@@ -42,13 +42,13 @@ class ReaderSessionTest : public ::testing::Test {
     b.Add(garden, "Tulips");
     b.Add(nullptr, "Notes", "plain notes", ".txt");
     if (!password.empty()) b.SetDatabasePassword(password);
-    b.Finish();
+    EXPECT_TRUE(b.Finish());
     return path;
   }
 
   std::string MakeExe(const std::string& name, const std::string& database) {
     const std::string exe = dir_.File(name);
-    WriteAll(exe, FakeImage('r') + ReadAll(database));
+    EXPECT_TRUE(WriteAll(exe, FakeImage('r') + ReadAll(database)));
     return exe;
   }
 
@@ -150,7 +150,7 @@ TEST_F(ReaderSessionTest, EditsAreCarriedIntoTheExeAtClose) {
   // The program part is kept; the database part holds the edits.
   const std::string whole = ReadAll(exe);
   EXPECT_EQ(FakeImage('r'), whole.substr(0, kReaderImageSize));
-  WriteAll(dir_.File("back.qvnb"), whole.substr(kReaderImageSize));
+  EXPECT_TRUE(WriteAll(dir_.File("back.qvnb"), whole.substr(kReaderImageSize)));
   ReaderSession again;
   ASSERT_EQ(ReaderOpenStatus::kOpened, again.OpenDatabase(dir_.File("back.qvnb"), prompter_));
   ASSERT_TRUE(again.ReadCurrent(*again.tree().top()[2]));
@@ -192,7 +192,7 @@ TEST_F(ReaderSessionTest, SameNamedExesFromTwoFoldersKeepApartWorkingCopies) {
   ASSERT_TRUE(first.Close().rebuilt);
 
   for (const auto& [exe, expected] : {std::pair{a, "first's edit"}, std::pair{b, "second's edit"}}) {
-    WriteAll(dir_.File("back.qvnb"), ReadAll(exe).substr(kReaderImageSize));
+    EXPECT_TRUE(WriteAll(dir_.File("back.qvnb"), ReadAll(exe).substr(kReaderImageSize)));
     ReaderSession check;
     ASSERT_EQ(ReaderOpenStatus::kOpened, check.OpenDatabase(dir_.File("back.qvnb"), prompter_));
     ASSERT_TRUE(check.ReadCurrent(*check.tree().top()[2]));
@@ -204,7 +204,7 @@ TEST_F(ReaderSessionTest, SameNamedExesFromTwoFoldersKeepApartWorkingCopies) {
 
 TEST_F(ReaderSessionTest, ExeWithATruncatedDatabaseFailsToOpen) {
   const std::string exe = dir_.File("Short.exe");
-  WriteAll(exe, FakeImage('r') + "tiny");
+  EXPECT_TRUE(WriteAll(exe, FakeImage('r') + "tiny"));
   ReaderSession session;
   EXPECT_EQ(ReaderOpenStatus::kOpenFailed, session.OpenExeDatabase(exe, temp_, prompter_));
   EXPECT_EQ("tiny", ReadAll(temp_ + "Short.qvnb"));
@@ -272,7 +272,7 @@ TEST_F(ReaderSessionTest, ItemPasswordCheck) {
     DatabaseBuilder b(path);
     b.SetItemPassword(b.Add(nullptr, "Locked", "x"), "pw");
     b.Add(nullptr, "Open", "y");
-    b.Finish();
+    EXPECT_TRUE(b.Finish());
   }
   ReaderSession session;
   ASSERT_EQ(ReaderOpenStatus::kOpened, session.OpenDatabase(path, prompter_));
