@@ -539,6 +539,11 @@ TesoForm* TMainForm::needsWindow() {
 }
 
 bool TMainForm::openDatabasePath(const QString& path) {
+  struct Busy {
+    int& depth;
+    explicit Busy(int& d) : depth(d) { ++depth; }
+    ~Busy() { --depth; }
+  } busy(m_busy);
   const std::string file = path.toStdString();
   if (QFileInfo::exists(path) && core::platform::FileLocked(file)) {
     showInfo(QStringLiteral("File has been opened."));
@@ -629,7 +634,9 @@ void TMainForm::removeForm(TesoForm* form) {
 void TMainForm::closeActiveWindow() {
   TesoForm* form = m_active;
   if (!form) return;
+  ++m_busy;
   removeForm(form);
+  --m_busy;
   waitMessages(100);
   if (m_tabs->count() == 0) {
     m_tabs->hide();
@@ -680,6 +687,7 @@ void TMainForm::deferCommand(DeferredCommand command) {
 }
 
 void TMainForm::TimerTimer() {
+  if (m_busy > 0) return;
   switch (m_timer.interval()) {
     case kDeferredOpenStartFile: {
       m_timer.setInterval(kMinuteTick);

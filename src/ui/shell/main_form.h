@@ -177,6 +177,10 @@ class TMainForm final : public QMainWindow, public WindowHost {
 
   bool m_clipboardMonitor = false;
   bool m_closing = false;
+  // Set while a database is being opened or closed: long walks let window
+  // messages run, and a deferred command must not start another open or
+  // close in the middle; it waits for the next tick.
+  int m_busy = 0;
 };
 
 }  // namespace ui

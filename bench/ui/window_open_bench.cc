@@ -1,0 +1,159 @@
+// window_open_bench.cc
+//
+// Opening a database of 100,000 items until its tree is shown in a
+// database window of the main window, against opening the same database
+// and loading its tree in the core alone (the session the window holds).
+// Each benchmark reports the process's peak resident memory so far
+// (run them one at a time, with --benchmark_filter, for separate peaks).
+//
+// Runs without a screen (QT_QPA_PLATFORM=offscreen) in a private home.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QTabBar>
+
+#include "core/database/database_session.h"
+#include "core/database/tree_index.h"
+#include "core/platform/prompter.h"
+#include "core/util/data_folders.h"
+#include "core/util/guid.h"
+#include "core/util/settings.h"
+#include "ui/shell/main_form.h"
+#include "ui/shell/startup.h"
+#include "ui/window/item_tree_view.h"
+#include "ui/window/teso_form.h"
+
+namespace {
+
+constexpr int kItems = 100000;
+
+class Silent : public core::platform::Prompter {
+ public:
+  void Inform(std::string_view) override {}
+  void Error(std::string_view) override {}
+  core::platform::Answer Ask(std::string_view, bool) override { return core::platform::Answer::kNo; }
+  std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
+};
+
+core::database::SessionOptions Options(bool read_only) {
+  core::database::SessionOptions options;
+  options.index_dir = core::util::IndexFolder();
+  options.password_key = core::util::PasswordKey();
+  options.new_database_id = [] { return core::util::GuidText(); };
+  options.read_only = read_only;
+  return options;
+}
+
+// A private home, a Qt application without a screen, and a database of
+// 100,000 items: 100 branches of 10 chapters of 99 notes.
+struct Fixture {
+  std::string home;
+  std::string path;
+  std::unique_ptr<QApplication> app;
+
+  Fixture() {
+    home = (std::filesystem::temp_directory_path() / "qv-window-open-bench").string() + "/";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home + "tmp");
+    ::chmod((home + "tmp").c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
+    setenv("QV_REGISTRY_FILE", (home + "config/registry").c_str(), 1);
+    setenv("QV_TEMP_DIR", (home + "tmp").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "window_open_bench";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+    ui::prepareDataFolders();
+    core::util::SetLastFile("");
+
+    path = home + "large.qvnb";
+    Silent silent;
+    core::database::DatabaseSession session;
+    session.Open(path, Options(false), silent);
+    auto& store = session.store();
+    auto& tree = session.tree();
+    int made = static_cast<int>(tree.size());
+    auto add = [&](core::database::TreeNode* parent, std::string title) {
+      ++made;
+      const int32_t offset = store.AppendItem();
+      return tree.Add(parent, std::move(title), offset, store.header().item_id_counter());
+    };
+    for (int a = 0; made < kItems; ++a) {
+      auto* branch = add(nullptr, "Branch " + std::to_string(a));
+      for (int b = 0; b < 10 && made < kItems; ++b) {
+        auto* chapter = add(branch, "Chapter " + std::to_string(b));
+        for (int c = 0; c < 99 && made < kItems; ++c) add(chapter, "Note about item " + std::to_string(c));
+      }
+    }
+    store.set_tree_changed(true);
+    session.Close(&silent);
+  }
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void ReportPeak(benchmark::State& state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_CoreLoadTree(benchmark::State& state) {
+  Fixture& f = Shared();
+  Silent silent;
+  size_t nodes = 0;
+  for (auto _ : state) {
+    core::database::DatabaseSession session;
+    session.Open(f.path, Options(true), silent);
+    nodes = session.tree().size();
+    state.PauseTiming();
+    session.Close(&silent);
+    state.ResumeTiming();
+  }
+  state.counters["items"] = static_cast<double>(nodes);
+  ReportPeak(state);
+}
+BENCHMARK(BM_CoreLoadTree)->Unit(benchmark::kMillisecond);
+
+void BM_WindowOpenUntilShown(benchmark::State& state) {
+  Fixture& f = Shared();
+  core::util::SetLastFile("");  // nothing opens by itself at start
+  ui::TMainForm main(ui::StartupState{}, QString());
+  main.resize(1200, 800);
+  main.show();
+  QApplication::processEvents();
+  size_t nodes = 0;
+  for (auto _ : state) {
+    if (!main.openDatabasePath(QString::fromStdString(f.path))) {
+      state.SkipWithError("the database did not open");
+      break;
+    }
+    // Shown: the tab is there and the tree has been laid out and painted.
+    ui::TesoForm* form = main.activeDatabaseWindow();
+    QApplication::processEvents();
+    form->treeView()->viewport()->grab();
+    nodes = form->session().tree().size();
+    state.PauseTiming();
+    main.closeAll();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = static_cast<double>(nodes);
+  ReportPeak(state);
+}
+BENCHMARK(BM_WindowOpenUntilShown)->Unit(benchmark::kMillisecond);
+
+}  // namespace
