@@ -1,25 +1,79 @@
 // cmd_build_sample.cc
 //
 // qvnb build-sample SOURCE_DIR OUT: makes the sample database the programs
-// ship with, from SOURCE_DIR/tree.txt. Each line of tree.txt is a node: its
-// depth in TAB characters, its title, and optionally " = FILE" naming a file
-// in SOURCE_DIR whose bytes become the item's content (the extension comes
-// from the file name; ".url" items are links). The tree is embedded in the
-// database, so the sample opens anywhere. Used by the build; not listed in
-// the help.
+// ship with, from SOURCE_DIR/tree.txt. Each line of tree.txt is a node:
+//
+//   <TABs for the depth>TITLE [= FILE] [; brief=FILE] [; attach=FILE]
+//                             [; category=NAME] [; bookmark]
+//
+// FILE names a file in SOURCE_DIR whose bytes become the item's content
+// (the extension comes from the file name; ".url" items are links). A
+// brief file becomes the item's note, an attached file its attachment; a
+// category is made below "Custom Categories" the first time it is named and
+// the item is filed in it; "bookmark" bookmarks the item. The tree is
+// embedded in the database, so the sample opens anywhere. Used by the
+// build; not listed in the help.
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "app/qvnb/cli_support.h"
+#include "core/database/item_operations.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/payload.h"
+#include "core/window/attachments.h"
+#include "core/window/bookmarks.h"
+#include "core/window/custom_categories.h"
 
 namespace qvnb {
 namespace {
 
 using core::storage::TESO;
+
+struct Line {
+  std::string title;
+  std::string file;
+  std::string brief;
+  std::string attach;
+  std::string category;
+  bool bookmark = false;
+};
+
+std::string Trim(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  return s;
+}
+
+// "Title = file.txt ; brief=b.txt ; bookmark"
+Line ParseLine(const std::string& text) {
+  Line line;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(" ; ", start)) != std::string::npos; start = at + 3) {
+    parts.push_back(text.substr(start, at - start));
+  }
+  parts.push_back(text.substr(start));
+  line.title = parts[0];
+  if (size_t eq = line.title.find(" = "); eq != std::string::npos) {
+    line.file = Trim(line.title.substr(eq + 3));
+    line.title = line.title.substr(0, eq);
+  }
+  line.title = Trim(line.title);
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string part = Trim(parts[i]);
+    const size_t eq = part.find('=');
+    const std::string key = part.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : Trim(part.substr(eq + 1));
+    if (key == "brief") line.brief = value;
+    if (key == "attach") line.attach = value;
+    if (key == "category") line.category = value;
+    if (key == "bookmark") line.bookmark = true;
+  }
+  return line;
+}
 
 int Run(const Args& args) {
   if (args.positional().size() != 2) return Fail("usage: qvnb build-sample SOURCE_DIR OUT");
@@ -41,22 +95,22 @@ int Run(const Args& args) {
   options.index_dir = scratch_index;
   if (db.session.Open(out, options, prompter) != core::database::OpenStatus::kOpened) return 1;
 
+  struct Pending {
+    core::database::TreeNode* node;
+    Line line;
+  };
+  std::vector<Pending> pending;
   std::vector<core::database::TreeNode*> parents;  // the last node at each depth
-  for (const auto& line : core::storage::TextToTreeLines(listing)) {
-    if (line.title.empty()) continue;
-    std::string title = line.title;
-    std::string file;
-    if (size_t eq = title.find(" = "); eq != std::string::npos) {
-      file = title.substr(eq + 3);
-      title = title.substr(0, eq);
-    }
+  for (const auto& tree_line : core::storage::TextToTreeLines(listing)) {
+    if (tree_line.title.empty()) continue;
+    Line line = ParseLine(tree_line.title);
     std::string content;
     std::string ext = ".rtf";
-    if (!file.empty()) {
-      if (!core::platform::ReadWholeFile(source + file, &content)) {
-        return Fail("File '" + source + file + "' does not exist.");
+    if (!line.file.empty()) {
+      if (!core::platform::ReadWholeFile(source + line.file, &content)) {
+        return Fail("File '" + source + line.file + "' does not exist.");
       }
-      ext = std::filesystem::path(file).extension().string();
+      ext = std::filesystem::path(line.file).extension().string();
     }
     const int32_t offset = content.empty() ? db.store.AppendItem()
                                            : db.store.AppendItemWithContent(content, ext);
@@ -65,12 +119,56 @@ int Run(const Args& args) {
       db.store.item(TESO::Slot::kWork).set_link(true);
       db.store.WriteItem(TESO::Slot::kWork);
     }
-    const size_t depth = std::min(static_cast<size_t>(line.depth), parents.size());
+    const size_t depth = std::min(static_cast<size_t>(tree_line.depth), parents.size());
     parents.resize(depth);
-    auto* node = db.tree.Add(depth ? parents.back() : nullptr, title, offset,
+    auto* node = db.tree.Add(depth ? parents.back() : nullptr, line.title, offset,
                              db.store.item(TESO::Slot::kWork).item_id());
     parents.push_back(node);
+    pending.push_back({node, line});
   }
+
+  // Notes, attachments, categories and bookmarks, through the same core
+  // code the database window uses.
+  core::database::TreeEditor editor(db.session, prompter);
+  editor.LoadCategoryBox();
+  core::window::CategoryPane categories(editor);
+  core::window::Bookmarks bookmarks(db.store, prompter);
+  bookmarks.Load();
+  std::map<std::string, core::database::TreeNode*> made_categories;
+  for (const Pending& p : pending) {
+    if (!p.line.brief.empty() || !p.line.attach.empty()) {
+      if (!db.store.ReadItem(TESO::Slot::kCurrent, p.node->offset)) return Fail("Reading data error");
+    }
+    if (!p.line.brief.empty()) {
+      std::string brief;
+      if (!core::platform::ReadWholeFile(source + p.line.brief, &brief)) {
+        return Fail("File '" + source + p.line.brief + "' does not exist.");
+      }
+      if (!db.store.WriteBrief(brief)) return Fail("Operation failure");
+    }
+    if (!p.line.attach.empty()) {
+      core::window::AttachmentList attachments(db.store, prompter);
+      attachments.Load();
+      int added = 0;
+      attachments.Add({source + p.line.attach}, &added);
+      if (added != 1 || !attachments.Write()) return Fail("Operation failure");
+    }
+    if (!p.line.category.empty()) {
+      core::database::TreeNode*& category = made_categories[p.line.category];
+      if (!category) {
+        if (categories.NewCustomCategory(&category) != core::database::EditResult::kDone ||
+            editor.Rename(category, p.line.category) != core::database::EditResult::kDone) {
+          return Fail("Operation failure");
+        }
+      }
+      if (categories.AddToCategory(p.node, category) != core::database::EditResult::kDone) {
+        return Fail("Operation failure");
+      }
+    }
+    if (p.line.bookmark) bookmarks.Add(p.node, p.node->title);
+  }
+  if (!categories.Write() || !bookmarks.Write()) return Fail("Operation failure");
+
   if (!core::database::EmbedTree(db.store, db.tree)) return Fail("Operation failure");
   db.session.Close();
   std::filesystem::remove_all(scratch_index, ec);
