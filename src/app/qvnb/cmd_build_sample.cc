@@ -93,6 +93,9 @@ int Run(const Args& args) {
   TerminalPrompter prompter(std::nullopt);
   core::database::SessionOptions options = SessionOptionsFor(args, false);
   options.index_dir = scratch_index;
+  // The pictures the shipped icon library has for the fixed top.
+  options.categories_icon = core::database::StoredIconIndex(nullptr, core::database::kIconLabelFolder);
+  options.bin_icon = core::database::StoredIconIndex(nullptr, core::database::kIconEmptyBin);
   if (db.session.Open(out, options, prompter) != core::database::OpenStatus::kOpened) return 1;
 
   struct Pending {

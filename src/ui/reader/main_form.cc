@@ -146,7 +146,16 @@ void TMainForm::setUpWindow() {
   m_ui->clsPnl->hide();
   m_ui->RelatedPnl->hide();
   m_ui->attLV->hide();
-  m_ui->web->setOpenExternalLinks(true);
+  // Links inside a page: local pages are followed in the view, anything
+  // else goes to the user's own program.
+  m_ui->web->setOpenLinks(false);
+  connect(m_ui->web, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (url.isLocalFile()) {
+      m_ui->web->setSource(url);
+    } else {
+      core::util::ShellOpen(url.toString().toStdString());
+    }
+  });
   m_ui->picPnl->setBackgroundRole(QPalette::Dark);
   const int widths[] = {200, 90, 130, 180, 180};
   for (int c = 0; c < 5; ++c) m_ui->attLV->setColumnWidth(c, widths[c]);
@@ -201,6 +210,11 @@ void TMainForm::setUpWindow() {
   m_panels[3]->setText(QStringLiteral("Version:") + Q(core::util::ProgramVersion(true)));
   m_panels[4]->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("yyyy-MM-dd ")) +
                        QLocale().toString(QDate::currentDate(), QStringLiteral("dddd")));
+  m_panels[5]->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+  // A panel is at least as wide as its text needs in the font in use.
+  for (QLabel* panel : m_panels) {
+    panel->setMinimumWidth(std::max(panel->minimumWidth(), panel->sizeHint().width() + 8));
+  }
 
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] {
@@ -455,14 +469,13 @@ void TMainForm::showWeb(const std::string& extension) {
   } else if (lower == ".gif") {
     m_ui->web->setHtml(QStringLiteral("<img src=\"%1\">").arg(url.toString().toHtmlEscaped()));
   } else if (lower == ".url") {
-    // An Internet shortcut: "URL=" names the page.
+    // An Internet shortcut: its "URL=" line, or the address alone.
+    std::string address = core::util::TrimBlanks(content);
     for (const std::string& line : core::util::SplitLines(content)) {
-      if (core::util::StartsWithNoCase(line, "URL=")) {
-        const QString address = Q(line.substr(4)).toHtmlEscaped();
-        m_ui->web->setHtml(QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
-        break;
-      }
+      if (core::util::StartsWithNoCase(line, "URL=")) address = core::util::TrimBlanks(line.substr(4));
     }
+    const QString shown = Q(address).toHtmlEscaped();
+    m_ui->web->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(shown));
   } else if (lower == ".pdf" || lower == ".ppt" || lower == ".mht") {
     core::util::ShellOpen(file);
   } else {

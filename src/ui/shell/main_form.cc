@@ -129,10 +129,11 @@ QAction* TMainForm::addCommand(const QString& name, const QString& caption,
 }
 
 QAction* TMainForm::addUnavailable(const QString& name, const QString& caption,
-                                   const QKeySequence& shortcut) {
+                                   const QKeySequence& shortcut, const char* icon) {
   // A command whose window or viewer is not part of the program yet: shown
   // in its menu, never silently doing nothing.
   auto* action = new QAction(caption, this);
+  if (icon) action->setIcon(m_icons.commandIcon(QString::fromLatin1(icon)));
   action->setObjectName(name);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   action->setEnabled(false);
@@ -263,7 +264,7 @@ void TMainForm::buildActions() {
   outline->setCheckable(true);
   outline->setChecked(true);
   addUnavailable(QStringLiteral("AddressBook"), QStringLiteral("Address Book"),
-                 QKeySequence(QStringLiteral("Ctrl+B")));
+                 QKeySequence(QStringLiteral("Ctrl+B")), "addressbook");
   addUnavailable(QStringLiteral("HistoryManager"), QStringLiteral("Database History Manager"),
                  QKeySequence(QStringLiteral("Ctrl+Shift+D")));
   // View

@@ -116,7 +116,7 @@ class TMainForm final : public QMainWindow, public WindowHost {
   QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& shortcut,
                       const char* icon, std::function<void()> slot);
   QAction* addUnavailable(const QString& name, const QString& caption,
-                          const QKeySequence& shortcut = {});
+                          const QKeySequence& shortcut = {}, const char* icon = nullptr);
   void updateFileMenu();
   void fillWindowMenu(QMenu* menu, QMenu* (TesoForm::*which)() const);
   void TBChange(int index);
