@@ -5,7 +5,7 @@
 # hands over and ends; the reader it starts cuts the database out and opens
 # it) against the reader started on the plain database file.
 #
-# Usage: bench/reader/startup_time.sh BUILD_DIR [RUNS]
+# Usage: bench/reader/startup_time.sh BUILD_DIR [RUNS]   (files under $TMPDIR, default /tmp)
 # BUILD_DIR must hold qvnb, qvnbreader and data/QVNBReader._xe.
 set -euo pipefail
 build=$(cd "${1:?usage: startup_time.sh BUILD_DIR [RUNS]}" && pwd)
@@ -14,25 +14,23 @@ qvnb=$build/src/app/qvnb/qvnb
 reader=$build/src/app/qvnbreader/qvnbreader
 image=$build/data/QVNBReader._xe
 
-work=$(mktemp -d /tmp/qvstartup-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/qvstartup-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export QV_REGISTRY_FILE=$work/registry QV_TEMP_DIR=$work/temp QT_QPA_PLATFORM=offscreen
 
 # 2,000 items of 25 KiB of random bytes below 40 folders: about 50 MB.
-mkdir -p "$work/files"
-"$qvnb" new --index-dir "$work/index" "$work/Big.qvnb" >/dev/null
+idx=$work/index/
+mkdir -p "$idx" "$work/files"
+"$qvnb" new --index-dir "$idx" "$work/Big.qvnb" >/dev/null
 for f in $(seq 1 40); do
+  id=$("$qvnb" mkdir --index-dir "$idx" "$work/Big.qvnb" "Folder $f" |
+       sed -n 's/^Added item ID \([0-9]*\).*/\1/p')
   mkdir -p "$work/files/$f"
   for i in $(seq 1 50); do head -c 25600 /dev/urandom >"$work/files/$f/item$i.bin"; done
-  "$qvnb" add --yes --index-dir "$work/index" "$work/Big.qvnb" --title "Folder $f" --ext .rtf - </dev/null >/dev/null
+  "$qvnb" add --yes --index-dir "$idx" "$work/Big.qvnb" --parent "$id" "$work/files/$f"/*.bin >/dev/null
 done
-# Each folder item gets its 50 files below it.
-ids=$("$qvnb" tree --json --index-dir "$work/index" "$work/Big.qvnb" | grep -o '"id":[0-9]*,"title":"Folder [0-9]*"' | sed 's/"id":\([0-9]*\).*Folder \([0-9]*\)"/\2:\1/')
-for pair in $ids; do
-  "$qvnb" add --yes --index-dir "$work/index" "$work/Big.qvnb" --parent "${pair#*:}" "$work/files/${pair%%:*}"/*.bin >/dev/null
-done
-"$qvnb" merge-index --index-dir "$work/index" "$work/Big.qvnb" >/dev/null
-"$qvnb" export-exe --index-dir "$work/index" --reader "$image" "$work/Big.qvnb" "$work/Big" >/dev/null
+"$qvnb" merge-index --index-dir "$idx" "$work/Big.qvnb" >/dev/null
+"$qvnb" export-exe --index-dir "$idx" --reader "$image" "$work/Big.qvnb" "$work/Big" >/dev/null
 echo "database: $(stat -c %s "$work/Big.qvnb") bytes; EXE database: $(stat -c %s "$work/Big") bytes"
 
 # Runs "$@" and waits for the reader's report; prints milliseconds.

@@ -70,13 +70,30 @@ bool WriteAll(int fd, const char* data, size_t n) {
 }
 
 // Appends a range of source to out_fd. With an exact length the source
-// must hold all of it.
+// must hold all of it. The kernel copies file to file where it can (no trip
+// through this process's memory); otherwise chunks are read and written.
 FileResult CopyPiece(const Piece& piece, int out_fd) {
   Fd in(::open(piece.path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return FileResult::Fail(ErrnoText(piece.path));
-  std::vector<char> buffer(kChunk);
   int64_t at = piece.offset;
   int64_t left = piece.length;
+  while (left != 0) {
+    const size_t want = left > 0 ? static_cast<size_t>(std::min<int64_t>(left, 1 << 30)) : 1 << 30;
+    loff_t from = at;
+    const ssize_t copied = ::copy_file_range(in.get(), &from, out_fd, nullptr, want, 0);
+    if (copied < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+      return FileResult::Fail(ErrnoText(piece.path));
+    }
+    if (copied == 0) {
+      if (left > 0) return FileResult::Fail("File too short: " + piece.path);
+      return {};
+    }
+    at += copied;
+    if (left > 0) left -= copied;
+  }
+  std::vector<char> buffer(kChunk);
   while (left != 0) {
     size_t want = kChunk;
     if (left > 0 && static_cast<int64_t>(want) > left) want = static_cast<size_t>(left);
