@@ -10,6 +10,8 @@ namespace ui::reader {
 
 TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), m_ui(new Ui::TPasswordDlg) {
   m_ui->setupUi(this);
+  // Every typed character shows as "*".
+  m_ui->PasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 }
 
 TPasswordDlg::~TPasswordDlg() { delete m_ui; }

@@ -135,12 +135,15 @@ QWidget* TsettingFM::buildEditorPage() {
   auto* buttons = new QHBoxLayout;
   auto* font = new QPushButton(QStringLiteral("Font"), page);
   font->setObjectName(QStringLiteral("btFont"));
+  auto* fontColor = new QPushButton(QStringLiteral("Font Color ..."), page);
+  fontColor->setObjectName(QStringLiteral("btEditorFontColor"));
   auto* background = new QPushButton(QStringLiteral("Background"), page);
   background->setObjectName(QStringLiteral("btBackground"));
   m_urlDetection = new QCheckBox(QStringLiteral("URL Detection"), page);
   m_wordSelect = new QCheckBox(QStringLiteral("Word Select"), page);
   m_wordWrap = new QCheckBox(QStringLiteral("Word Wrap"), page);
   buttons->addWidget(font);
+  buttons->addWidget(fontColor);
   buttons->addWidget(background);
   buttons->addWidget(m_urlDetection);
   buttons->addWidget(m_wordSelect);
@@ -155,6 +158,14 @@ QWidget* TsettingFM::buildEditorPage() {
     const QFont chosen = QFontDialog::getFont(&ok, m_editor.font, this);
     if (!ok) return;
     m_editor.font = chosen;
+    applyEditorSample();
+  });
+  // The default text colour, which the font dialog of this platform does
+  // not offer.
+  connect(fontColor, &QPushButton::clicked, this, [this] {
+    const QColor chosen = QColorDialog::getColor(m_editor.fontColor, this);
+    if (!chosen.isValid()) return;
+    m_editor.fontColor = chosen;
     applyEditorSample();
   });
   // The sample's background: the editor background setting.

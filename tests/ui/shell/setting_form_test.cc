@@ -67,6 +67,23 @@ class SettingFormTest : public QObject {
     core::util::SetAppDataPathSetting(before);
   }
 
+  void editorPageStoresTheDefaultTextFormat() {
+    testing_ui::Feedback feedback;
+    TsettingFM form(nullptr);
+    ui::EditorOptions options = form.editorOptions();
+    QCOMPARE(options.allowExt, QString::fromStdString(core::util::AllowExt()));
+    options.font = QFont(QStringLiteral("DejaVu Serif"), 12);
+    options.fontColor = QColor(0xC0, 0x10, 0x20);
+    options.wordWrap = false;
+    form.setEditorOptions(options);
+    form.saveEditor();
+    QCOMPARE(core::util::EdFontColor(), core::util::RgbColor(0xC0, 0x10, 0x20));
+    QCOMPARE(core::util::EdFontSize(), 12);
+    QCOMPARE(core::util::EdFontName(), std::string("DejaVu Serif"));
+    QVERIFY(!core::util::WordWrap());
+    QCOMPARE(feedback.count(QStringLiteral("done.wav")), 1);
+  }
+
   void outlinePageAppliesToOpenWindows() {
     testing_ui::ModalDriver driver;
     ui::TMainForm main(ui::StartupState{}, QString());
