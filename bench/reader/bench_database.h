@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -44,11 +45,23 @@ struct Files {
   int nodes = 0;
 };
 
+// The folder is removed when the benchmark program ends.
+inline std::string& BenchFolder() {
+  static std::string folder;
+  return folder;
+}
+inline void RemoveBenchFolder() {
+  std::error_code ec;
+  if (!BenchFolder().empty()) std::filesystem::remove_all(BenchFolder(), ec);
+}
+
 inline const Files& BenchFiles() {
   static const Files files = [] {
     Files f;
     std::string pattern = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
     f.folder = std::string(::mkdtemp(pattern.data())) + "/";
+    BenchFolder() = f.folder;
+    std::atexit(RemoveBenchFolder);
     f.database = f.folder + "Big.qvnb";
     f.exe = f.folder + "Big.exe";
     f.temp = f.folder + "temp/";
