@@ -8,17 +8,15 @@
 //
 // Runs without a screen (QT_QPA_PLATFORM=offscreen) in a private home.
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <benchmark/benchmark.h>
-
+#include <QApplication>
+#include <QTabBar>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <QApplication>
-#include <QTabBar>
 
 #include "core/database/database_session.h"
 #include "core/database/tree_index.h"
@@ -39,7 +37,9 @@ class Silent : public core::platform::Prompter {
  public:
   void Inform(std::string_view) override {}
   void Error(std::string_view) override {}
-  core::platform::Answer Ask(std::string_view, bool) override { return core::platform::Answer::kNo; }
+  core::platform::Answer Ask(std::string_view, bool) override {
+    return core::platform::Answer::kNo;
+  }
   std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
 };
 
@@ -93,7 +93,8 @@ struct Fixture {
       auto* branch = add(nullptr, "Branch " + std::to_string(a));
       for (int b = 0; b < 10 && made < kItems; ++b) {
         auto* chapter = add(branch, "Chapter " + std::to_string(b));
-        for (int c = 0; c < 99 && made < kItems; ++c) add(chapter, "Note about item " + std::to_string(c));
+        for (int c = 0; c < 99 && made < kItems; ++c)
+          add(chapter, "Note about item " + std::to_string(c));
       }
     }
     store.set_tree_changed(true);

@@ -34,11 +34,11 @@
 #include "core/util/system_info.h"
 #include "ui/shell/new_database_form.h"
 #include "ui/shell/setting_form.h"
+#include "ui/window/common_dialogs.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/qt_prompter.h"
 #include "ui/window/teso_form.h"
-#include "ui/window/common_dialogs.h"
 
 namespace ui {
 namespace {
@@ -144,8 +144,8 @@ QAction* TMainForm::addUnavailable(const QString& name, const QString& caption,
 
 void TMainForm::buildActions() {
   // File
-  addCommand(QStringLiteral("New"), QStringLiteral("New ..."), QKeySequence(QStringLiteral("Ctrl+N")),
-             "new", [this] { newDatabase(); });
+  addCommand(QStringLiteral("New"), QStringLiteral("New ..."),
+             QKeySequence(QStringLiteral("Ctrl+N")), "new", [this] { newDatabase(); });
   addCommand(QStringLiteral("Open"), QStringLiteral("Open ..."),
              QKeySequence(QStringLiteral("Ctrl+O")), "open", [this] { openDatabase(); });
   addUnavailable(QStringLiteral("OpenFavorite"), QStringLiteral("Open Favorite Database ..."),
@@ -171,8 +171,8 @@ void TMainForm::buildActions() {
              QKeySequence(QStringLiteral("Alt+A")), nullptr, [this] { closeAll(); });
   addCommand(QStringLiteral("Exit"), QStringLiteral("Exit"), {}, "exit", [this] { close(); });
   // Edit
-  addCommand(QStringLiteral("Paste"), QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
-             "paste", [this] { pasteCommand(); });
+  addCommand(QStringLiteral("Paste"), QStringLiteral("Paste"),
+             QKeySequence(QStringLiteral("Ctrl+V")), "paste", [this] { pasteCommand(); });
   addCommand(QStringLiteral("Undo"), QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")),
              "undo", [this] { forwardToFocus("undo"); });
   addCommand(QStringLiteral("Copy"), QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
@@ -192,7 +192,8 @@ void TMainForm::buildActions() {
              nullptr, [this] {
                if (TesoForm* form = needsWindow(); form && !form->readOnly()) form->startRename();
              });
-  addUnavailable(QStringLiteral("Find"), QStringLiteral("Find"), QKeySequence(QStringLiteral("Ctrl+F")));
+  addUnavailable(QStringLiteral("Find"), QStringLiteral("Find"),
+                 QKeySequence(QStringLiteral("Ctrl+F")));
   addUnavailable(QStringLiteral("Replace"), QStringLiteral("Replace"),
                  QKeySequence(QStringLiteral("Ctrl+R")));
   addUnavailable(QStringLiteral("InsertPicture"), QStringLiteral("Insert Picture ..."),
@@ -207,8 +208,8 @@ void TMainForm::buildActions() {
                if (!m_active) return beep();
                m_active->back();
              });
-  addCommand(QStringLiteral("Forward"), QStringLiteral("Forward"), QKeySequence(QStringLiteral("F8")),
-             "forward", [this] {
+  addCommand(QStringLiteral("Forward"), QStringLiteral("Forward"),
+             QKeySequence(QStringLiteral("F8")), "forward", [this] {
                if (!m_active) return beep();
                m_active->forward();
              });
@@ -226,9 +227,9 @@ void TMainForm::buildActions() {
                  QKeySequence(QStringLiteral("F10")));
   addUnavailable(QStringLiteral("SearchDatabase"), QStringLiteral("Search Database"),
                  QKeySequence(QStringLiteral("Ctrl+Alt+S")));
-  QAction* monitor = addCommand(QStringLiteral("ClipboardMonitor"), QStringLiteral("Clipboard Monitor"),
-                                QKeySequence(QStringLiteral("Alt+J")), "clipboard",
-                                [this] { clipboardMonitorClick(); });
+  QAction* monitor = addCommand(
+      QStringLiteral("ClipboardMonitor"), QStringLiteral("Clipboard Monitor"),
+      QKeySequence(QStringLiteral("Alt+J")), "clipboard", [this] { clipboardMonitorClick(); });
   monitor->setCheckable(true);
   addUnavailable(QStringLiteral("FloatingWindow"), QStringLiteral("Floating window"),
                  QKeySequence(QStringLiteral("Alt+F")));
@@ -252,15 +253,15 @@ void TMainForm::buildActions() {
                  QKeySequence(QStringLiteral("Alt+H")));
   addUnavailable(QStringLiteral("SlideshowSpeed"), QStringLiteral("Change Slideshow Speed"),
                  QKeySequence(QStringLiteral("Ctrl+Alt+H")));
-  QAction* outline = addCommand(QStringLiteral("ShowHideOutlinePane"),
-                                QStringLiteral("Show or Hide Outline Pane"),
-                                QKeySequence(QStringLiteral("Alt+L")), "outline", [this] {
-                                  TesoForm* form = needsWindow();
-                                  if (!form) return;
-                                  form->toggleOutlinePane();
-                                  m_actions.value(QStringLiteral("ShowHideOutlinePane"))
-                                      ->setChecked(form->outlinePaneVisible());
-                                });
+  QAction* outline =
+      addCommand(QStringLiteral("ShowHideOutlinePane"), QStringLiteral("Show or Hide Outline Pane"),
+                 QKeySequence(QStringLiteral("Alt+L")), "outline", [this] {
+                   TesoForm* form = needsWindow();
+                   if (!form) return;
+                   form->toggleOutlinePane();
+                   m_actions.value(QStringLiteral("ShowHideOutlinePane"))
+                       ->setChecked(form->outlinePaneVisible());
+                 });
   outline->setCheckable(true);
   outline->setChecked(true);
   addUnavailable(QStringLiteral("AddressBook"), QStringLiteral("Address Book"),
@@ -268,16 +269,16 @@ void TMainForm::buildActions() {
   addUnavailable(QStringLiteral("HistoryManager"), QStringLiteral("Database History Manager"),
                  QKeySequence(QStringLiteral("Ctrl+Shift+D")));
   // View
-  QAction* outlinePane = addCommand(QStringLiteral("ViewOutlinePane"), QStringLiteral("Outline Pane"),
-                                    {}, nullptr, [this] {
+  QAction* outlinePane = addCommand(QStringLiteral("ViewOutlinePane"),
+                                    QStringLiteral("Outline Pane"), {}, nullptr, [this] {
                                       if (TesoForm* form = needsWindow()) form->toggleOutlinePane();
                                     });
   outlinePane->setCheckable(true);
-  QAction* toolbar = addCommand(QStringLiteral("ViewToolbar"), QStringLiteral("Toolbar"), {}, nullptr,
-                                [this] {
-                                  QToolBar* bar = findChild<QToolBar*>(QStringLiteral("MainToolBar"));
-                                  if (bar) bar->setVisible(!bar->isVisible());
-                                });
+  QAction* toolbar =
+      addCommand(QStringLiteral("ViewToolbar"), QStringLiteral("Toolbar"), {}, nullptr, [this] {
+        QToolBar* bar = findChild<QToolBar*>(QStringLiteral("MainToolBar"));
+        if (bar) bar->setVisible(!bar->isVisible());
+      });
   toolbar->setCheckable(true);
   QAction* outlineToolbar = addCommand(QStringLiteral("ViewOutlineToolbar"),
                                        QStringLiteral("Outline Toolbar"), {}, nullptr, [this] {
@@ -289,15 +290,16 @@ void TMainForm::buildActions() {
   addUnavailable(QStringLiteral("ViewLeftBottomPane"), QStringLiteral("Left Bottom pane"));
   addUnavailable(QStringLiteral("ViewEditorToolbar"), QStringLiteral("Editor Toolbar"));
   addUnavailable(QStringLiteral("ViewEditorRuler"), QStringLiteral("Editor Ruler"));
-  QAction* status = addCommand(QStringLiteral("ViewStatusBar"), QStringLiteral("Status Bar"), {},
-                               nullptr, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  QAction* status =
+      addCommand(QStringLiteral("ViewStatusBar"), QStringLiteral("Status Bar"), {}, nullptr,
+                 [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
   status->setCheckable(true);
   // Tools
-  QAction* mainWindow = addCommand(QStringLiteral("MainWindow"), QStringLiteral("Main Window"), {},
-                                   nullptr, [this] {
-                                     setVisible(!isVisible());
-                                     m_actions.value(QStringLiteral("MainWindow"))->setChecked(isVisible());
-                                   });
+  QAction* mainWindow =
+      addCommand(QStringLiteral("MainWindow"), QStringLiteral("Main Window"), {}, nullptr, [this] {
+        setVisible(!isVisible());
+        m_actions.value(QStringLiteral("MainWindow"))->setChecked(isVisible());
+      });
   mainWindow->setCheckable(true);
   mainWindow->setChecked(true);
   addCommand(QStringLiteral("ClearRecentFiles"), QStringLiteral("Clear Recent Files List"), {},
@@ -315,7 +317,8 @@ void TMainForm::buildActions() {
     if (site.back() != '/') site += '/';
     core::util::ShellOpen(site + "support.htm");
   });
-  addCommand(QStringLiteral("About"), QStringLiteral("About ..."), {}, nullptr, [this] { about(); });
+  addCommand(QStringLiteral("About"), QStringLiteral("About ..."), {}, nullptr,
+             [this] { about(); });
 }
 
 void TMainForm::buildMenus() {
@@ -339,9 +342,9 @@ void TMainForm::buildMenus() {
 
   QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
   edit->setObjectName(QStringLiteral("mnEdit"));
-  put(edit, {"Undo", "", "Cut", "Copy", "Paste", "SelectAll", "", "Rename", "QuickTitle",
-             "TimestampTitle", "", "Find", "Replace", "InsertPicture", "InsertOleObject",
-             "ResetLinks"});
+  put(edit,
+      {"Undo", "", "Cut", "Copy", "Paste", "SelectAll", "", "Rename", "QuickTitle",
+       "TimestampTitle", "", "Find", "Replace", "InsertPicture", "InsertOleObject", "ResetLinks"});
 
   // The active database window's own menus.
   QMenu* outline = bar->addMenu(QStringLiteral("Outline"));
@@ -363,11 +366,29 @@ void TMainForm::buildMenus() {
 
   QMenu* view = bar->addMenu(QStringLiteral("View"));
   view->setObjectName(QStringLiteral("mnView"));
-  put(view, {"ViewOutlinePane", "ViewToolbar", "ViewOutlineToolbar", "ViewAttachmentWindow",
-             "ViewBriefWindow", "ViewLeftBottomPane", "", "ViewEditorToolbar", "ViewEditorRuler",
-             "", "ViewStatusBar", "", "Back", "Forward", "ExpandAll", "CollapseAll",
-             "ShowHideOutlinePane", "", "FullScreen", "StretchToWindow", "RestoreOriginalSize",
-             "SlideMode", "SlideshowSpeed"});
+  put(view, {"ViewOutlinePane",
+             "ViewToolbar",
+             "ViewOutlineToolbar",
+             "ViewAttachmentWindow",
+             "ViewBriefWindow",
+             "ViewLeftBottomPane",
+             "",
+             "ViewEditorToolbar",
+             "ViewEditorRuler",
+             "",
+             "ViewStatusBar",
+             "",
+             "Back",
+             "Forward",
+             "ExpandAll",
+             "CollapseAll",
+             "ShowHideOutlinePane",
+             "",
+             "FullScreen",
+             "StretchToWindow",
+             "RestoreOriginalSize",
+             "SlideMode",
+             "SlideshowSpeed"});
   connect(view, &QMenu::aboutToShow, this, [this] {
     QToolBar* toolbar = findChild<QToolBar*>(QStringLiteral("MainToolBar"));
     m_actions.value(QStringLiteral("ViewToolbar"))->setChecked(toolbar && toolbar->isVisible());
@@ -380,10 +401,10 @@ void TMainForm::buildMenus() {
 
   m_toolsMenu = bar->addMenu(QStringLiteral("Tools"));
   m_toolsMenu->setObjectName(QStringLiteral("mnTools"));
-  put(m_toolsMenu, {"MainWindow", "FloatingWindow", "", "ClipboardMonitor", "SaveCurrentPage",
-                    "ViewWebPageSource", "IEFavorites", "", "EditTreeView", "CustomizeIcon",
-                    "SearchDatabase", "HistoryManager", "AddressBook", "", "ClearRecentFiles",
-                    "Option", "", "Exit"});
+  put(m_toolsMenu,
+      {"MainWindow", "FloatingWindow", "", "ClipboardMonitor", "SaveCurrentPage",
+       "ViewWebPageSource", "IEFavorites", "", "EditTreeView", "CustomizeIcon", "SearchDatabase",
+       "HistoryManager", "AddressBook", "", "ClearRecentFiles", "Option", "", "Exit"});
 
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("mnHelp"));
@@ -430,7 +451,8 @@ void TMainForm::buildMenus() {
   m_pmTab->setObjectName(QStringLiteral("pmTab"));
   for (const char* caption : {"Select", "Close", "Close All", "Save", "Read Only"}) {
     QAction* item = m_pmTab->addAction(QString::fromLatin1(caption));
-    item->setObjectName(QStringLiteral("Tab") + QString::fromLatin1(caption).remove(QLatin1Char(' ')));
+    item->setObjectName(QStringLiteral("Tab") +
+                        QString::fromLatin1(caption).remove(QLatin1Char(' ')));
     const QString which = QString::fromLatin1(caption);
     connect(item, &QAction::triggered, this, [this, which] { tabMenuCommand(which); });
   }
@@ -497,7 +519,8 @@ void TMainForm::buildTray() {
 
 void TMainForm::updateFileMenu() {
   const bool window = m_active != nullptr;
-  for (const char* name : {"Save", "SaveACopy", "Close", "CloseAll", "OptimizeForSize", "SaveAll"}) {
+  for (const char* name :
+       {"Save", "SaveACopy", "Close", "CloseAll", "OptimizeForSize", "SaveAll"}) {
     m_actions.value(QString::fromLatin1(name))->setEnabled(window);
   }
 }
@@ -535,9 +558,7 @@ int TMainForm::tabOf(const TesoForm* form) const {
   return -1;
 }
 
-TesoForm* TMainForm::needsWindow() {
-  return m_active.data();
-}
+TesoForm* TMainForm::needsWindow() { return m_active.data(); }
 
 bool TMainForm::openDatabasePath(const QString& path) {
   struct Busy {
@@ -820,8 +841,8 @@ void TMainForm::saveACopy() {
   const QString target = saveFileDialog(this, QStringLiteral("Save as ..."),
                                         QString::fromLatin1(kQvnbFilter), QStringLiteral(".qvnb"));
   if (target.isEmpty()) return;
-  const auto status = core::database::SaveCopy(form->session(), target.toStdString(),
-                                               &form->prompter());
+  const auto status =
+      core::database::SaveCopy(form->session(), target.toStdString(), &form->prompter());
   hideProgress();
   if (status == core::database::CopyStatus::kCopied) {
     core::util::RememberFolder(target.toStdString());

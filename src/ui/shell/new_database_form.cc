@@ -11,8 +11,8 @@
 
 #include "core/database/life_cycle.h"
 #include "core/util/data_folders.h"
-#include "ui/window/qt_prompter.h"
 #include "ui/window/common_dialogs.h"
+#include "ui/window/qt_prompter.h"
 
 namespace ui {
 
@@ -69,8 +69,8 @@ void TNewForm::CheckBoxEx1Click() {
 }
 
 void TNewForm::btBrowseClick() {
-  const QString folder = browseForFolder(this, QStringLiteral("Browse Folder"),
-                                         m_editFileName2->text());
+  const QString folder =
+      browseForFolder(this, QStringLiteral("Browse Folder"), m_editFileName2->text());
   if (!folder.isEmpty()) m_editFileName2->setText(folder);
 }
 
@@ -80,8 +80,8 @@ void TNewForm::btCreateClick() {
   request.specified_path = m_checkBoxEx1->isChecked();
   request.folder = m_editFileName2->text().toStdString();
   QtPrompter prompter;
-  const auto path = core::database::AcceptNewDatabase(request, m_defaultFolder.toStdString(),
-                                                      prompter);
+  const auto path =
+      core::database::AcceptNewDatabase(request, m_defaultFolder.toStdString(), prompter);
   if (!path) return;
   m_path = QString::fromStdString(*path);
   accept();

@@ -77,8 +77,8 @@ QWidget* TsettingFM::buildGeneralPage() {
   interval->addWidget(new QLabel(QStringLiteral("Auto Save Interval:"), page));
   m_autoSaveTime = new QLineEdit(page);
   m_autoSaveTime->setObjectName(QStringLiteral("edAutoSaveTime"));
-  m_autoSaveTime->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_autoSaveTime));
+  m_autoSaveTime->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]*")), m_autoSaveTime));
   m_autoSaveTime->setMaximumWidth(80);
   interval->addWidget(m_autoSaveTime);
   interval->addWidget(new QLabel(QStringLiteral("Minutes"), page));
@@ -108,7 +108,8 @@ QWidget* TsettingFM::buildGeneralPage() {
   connect(m_autoSaveTime, &QLineEdit::textEdited, this, [this] { m_autoSaveChanged = true; });
   connect(m_backupPath, &QLineEdit::textEdited, this, [this] { m_backupPathChanged = true; });
   connect(backupBrowse, &QPushButton::clicked, this, [this] {
-    chooseBackupFolder(browseForFolder(this, QStringLiteral("Browse Folder"), m_backupPath->text()));
+    chooseBackupFolder(
+        browseForFolder(this, QStringLiteral("Browse Folder"), m_backupPath->text()));
   });
   connect(databaseBrowse, &QPushButton::clicked, this, [this] {
     const QString folder = browseForFolder(this, QStringLiteral("Browse Folder"));

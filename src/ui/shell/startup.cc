@@ -54,8 +54,18 @@ void seedSharedFolder(const QString& shared) {
   const QString installed = installedDataFolder();
   for (const QString& name : sharedDataFiles()) {
     const QString target = shared + name;
-    if (QFileInfo::exists(target)) continue;
     const QString source = installed.isEmpty() ? QString() : installed + name;
+    if (QFileInfo::exists(target)) {
+      // The reader image belongs to the installed program: a newer one
+      // replaces the copy. Everything else may have been changed by the
+      // user and stays.
+      if (name != QStringLiteral("QVNBReader._xe") || source.isEmpty() ||
+          !QFileInfo::exists(source) ||
+          QFileInfo(source).lastModified() <= QFileInfo(target).lastModified()) {
+        continue;
+      }
+      QFile::remove(target);
+    }
     if (!source.isEmpty() && QFileInfo::exists(source)) {
       if (name.endsWith(QStringLiteral(".qvnb"))) {
         seedDatabase(source, target);
@@ -98,8 +108,9 @@ QString installedDataFolder() {
 }
 
 QStringList sharedDataFiles() {
-  return {QStringLiteral("sample.qvnb"), QStringLiteral("imgs.lst"), QStringLiteral("imgs.txt"),
-          QStringLiteral("done.wav"), QStringLiteral("error.wav")};
+  return {QStringLiteral("sample.qvnb"), QStringLiteral("imgs.lst"),
+          QStringLiteral("imgs.txt"),    QStringLiteral("done.wav"),
+          QStringLiteral("error.wav"),   QStringLiteral("QVNBReader._xe")};
 }
 
 StartupState prepareDataFolders() {

@@ -4,17 +4,16 @@
 
 #include "ui/window/attachment_list.h"
 
-#include <algorithm>
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/database/database_info.h"
 #include "core/platform/atomic_file.h"
@@ -349,9 +348,8 @@ void AttachmentListView::atSaveAsItemClick() {
   }
   const auto& r = m_list->rows()[row];
   const QString ext = QString::fromStdString(r.extension);
-  const QString proposed =
-      QString::fromStdString(core::util::RememberedFolder() +
-                             core::window::AttachmentFileName(r.name, r.extension));
+  const QString proposed = QString::fromStdString(
+      core::util::RememberedFolder() + core::window::AttachmentFileName(r.name, r.extension));
   const QString path = saveFileDialog(this, QStringLiteral("Save as ..."),
                                       QStringLiteral("All files|*;"), ext, proposed);
   if (path.isEmpty()) return;

@@ -15,10 +15,9 @@
 #ifndef QV_UI_WINDOW_ATTACHMENT_LIST_H_
 #define QV_UI_WINDOW_ATTACHMENT_LIST_H_
 
+#include <QWidget>
 #include <memory>
 #include <vector>
-
-#include <QWidget>
 
 #include "core/database/item_tree.h"
 #include "core/window/attachments.h"
@@ -63,8 +62,7 @@ class AttachmentListView final : public QWidget {
   // The shell that opens attachments with programs (tests give a fake).
   void setShell(core::platform::Shell* shell) { m_shell = shell; }
   // Names the web viewer's working copy for a title and an extension.
-  void setTempFileNameFunction(
-      std::function<std::string(std::string_view, std::string_view)> fn) {
+  void setTempFileNameFunction(std::function<std::string(std::string_view, std::string_view)> fn) {
     m_tempFileNameFor = std::move(fn);
   }
 

@@ -17,9 +17,12 @@ namespace ui {
 
 using core::database::EditResult;
 
-TccForm::TccForm(core::window::CategoriesDialog& dialog, const Node* item,
-                 const IconLibrary* icons, ChangeTreeFn changeTree, QWidget* parent)
-    : QDialog(parent), m_dialog(dialog), m_item(item), m_icons(icons),
+TccForm::TccForm(core::window::CategoriesDialog& dialog, const Node* item, const IconLibrary* icons,
+                 ChangeTreeFn changeTree, QWidget* parent)
+    : QDialog(parent),
+      m_dialog(dialog),
+      m_item(item),
+      m_icons(icons),
       m_changeTree(std::move(changeTree)) {
   setObjectName(QStringLiteral("TccForm"));
   setWindowTitle(QStringLiteral("Custom Categories"));

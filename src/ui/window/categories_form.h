@@ -10,9 +10,8 @@
 #ifndef QV_UI_WINDOW_CATEGORIES_FORM_H_
 #define QV_UI_WINDOW_CATEGORIES_FORM_H_
 
-#include <functional>
-
 #include <QDialog>
+#include <functional>
 
 #include "core/database/item_tree.h"
 #include "core/window/custom_categories.h"

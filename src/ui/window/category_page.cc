@@ -61,15 +61,14 @@ CategoryPage::CategoryPage(ListContext context, QWidget* parent)
 void CategoryPage::refreshBox() {
   m_filling = true;
   m_box->clear();
-  for (const std::string& title : m_pane.BoxEntries()) m_box->addItem(QString::fromStdString(title));
+  for (const std::string& title : m_pane.BoxEntries())
+    m_box->addItem(QString::fromStdString(title));
   const QString shown = QString::fromStdString(m_pane.shown());
   m_box->setCurrentIndex(shown.isEmpty() ? -1 : m_box->findText(shown));
   m_filling = false;
 }
 
-void CategoryPage::refreshEntries() {
-  fillEntryTree(m_tree, m_pane.entries(), m_context.icons);
-}
+void CategoryPage::refreshEntries() { fillEntryTree(m_tree, m_pane.entries(), m_context.icons); }
 
 void CategoryPage::clsBoxSelect(int position) {
   if (m_filling) return;

@@ -42,9 +42,7 @@ void showInfo(const QString& text) {
   runBox(QMessageBox::Information, text, QMessageBox::Ok, false);
 }
 
-void showError(const QString& text) {
-  runBox(QMessageBox::Critical, text, QMessageBox::Ok, false);
-}
+void showError(const QString& text) { runBox(QMessageBox::Critical, text, QMessageBox::Ok, false); }
 
 bool askYesNo(const QString& text) {
   return runBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, true) ==
@@ -144,7 +142,8 @@ QColor toQColor(core::util::Color color) {
 }
 
 core::util::Color fromQColor(const QColor& color) {
-  return core::util::RgbColor(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+  return core::util::RgbColor(static_cast<uint8_t>(color.red()),
+                              static_cast<uint8_t>(color.green()),
                               static_cast<uint8_t>(color.blue()));
 }
 

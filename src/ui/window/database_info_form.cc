@@ -35,8 +35,7 @@ TdbinfoForm::TdbinfoForm(TesoForm* window, Mode mode, QWidget* parent)
   palette.setColor(QPalette::HighlightedText, QToolTip::palette().color(QPalette::ToolTipText));
   m_gd->setPalette(palette);
   layout->addWidget(m_gd);
-  connect(m_gd, &QTableWidget::cellDoubleClicked, this,
-          [this](int row, int) { GDDblClick(row); });
+  connect(m_gd, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GDDblClick(row); });
   fill();
   m_gd->setColumnWidth(0, 200);
   m_gd->setColumnWidth(1, 300);

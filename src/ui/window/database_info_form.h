@@ -9,9 +9,8 @@
 #ifndef QV_UI_WINDOW_DATABASE_INFO_FORM_H_
 #define QV_UI_WINDOW_DATABASE_INFO_FORM_H_
 
-#include <vector>
-
 #include <QDialog>
+#include <vector>
 
 #include "core/database/database_info.h"
 

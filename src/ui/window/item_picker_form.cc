@@ -97,7 +97,8 @@ std::vector<int> TeoLinkForm::checkedIndexes() const {
 }
 
 void TeoLinkForm::clickCheck(int absoluteIndex, bool shift) {
-  if (!m_checkMode || absoluteIndex < 0 || absoluteIndex >= static_cast<int>(m_items.size())) return;
+  if (!m_checkMode || absoluteIndex < 0 || absoluteIndex >= static_cast<int>(m_items.size()))
+    return;
   QTreeWidgetItem* item = m_items[absoluteIndex];
   m_shiftOverride = true;
   m_shiftValue = shift;
@@ -123,9 +124,8 @@ void TeoLinkForm::itemChanged(QTreeWidgetItem* item, int column) {
   if (m_updating || !m_checkMode || column != 0) return;
   m_updating = true;
   const int index = item->data(0, kIndexRole).toInt();
-  const bool shift = m_shiftOverride
-                         ? m_shiftValue
-                         : (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+  const bool shift =
+      m_shiftOverride ? m_shiftValue : (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
   if (index == m_selectedIndex) {
     item->setCheckState(0, Qt::Unchecked);
     beep();

@@ -15,10 +15,9 @@
 #ifndef QV_UI_WINDOW_ITEM_PICKER_FORM_H_
 #define QV_UI_WINDOW_ITEM_PICKER_FORM_H_
 
+#include <QDialog>
 #include <functional>
 #include <vector>
-
-#include <QDialog>
 
 #include "core/database/item_tree.h"
 

@@ -159,8 +159,8 @@ bool ItemTreeModel::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags ItemTreeModel::flags(const QModelIndex& index) const {
   const Node* node = nodeFor(index);
   if (!node) return Qt::ItemIsDropEnabled;
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
-                        Qt::ItemIsDropEnabled;
+  Qt::ItemFlags flags =
+      Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
   if (m_editableFn && m_editableFn(node)) flags |= Qt::ItemIsEditable;
   return flags;
 }

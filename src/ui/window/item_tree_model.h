@@ -14,11 +14,10 @@
 #ifndef QV_UI_WINDOW_ITEM_TREE_MODEL_H_
 #define QV_UI_WINDOW_ITEM_TREE_MODEL_H_
 
-#include <functional>
-#include <utility>
-
 #include <QAbstractItemModel>
 #include <QHash>
+#include <functional>
+#include <utility>
 
 #include "core/database/item_tree.h"
 

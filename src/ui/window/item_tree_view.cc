@@ -69,8 +69,8 @@ void ItemTreeView::keyPressEvent(QKeyEvent* event) {
 void ItemTreeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     const QModelIndex hit = indexAt(event->position().toPoint());
-    const bool onSelected = hit.isValid() && hit == currentIndex() &&
-                            selectionModel()->isSelected(hit);
+    const bool onSelected =
+        hit.isValid() && hit == currentIndex() && selectionModel()->isSelected(hit);
     emit contextMenuAt(event->globalPosition().toPoint(), onSelected);
     event->accept();
     return;

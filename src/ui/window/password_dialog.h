@@ -7,9 +7,8 @@
 #ifndef QV_UI_WINDOW_PASSWORD_DIALOG_H_
 #define QV_UI_WINDOW_PASSWORD_DIALOG_H_
 
-#include <optional>
-
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 

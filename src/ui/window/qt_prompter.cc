@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "ui/window/password_dialog.h"
 #include "ui/window/common_dialogs.h"
+#include "ui/window/password_dialog.h"
 
 namespace ui {
 namespace {

@@ -8,9 +8,8 @@
 #ifndef QV_UI_WINDOW_QT_PROMPTER_H_
 #define QV_UI_WINDOW_QT_PROMPTER_H_
 
-#include <functional>
-
 #include <QElapsedTimer>
+#include <functional>
 
 #include "core/platform/prompter.h"
 

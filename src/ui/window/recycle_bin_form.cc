@@ -10,10 +10,10 @@
 
 #include "core/database/database_info.h"
 #include "core/util/settings.h"
+#include "ui/window/common_dialogs.h"
 #include "ui/window/icon_library.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/teso_form.h"
-#include "ui/window/common_dialogs.h"
 
 namespace ui {
 

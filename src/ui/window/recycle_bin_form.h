@@ -9,9 +9,8 @@
 #ifndef QV_UI_WINDOW_RECYCLE_BIN_FORM_H_
 #define QV_UI_WINDOW_RECYCLE_BIN_FORM_H_
 
-#include <memory>
-
 #include <QDialog>
+#include <memory>
 
 #include "core/database/recycle_bin.h"
 

@@ -10,9 +10,8 @@
 #ifndef QV_UI_WINDOW_SET_PASSWORD_FORM_H_
 #define QV_UI_WINDOW_SET_PASSWORD_FORM_H_
 
-#include <string>
-
 #include <QDialog>
+#include <string>
 
 #include "core/storage/password.h"
 

@@ -24,6 +24,7 @@
 #include "core/util/office.h"
 #include "core/util/settings.h"
 #include "core/util/text_utils.h"
+#include "ui/window/common_dialogs.h"
 #include "ui/window/database_info_form.h"
 #include "ui/window/icon_library.h"
 #include "ui/window/item_tree_model.h"
@@ -31,7 +32,6 @@
 #include "ui/window/qt_prompter.h"
 #include "ui/window/recycle_bin_form.h"
 #include "ui/window/set_password_form.h"
-#include "ui/window/common_dialogs.h"
 #include "ui/window/window_host.h"
 
 namespace ui {
@@ -50,8 +50,8 @@ class TesoForm::Pictures final : public core::database::IconPictures {
 
   int AppendSystemIcon(std::string_view extension) override {
     if (!m_library) return -1;
-    const QString name = QStringLiteral("a") + QString::fromUtf8(extension.data(),
-                                                                 static_cast<int>(extension.size()));
+    const QString name = QStringLiteral("a") +
+                         QString::fromUtf8(extension.data(), static_cast<int>(extension.size()));
     const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
@@ -172,8 +172,7 @@ bool TesoForm::openDatabase() {
 
   core::database::OpenStatus status = core::database::OpenStatus::kTreeFailed;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_model->resetTree(
-      [&] { status = m_session->Open(m_path.toStdString(), options, *m_prompter); });
+  m_model->resetTree([&] { status = m_session->Open(m_path.toStdString(), options, *m_prompter); });
   QApplication::restoreOverrideCursor();
   hideProgress();
   if (status != core::database::OpenStatus::kOpened) return false;
@@ -356,8 +355,8 @@ void TesoForm::buildMenus() {
 
   m_pmEdit = new QMenu(this);
   m_pmEdit->setObjectName(QStringLiteral("pmEdit"));
-  add(m_pmEdit, QStringLiteral("EditWithAssociated"), QStringLiteral("Edit with associated program"),
-      {}, false);
+  add(m_pmEdit, QStringLiteral("EditWithAssociated"),
+      QStringLiteral("Edit with associated program"), {}, false);
   add(m_pmEdit, QStringLiteral("ItemInformation"), QStringLiteral("Current Item Infomation"),
       [this] { showItemInformation(); });
   m_pmEdit->addSeparator();
@@ -435,15 +434,15 @@ void TesoForm::buildMenus() {
   }
   m_pmExport = new QMenu(QStringLiteral("Export"), this);
   m_pmExport->setObjectName(QStringLiteral("pmExport"));
-  for (const char* caption : {"Export Branch to Folder ...", "Export as Text ...",
-                              "Export as Rich Text ...", "Export as HTML ...",
-                              "Export Branch as Database ...", "Export as EXE Database ..."}) {
+  for (const char* caption :
+       {"Export Branch to Folder ...", "Export as Text ...", "Export as Rich Text ...",
+        "Export as HTML ...", "Export Branch as Database ...", "Export as EXE Database ..."}) {
     add(m_pmExport, QString::fromLatin1(caption), QString::fromLatin1(caption), {}, false);
   }
   m_pmAttachment = new QMenu(QStringLiteral("Attachment"), this);
   m_pmAttachment->setObjectName(QStringLiteral("pmAttachment"));
-  for (const char* caption : {"Add Attachment ...", "Open Attachment", "Save Attachment As ...",
-                              "Delete Attachment"}) {
+  for (const char* caption :
+       {"Add Attachment ...", "Open Attachment", "Save Attachment As ...", "Delete Attachment"}) {
     add(m_pmAttachment, QString::fromLatin1(caption), QString::fromLatin1(caption), {}, false);
   }
 }
@@ -581,8 +580,9 @@ void TesoForm::updateContentPanel() {
   if (node->item_id == 0) {
     m_contentNote->setText(QStringLiteral("The custom categories of this database."));
   } else if (record.is_recycle_bin()) {
-    m_contentNote->setText(QStringLiteral("Deleted items wait here until they are restored or "
-                                          "removed for good."));
+    m_contentNote->setText(
+        QStringLiteral("Deleted items wait here until they are restored or "
+                       "removed for good."));
   } else {
     m_contentNote->setText(
         QStringLiteral("Item %1, kind \"%2\". No viewer for this kind of item is available.")
@@ -783,9 +783,8 @@ void TesoForm::pasteTreeClipboard(TesoForm* source, int sourceAbsoluteIndex, boo
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     source->changeTree([&] {
-      changeTree([&] {
-        result = m_editor->PasteFrom(*source->m_editor, sourceSelected, selected, copy);
-      });
+      changeTree(
+          [&] { result = m_editor->PasteFrom(*source->m_editor, sourceSelected, selected, copy); });
     });
     QApplication::restoreOverrideCursor();
   }

@@ -10,11 +10,10 @@
 #ifndef QV_UI_WINDOW_TESO_FORM_H_
 #define QV_UI_WINDOW_TESO_FORM_H_
 
-#include <memory>
-#include <optional>
-
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include "core/database/database_session.h"
 #include "core/database/icon_names.h"

@@ -38,7 +38,7 @@ WindowLists::WindowLists(TesoForm* form) : QObject(form), m_form(form) {
 
 void WindowLists::bindToSelection() {
   connect(m_form->treeView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) { 
+          [this](const QModelIndex& current) {
             itemLeaving();
             itemShown(m_form->model()->nodeFor(current));
           });

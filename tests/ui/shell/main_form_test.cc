@@ -6,6 +6,8 @@
 // the recent-files list, the exit sequence, the clipboard monitor and the
 // "Create Database" dialog's name rules.
 
+#include "ui/shell/main_form.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
@@ -22,7 +24,6 @@
 #include "core/util/recent_files.h"
 #include "core/util/settings.h"
 #include "core/util/settings_keys.h"
-#include "ui/shell/main_form.h"
 #include "ui/shell/new_database_form.h"
 #include "ui/shell/startup.h"
 #include "ui/window/teso_form.h"
@@ -50,7 +51,8 @@ class MainFormTest : public QObject {
   void cleanup() {
     if (main_) main_->close();
     main_.reset();
-    QVERIFY2(driver_->unexpected.isEmpty(), qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
+    QVERIFY2(driver_->unexpected.isEmpty(),
+             qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
     driver_.reset();
     feedback_.reset();
   }
@@ -97,7 +99,8 @@ class MainFormTest : public QObject {
     start(ui::prepareDataFolders());
     QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Auto.qvnb"))));
     ui::TesoForm* form = main_->activeDatabaseWindow();
-    form->changeTree([&] { form->editor()->CreateItemWithContent(nullptr, "note", ".txt", "text"); });
+    form->changeTree(
+        [&] { form->editor()->CreateItemWithContent(nullptr, "note", ".txt", "text"); });
     QVERIFY(form->treeChanged());
     core::util::SetAutoSaveTime(2);
     main_->timer().setInterval(60000);
@@ -161,7 +164,8 @@ class MainFormTest : public QObject {
     auto shown = [&] {
       QStringList titles;
       for (QAction* a : items) {
-        if (a->objectName().contains(QRegularExpression(QStringLiteral("^Recent\\d$"))) && a->isVisible()) {
+        if (a->objectName().contains(QRegularExpression(QStringLiteral("^Recent\\d$"))) &&
+            a->isVisible()) {
           titles << QFileInfo(a->text()).fileName();
         }
       }
@@ -182,9 +186,11 @@ class MainFormTest : public QObject {
   void exitClearsTheLastFileOnlyWithoutOpenDatabases() {
     start(ui::prepareDataFolders());
     QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Last.qvnb"))));
-    QCOMPARE(QString::fromStdString(core::util::LastFile()), home_.file(QStringLiteral("Last.qvnb")));
+    QCOMPARE(QString::fromStdString(core::util::LastFile()),
+             home_.file(QStringLiteral("Last.qvnb")));
     main_->close();
-    QCOMPARE(QString::fromStdString(core::util::LastFile()), home_.file(QStringLiteral("Last.qvnb")));
+    QCOMPARE(QString::fromStdString(core::util::LastFile()),
+             home_.file(QStringLiteral("Last.qvnb")));
     QCOMPARE(main_->tabs()->count(), 0);
     // The next start opens it again; exiting with nothing open forgets it.
     start(ui::prepareDataFolders());

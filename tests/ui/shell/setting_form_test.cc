@@ -5,6 +5,8 @@
 // as 0, the backup folder is made when none is set, and the Outline Tree
 // page applies its colours to every open database window.
 
+#include "ui/shell/setting_form.h"
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -12,7 +14,6 @@
 #include "core/util/interface_settings.h"
 #include "core/util/settings.h"
 #include "ui/shell/main_form.h"
-#include "ui/shell/setting_form.h"
 #include "ui/shell/startup.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/teso_form.h"
@@ -32,7 +33,8 @@ class SettingFormTest : public QObject {
     core::util::SetBackupPath("");
     TsettingFM form(nullptr);
     // Opening made the default backup folder.
-    const QString backup = QString::fromStdString(core::util::MyDataPath()) + QStringLiteral("backup/");
+    const QString backup =
+        QString::fromStdString(core::util::MyDataPath()) + QStringLiteral("backup/");
     QCOMPARE(QString::fromStdString(core::util::BackupPath()), backup);
     QVERIFY(QFileInfo(backup).isDir());
 

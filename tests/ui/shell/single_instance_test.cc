@@ -4,14 +4,14 @@
 // come forward and gives up; a socket left behind by a program that ended
 // without removing it does not stop the next start.
 
+#include "ui/shell/single_instance.h"
+
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-
-#include "ui/shell/single_instance.h"
 
 using ui::SingleInstance;
 

@@ -5,11 +5,12 @@
 // nothing, and saving happens only after a change, into the shared data
 // folder.
 
+#include "ui/window/icon_library.h"
+
 #include <QFile>
 #include <QTest>
 
 #include "core/util/data_folders.h"
-#include "ui/window/icon_library.h"
 #include "ui/window/ui_test_support.h"
 
 using ui::IconLibrary;

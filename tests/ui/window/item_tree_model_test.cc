@@ -5,6 +5,8 @@
 // remembered nodes (expanded branches, selection) follow a node wherever
 // a change moves it and are dropped when it is removed.
 
+#include "ui/window/item_tree_model.h"
+
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QTest>
@@ -12,7 +14,6 @@
 
 #include "core/database/item_tree.h"
 #include "ui/window/item_roles.h"
-#include "ui/window/item_tree_model.h"
 #include "ui/window/ui_test_support.h"
 
 using core::database::ItemTree;

@@ -32,14 +32,34 @@ class PasswordFormsTest : public QObject {
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("again");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("none stored, both equal") << "" << "" << "abc" << "abc" << true;
-    QTest::newRow("none stored, both empty removes nothing but is allowed")
-        << "" << "" << "" << "" << false;
-    QTest::newRow("none stored, differ") << "" << "" << "abc" << "abd" << false;
-    QTest::newRow("stored, old right") << "pw" << "pw" << "new" << "new" << true;
-    QTest::newRow("stored, old right, remove") << "pw" << "pw" << "" << "" << true;
-    QTest::newRow("stored, old wrong") << "pw" << "px" << "new" << "new" << false;
-    QTest::newRow("stored, old with trailing blank") << "pw" << "pw " << "new" << "new" << false;
+    QTest::newRow("none stored, both equal") << ""
+                                             << ""
+                                             << "abc"
+                                             << "abc" << true;
+    QTest::newRow("none stored, both empty removes nothing but is allowed") << ""
+                                                                            << ""
+                                                                            << ""
+                                                                            << "" << false;
+    QTest::newRow("none stored, differ") << ""
+                                         << ""
+                                         << "abc"
+                                         << "abd" << false;
+    QTest::newRow("stored, old right") << "pw"
+                                       << "pw"
+                                       << "new"
+                                       << "new" << true;
+    QTest::newRow("stored, old right, remove") << "pw"
+                                               << "pw"
+                                               << ""
+                                               << "" << true;
+    QTest::newRow("stored, old wrong") << "pw"
+                                       << "px"
+                                       << "new"
+                                       << "new" << false;
+    QTest::newRow("stored, old with trailing blank") << "pw"
+                                                     << "pw "
+                                                     << "new"
+                                                     << "new" << false;
   }
 
   void okFollowsTheTypedPasswords() {
@@ -49,7 +69,8 @@ class PasswordFormsTest : public QObject {
     QFETCH(QString, again);
     QFETCH(bool, ok);
     const std::string transformed =
-        stored.isEmpty() ? std::string() : core::storage::TransformedPassword(stored.toStdString(), kKey);
+        stored.isEmpty() ? std::string()
+                         : core::storage::TransformedPassword(stored.toStdString(), kKey);
     TsetPassForm form(transformed, kKey);
     form.show();
     if (!stored.isEmpty()) type(form, "psOld", old);
@@ -80,7 +101,8 @@ class PasswordFormsTest : public QObject {
     testing_ui::ModalDriver driver;
     driver.expectPassword(QStringLiteral("secret"));
     QCOMPARE(ui::TPasswordDlg::ask().value_or(QString()), QStringLiteral("secret"));
-    driver.expectDialog(QStringLiteral("TPasswordDlg"), [](QDialog* d) { d->reject(); }, false);
+    driver.expectDialog(
+        QStringLiteral("TPasswordDlg"), [](QDialog* d) { d->reject(); }, false);
     QVERIFY(!ui::TPasswordDlg::ask().has_value());
     QVERIFY(driver.unexpected.isEmpty());
   }

@@ -9,6 +9,8 @@
 // checks what the window shows and, once the file is closed, that
 // "qvnb check" finds it clean.
 
+#include "ui/window/teso_form.h"
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,7 +29,6 @@
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/recycle_bin_form.h"
-#include "ui/window/teso_form.h"
 #include "ui/window/ui_test_support.h"
 
 using core::database::NewItemKind;
@@ -94,17 +95,22 @@ class TesoFormTest : public QObject {
   void cleanup() {
     main_->close();
     main_.reset();
-    QVERIFY2(driver_->unexpected.isEmpty(), qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
+    QVERIFY2(driver_->unexpected.isEmpty(),
+             qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
     driver_.reset();
     feedback_.reset();
   }
 
   void createdDatabaseHoldsNestedItemsAfterReopening() {
     // File > New through the dialog.
-    driver_->expectDialog(QStringLiteral("TNewForm"), [](QDialog* d) {
-      d->findChild<QLineEdit*>(QStringLiteral("EditFileName"))->setText(QStringLiteral("Notes"));
-      d->findChild<QPushButton*>(QStringLiteral("btCreate"))->click();
-    }, false);
+    driver_->expectDialog(
+        QStringLiteral("TNewForm"),
+        [](QDialog* d) {
+          d->findChild<QLineEdit*>(QStringLiteral("EditFileName"))
+              ->setText(QStringLiteral("Notes"));
+          d->findChild<QPushButton*>(QStringLiteral("btCreate"))->click();
+        },
+        false);
     main_->action(QStringLiteral("New"))->trigger();
     QTRY_VERIFY(driver_->idle());
     QCOMPARE(main_->tabs()->count(), 1);
@@ -126,8 +132,8 @@ class TesoFormTest : public QObject {
     commitRename(QString());  // keeps the default title
     form->selectNode(findNode(form, "Plan"));
     addItem(form, NewItemKind::kText, NewItemPlace::kSiblingAbove, QStringLiteral("Soil"));
-    const QString expected = QStringLiteral(
-        "Custom Categories\n  Recycle Bin\nGarden\n  New Html\n  Soil\n  Plan\n");
+    const QString expected =
+        QStringLiteral("Custom Categories\n  Recycle Bin\nGarden\n  New Html\n  Soil\n  Plan\n");
     QCOMPARE(shownTree(form), expected);
     QCOMPARE(shownImage(form, findNode(form, "Plan")), form->iconIndex("rtf"));
     QCOMPARE(shownImage(form, findNode(form, "New Html")), form->iconIndex("htm"));
@@ -266,7 +272,8 @@ class TesoFormTest : public QObject {
     second->treeView()->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), second->treeView());
     main_->action(QStringLiteral("Paste"))->trigger();
-    QCOMPARE(shownTree(second), QStringLiteral("Custom Categories\n  Recycle Bin\nTrip\n  Day 1\n"));
+    QCOMPARE(shownTree(second),
+             QStringLiteral("Custom Categories\n  Recycle Bin\nTrip\n  Day 1\n"));
     QCOMPARE(shownTree(first), QStringLiteral("Custom Categories\n  Recycle Bin\n"));
     QVERIFY(!main_->treeClipboard().source);
 
@@ -286,18 +293,22 @@ class TesoFormTest : public QObject {
 
   void databasePasswordIsAskedAtTheNextOpen() {
     TesoForm* form = openNew(QStringLiteral("Locked"));
-    driver_->expectDialog(QStringLiteral("TsetPassForm"), [](QDialog* d) {
-      d->findChild<QLineEdit*>(QStringLiteral("psNew"))->setText(QStringLiteral("s3cret"));
-      d->findChild<QLineEdit*>(QStringLiteral("psAgain"))->setText(QStringLiteral("s3cret"));
-      d->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
-    }, false);
+    driver_->expectDialog(
+        QStringLiteral("TsetPassForm"),
+        [](QDialog* d) {
+          d->findChild<QLineEdit*>(QStringLiteral("psNew"))->setText(QStringLiteral("s3cret"));
+          d->findChild<QLineEdit*>(QStringLiteral("psAgain"))->setText(QStringLiteral("s3cret"));
+          d->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+        },
+        false);
     form->setDatabasePassword();
     QTRY_VERIFY(driver_->idle());
     const QString path = form->path();
     main_->closeAll();
 
     // Cancelled: nothing opens and nothing is said.
-    driver_->expectDialog(QStringLiteral("TPasswordDlg"), [](QDialog* d) { d->reject(); }, false);
+    driver_->expectDialog(
+        QStringLiteral("TPasswordDlg"), [](QDialog* d) { d->reject(); }, false);
     QVERIFY(!main_->openDatabasePath(path));
     QCOMPARE(main_->tabs()->count(), 0);
     // A wrong answer asks again; the right one opens.
@@ -313,7 +324,8 @@ class TesoFormTest : public QObject {
     TesoForm* form = openNew(QStringLiteral("Compact"));
     for (int i = 0; i < 5; ++i) {
       form->selectNode(form->session().tree().top().back().get());
-      addItem(form, NewItemKind::kText, NewItemPlace::kSiblingLast, QStringLiteral("Item %1").arg(i));
+      addItem(form, NewItemKind::kText, NewItemPlace::kSiblingLast,
+              QStringLiteral("Item %1").arg(i));
     }
     // Deleting leaves the records in the file until compaction.
     form->selectNode(findNode(form, "Item 0"));

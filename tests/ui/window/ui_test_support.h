@@ -11,10 +11,6 @@
 
 #include <sys/stat.h>
 
-#include <deque>
-#include <memory>
-#include <functional>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +21,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
 
 #include "core/database/database_check.h"
 #include "core/database/database_session.h"
@@ -165,7 +164,9 @@ inline QString qvnbCheck(const QString& path, const QString& password = QString(
     explicit Answers(QString password) : password_(std::move(password)) {}
     void Inform(std::string_view m) override { said << QString::fromUtf8(m.data(), int(m.size())); }
     void Error(std::string_view m) override { said << QString::fromUtf8(m.data(), int(m.size())); }
-    core::platform::Answer Ask(std::string_view, bool) override { return core::platform::Answer::kNo; }
+    core::platform::Answer Ask(std::string_view, bool) override {
+      return core::platform::Answer::kNo;
+    }
     std::optional<std::string> AskPassword(std::string_view) override {
       if (password_.isEmpty()) return std::nullopt;
       return password_.toStdString();
