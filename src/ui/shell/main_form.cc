@@ -709,7 +709,10 @@ void TMainForm::deferCommand(DeferredCommand command) {
 }
 
 void TMainForm::TimerTimer() {
-  if (m_busy > 0) return;
+  // A command waits for the next tick while a database is being opened or
+  // closed, or while a question or dialog is open in the middle of an
+  // operation.
+  if (m_busy > 0 || QApplication::activeModalWidget()) return;
   switch (m_timer.interval()) {
     case kDeferredOpenStartFile: {
       m_timer.setInterval(kMinuteTick);

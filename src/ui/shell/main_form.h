@@ -179,7 +179,8 @@ class TMainForm final : public QMainWindow, public WindowHost {
   bool m_closing = false;
   // Set while a database is being opened or closed: long walks let window
   // messages run, and a deferred command must not start another open or
-  // close in the middle; it waits for the next tick.
+  // close in the middle; it waits for the next tick (as it does while a
+  // modal dialog is open).
   int m_busy = 0;
 };
 

@@ -130,6 +130,22 @@ class MainFormTest : public QObject {
     QCOMPARE(feedback_->count(QStringLiteral("beep")), 1);
   }
 
+  void deferredCommandsWaitWhileAQuestionIsOpen() {
+    start(ui::prepareDataFolders());
+    QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Asked.qvnb"))));
+    main_->deferCommand(ui::kDeferredCloseActive);
+    int tabsWhileAsked = -1;
+    driver_->expect([&](QWidget* box) {
+      main_->TimerTimer();  // the tick arrives while the question is open
+      tabsWhileAsked = main_->tabs()->count();
+      static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+    });
+    ui::askYesNo(QStringLiteral("Still there?"));
+    QCOMPARE(tabsWhileAsked, 1);
+    QCOMPARE(main_->timer().interval(), int(ui::kDeferredCloseActive));
+    QTRY_COMPARE(main_->tabs()->count(), 0);
+  }
+
   void openingRefusesASecondFileOfTheSameNameAndAHeldFile() {
     start(ui::prepareDataFolders());
     QDir().mkpath(home_.file(QStringLiteral("a")));
