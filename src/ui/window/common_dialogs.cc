@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 #include "core/util/data_folders.h"
@@ -68,7 +70,16 @@ void playSound(const QString& fileName) {
     feedbackObserver()(name);
     return;
   }
-  // No audio output is linked in; the system beep stands in for every sound.
+  // The sounds live in the shared data folder. They are handed to the
+  // desktop's sound player when one is installed; otherwise, or when the
+  // file is missing, the beep stands in.
+  const QString file = QString::fromStdString(core::util::AppDataPath()) + name;
+  if (QFileInfo::exists(file)) {
+    const QString paplay = QStandardPaths::findExecutable(QStringLiteral("paplay"));
+    if (!paplay.isEmpty() && QProcess::startDetached(paplay, {file})) return;
+    const QString aplay = QStandardPaths::findExecutable(QStringLiteral("aplay"));
+    if (!aplay.isEmpty() && QProcess::startDetached(aplay, {QStringLiteral("-q"), file})) return;
+  }
   QApplication::beep();
 }
 

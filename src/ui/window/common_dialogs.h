@@ -37,8 +37,9 @@ QMessageBox::StandardButton askYesNoCancel(const QString& text);
 
 // The system's error beep.
 void beep();
-// Plays a sound file from the shared data folder ("done.wav" when empty),
-// falling back to the beep when it cannot be played.
+// Plays a sound file from the shared data folder ("done.wav" when empty)
+// through the desktop's sound player (paplay, else aplay), falling back to
+// the beep when there is none or the file is missing. Does not wait.
 void playSound(const QString& fileName = QString());
 
 // Receives "beep" and the names of sounds played; while one is installed
