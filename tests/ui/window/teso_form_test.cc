@@ -216,10 +216,10 @@ class TesoFormTest : public QObject {
     TreeNode* bin = findNode(form, "Recycle Bin");
     QCOMPARE(shownImage(form, bin), form->iconIndex("recycle1"));
 
-    // "No" keeps everything.
+    // The Delete key asks too; "No" keeps everything.
     form->selectNode(findNode(form, "Trip"));
     driver_->expectMessage(QMessageBox::No);
-    form->btDelNodeClick();
+    QTest::keyClick(form->treeView(), Qt::Key_Delete);
     QVERIFY(findNode(form, "Trip"));
     driver_->expectMessage(QMessageBox::Yes);
     form->btDelNodeClick();
@@ -363,6 +363,7 @@ class TesoFormTest : public QObject {
     form->selectNode(findNode(form, "Keep"));
     form->newItem(NewItemKind::kText, NewItemPlace::kSiblingLast);
     form->btDelNodeClick();
+    QTest::keyClick(form->treeView(), Qt::Key_Delete);
     form->btUPClick();
     form->TreeViewDragDrop(QPoint(5, form->treeView()->viewport()->height() - 2));
     QCOMPARE(shownTree(form), before);
