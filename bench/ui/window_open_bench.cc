@@ -57,7 +57,9 @@ core::database::SessionOptions Options(bool read_only) {
 struct Fixture {
   std::string home;
   std::string path;
-  std::unique_ptr<QApplication> app;
+  // Lives until the process ends: Qt's own globals are gone by the time
+  // static objects are destroyed.
+  QApplication* app = nullptr;
 
   Fixture() {
     home = (std::filesystem::temp_directory_path() / "qv-window-open-bench").string() + "/";
@@ -73,7 +75,7 @@ struct Fixture {
     static int argc = 1;
     static char name[] = "window_open_bench";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
     ui::prepareDataFolders();
     core::util::SetLastFile("");
 
