@@ -8,15 +8,17 @@
 //
 // Runs without a screen (QT_QPA_PLATFORM=offscreen) in a private home.
 
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <QApplication>
-#include <QTabBar>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTabBar>
 
 #include "core/database/database_session.h"
 #include "core/database/tree_index.h"

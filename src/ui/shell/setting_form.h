@@ -14,10 +14,11 @@
 #ifndef QV_UI_SHELL_SETTING_FORM_H_
 #define QV_UI_SHELL_SETTING_FORM_H_
 
+#include <functional>
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;

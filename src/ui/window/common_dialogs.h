@@ -11,11 +11,12 @@
 #ifndef QV_UI_WINDOW_COMMON_DIALOGS_H_
 #define QV_UI_WINDOW_COMMON_DIALOGS_H_
 
+#include <functional>
+
 #include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 #include "core/util/colors.h"
 

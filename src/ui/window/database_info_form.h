@@ -9,8 +9,9 @@
 #ifndef QV_UI_WINDOW_DATABASE_INFO_FORM_H_
 #define QV_UI_WINDOW_DATABASE_INFO_FORM_H_
 
-#include <QDialog>
 #include <vector>
+
+#include <QDialog>
 
 #include "core/database/database_info.h"
 

@@ -14,10 +14,11 @@
 #ifndef QV_UI_WINDOW_ITEM_TREE_MODEL_H_
 #define QV_UI_WINDOW_ITEM_TREE_MODEL_H_
 
-#include <QAbstractItemModel>
-#include <QHash>
 #include <functional>
 #include <utility>
+
+#include <QAbstractItemModel>
+#include <QHash>
 
 #include "core/database/item_tree.h"
 

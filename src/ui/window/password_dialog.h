@@ -7,8 +7,9 @@
 #ifndef QV_UI_WINDOW_PASSWORD_DIALOG_H_
 #define QV_UI_WINDOW_PASSWORD_DIALOG_H_
 
-#include <QDialog>
 #include <optional>
+
+#include <QDialog>
 
 class QLineEdit;
 

@@ -8,8 +8,9 @@
 #ifndef QV_UI_WINDOW_QT_PROMPTER_H_
 #define QV_UI_WINDOW_QT_PROMPTER_H_
 
-#include <QElapsedTimer>
 #include <functional>
+
+#include <QElapsedTimer>
 
 #include "core/platform/prompter.h"
 

@@ -9,8 +9,9 @@
 #ifndef QV_UI_WINDOW_RECYCLE_BIN_FORM_H_
 #define QV_UI_WINDOW_RECYCLE_BIN_FORM_H_
 
-#include <QDialog>
 #include <memory>
+
+#include <QDialog>
 
 #include "core/database/recycle_bin.h"
 

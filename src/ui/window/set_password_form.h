@@ -10,8 +10,9 @@
 #ifndef QV_UI_WINDOW_SET_PASSWORD_FORM_H_
 #define QV_UI_WINDOW_SET_PASSWORD_FORM_H_
 
-#include <QDialog>
 #include <string>
+
+#include <QDialog>
 
 #include "core/storage/password.h"
 

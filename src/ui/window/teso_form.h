@@ -10,10 +10,11 @@
 #ifndef QV_UI_WINDOW_TESO_FORM_H_
 #define QV_UI_WINDOW_TESO_FORM_H_
 
-#include <QPointer>
-#include <QWidget>
 #include <memory>
 #include <optional>
+
+#include <QPointer>
+#include <QWidget>
 
 #include "core/database/database_session.h"
 #include "core/database/icon_names.h"

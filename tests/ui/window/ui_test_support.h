@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 
+#include <deque>
+#include <functional>
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -21,9 +25,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <deque>
-#include <functional>
-#include <memory>
 
 #include "core/database/database_check.h"
 #include "core/database/database_session.h"
