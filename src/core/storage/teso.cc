@@ -521,7 +521,9 @@ int32_t TESO::CopyItemFrom(TESO& source, bool as_new) {
     int32_t at = CopyRawBlock(source, s.content_offset(), s.content_size());
     r.set_content(at, at ? s.content_size() : 0);
   } else {
-    r.set_content(static_cast<int32_t>(std::min<int64_t>(FileSize(), kMaxFileSize)), 0);
+    // No content: no block. A zero-size block at an offset decodes to nothing
+    // and would read as damage.
+    r.set_content(0, 0);
   }
   if (s.is_category() && !as_new) {
     int32_t at = CopyRawBlock(source, s.list_offset(), s.list_size());

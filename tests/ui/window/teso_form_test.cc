@@ -281,10 +281,6 @@ class TesoFormTest : public QObject {
     const QString secondPath = second->path();
     main_->closeAll();
     QCOMPARE(testing_ui::qvnbCheck(firstPath), QString());
-    // Items without content are copied with an empty content block (offset
-    // set, size 0), which the integrity walk still reports as undecodable;
-    // the walk is to accept it. Remove this mark when it does.
-    QEXPECT_FAIL("", "integrity walk rejects the empty content block of copied items", Continue);
     QCOMPARE(testing_ui::qvnbCheck(secondPath), QString());
     QVERIFY(main_->openDatabasePath(secondPath));
     QCOMPARE(shownTree(main_->activeDatabaseWindow()),
