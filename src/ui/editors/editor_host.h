@@ -28,6 +28,12 @@ class EditorHost {
   virtual bool readOnly() { return false; }
   // The editor closed: the window refreshes its views (its deferred 198).
   virtual void editorClosed() {}
+  // "Insert Tree Item Link ...": the tree dialog; the item ID of the chosen
+  // item and its title in *title, or nullopt when cancelled.
+  virtual std::optional<int64_t> chooseItemLink(std::string* title) { return std::nullopt; }
+  // Plays a sound of the shared data folder ("done.wav" when a long command
+  // has finished).
+  virtual void playSound(const std::string& file_name) {}
 };
 
 }  // namespace ui

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -31,7 +33,10 @@
 #include "core/util/files.h"
 #include "core/util/safe_file_title.h"
 #include "ui/controls/rtf_qt_bridge.h"
+#include "core/util/interface_settings.h"
+#include "core/util/system_info.h"
 #include "ui/editors/editor_host.h"
+#include "ui/editors/ted_form_internal.h"
 
 namespace ui {
 
@@ -59,12 +64,18 @@ TedForm::TedForm(TESO& store, core::platform::Prompter& prompter, EditorHost* ho
   layout->setSpacing(0);
   m_toolbar = new QToolBar(this);
   layout->addWidget(m_toolbar);
+  m_ruler = new TedRuler(this);
+  layout->addWidget(m_ruler);
   m_editor = new QTextEdit(this);
   m_editor->setAcceptRichText(true);
+  m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_editor->installEventFilter(this);
   m_editor->viewport()->installEventFilter(this);
   m_editor->viewport()->setMouseTracking(true);
   layout->addWidget(m_editor);
+  applySettings();
   buildToolbar();
+  buildMenus();
 
   m_loadTimer = new QTimer(this);
   m_loadTimer->setSingleShot(true);
@@ -72,6 +83,19 @@ TedForm::TedForm(TESO& store, core::platform::Prompter& prompter, EditorHost* ho
   connect(m_loadTimer, &QTimer::timeout, this, &TedForm::loadItem);
   connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TedForm::syncToolbar);
   connect(m_editor, &QTextEdit::currentCharFormatChanged, this, &TedForm::syncToolbar);
+  connect(m_editor, &QTextEdit::selectionChanged, this, &TedForm::syncToolbar);
+  connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QMenu* menu = createContextMenu()) {
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(m_editor->viewport()->mapToGlobal(at));
+    }
+  });
+  QTextDocument* document = m_editor->document();
+  connect(document, &QTextDocument::undoCommandAdded, this, &TedForm::undoCommandAdded);
+  connect(document, &QTextDocument::undoAvailable, this, &TedForm::refreshUndoCaptions);
+  connect(document, &QTextDocument::redoAvailable, this, &TedForm::refreshUndoCaptions);
+  connect(m_ruler, &TedRuler::markerReleased, this, &TedForm::rulerReleased);
+  syncToolbar();
 }
 
 TedForm::~TedForm() = default;
@@ -80,50 +104,26 @@ QAction* TedForm::action(const char* name) const {
   return findChild<QAction*>(QString::fromLatin1(name));
 }
 
-void TedForm::buildToolbar() {
-  auto add = [this](const char* name, const QString& text, bool checkable,
-                    std::function<void(bool)> handler) {
-    QAction* a = m_toolbar->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [this, handler](bool on) {
-      if (!m_updating) handler(on);
-    });
-    return a;
-  };
-  QAction* edit = add("btReadOnly", tr("Toggle edit mode"), true,
-                      [this](bool on) { m_editor->setReadOnly(!on); });
-  edit->setChecked(true);
-  add("btSave", tr("Save"), false, [this](bool) { save(); });
-  m_toolbar->addSeparator();
-  add("btBold", tr("Bold"), true, [this](bool on) {
-    applyCharFormat([on](QTextCharFormat* f) { f->setFontWeight(on ? QFont::Bold : QFont::Normal); });
-  });
-  add("btItalic", tr("Italic"), true,
-      [this](bool on) { applyCharFormat([on](QTextCharFormat* f) { f->setFontItalic(on); }); });
-  add("btUnderline", tr("Underline"), true,
-      [this](bool on) { applyCharFormat([on](QTextCharFormat* f) { f->setFontUnderline(on); }); });
-  add("btStrikeout", tr("Strikeout"), true,
-      [this](bool on) { applyCharFormat([on](QTextCharFormat* f) { f->setFontStrikeOut(on); }); });
-  m_toolbar->addSeparator();
-  add("btLeft", tr("Justify left"), true, [this](bool) { setAlignment(Qt::AlignLeft); });
-  add("btCenter", tr("Justify center"), true, [this](bool) { setAlignment(Qt::AlignHCenter); });
-  add("btRight", tr("Justify right"), true, [this](bool) { setAlignment(Qt::AlignRight); });
-  add("btBullet", tr("Bullet"), true, [this](bool on) { setBullet(on); });
-  m_toolbar->addSeparator();
-  add("btUndo", tr("Undo"), false, [this](bool) {
-    if (m_editor->document()->isUndoAvailable()) m_editor->undo(); else m_prompter.Beep();
-  });
-  add("btRedo", tr("Redo"), false, [this](bool) {
-    if (m_editor->document()->isRedoAvailable()) m_editor->redo(); else m_prompter.Beep();
-  });
-  add("btPin", tr("Pin window"), true, [this](bool on) { m_pinned = on; });
-  add("btnClose", tr("关闭窗口"), false, [this](bool) {
-    if (closeEditor(true)) {
-      m_closing = true;
-      close();
-    }
-  });
+// The look and default text of the editor from the settings: background,
+// text colour, font, word wrap.
+void TedForm::applySettings() {
+  m_backColor = ted::ToQColor(core::util::EdColor());
+  m_fontColor = ted::ToQColor(core::util::EdFontColor());
+  std::string name = core::util::EdFontName();
+  if (name.empty()) {
+    name = core::util::ProportionalFont();
+    core::util::SetEdFontName(name);
+  }
+  QFont font(Q(name));
+  font.setPointSize(static_cast<int>(std::clamp<int64_t>(core::util::EdFontSize(), 1, 1638)));
+  m_editor->document()->setDefaultFont(font);
+  // The text keeps 6 pixels from the edges of the editor.
+  m_editor->document()->setDocumentMargin(6);
+  QPalette palette = m_editor->palette();
+  palette.setColor(QPalette::Base, m_backColor);
+  palette.setColor(QPalette::Text, m_fontColor);
+  m_editor->setPalette(palette);
+  m_editor->setLineWrapMode(core::util::WordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
 // ---- Loading -----------------------------------------------------------------
@@ -135,12 +135,16 @@ void TedForm::showEvent(QShowEvent* event) {
 }
 
 void TedForm::setDocumentRtf(const std::string& content) {
-  cf::RtfDocument model = cf::LoadRichText(content);
+  cf::TextDefaults defaults;
+  defaults.font_name = U(m_editor->document()->defaultFont().family());
+  defaults.font_size = m_editor->document()->defaultFont().pointSize();
+  cf::RtfDocument model = cf::LoadRichText(content, defaults);
   cf::RemarkLinks(&model, [this](int64_t id) -> std::optional<std::string> {
     return m_host ? m_host->titleOfItem(id) : std::nullopt;
   });
   const bool blocked = m_editor->blockSignals(true);
   setDocumentFromModel(m_editor->document(), model);
+  m_editor->document()->setDocumentMargin(6);
   m_editor->blockSignals(blocked);
 }
 
@@ -199,6 +203,7 @@ void TedForm::loadItem() {
   m_editor->setTextCursor(cursor);
   m_editor->ensureCursorVisible();
   m_editor->document()->clearUndoRedoStacks();
+  m_undoNames.clear();
   m_editor->document()->setModified(false);
   syncToolbar();
 }
@@ -338,11 +343,32 @@ void TedForm::syncToolbar() {
   set("btUnderline", f.fontUnderline());
   set("btStrikeout", f.fontStrikeOut());
   set("btBullet", m_editor->textCursor().currentList() != nullptr);
+  set("btSuperscript", f.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+  set("btSubscript", f.verticalAlignment() == QTextCharFormat::AlignSubScript);
   const Qt::Alignment a = m_editor->alignment();
   set("btLeft", !(a & (Qt::AlignHCenter | Qt::AlignRight)));
   set("btCenter", (a & Qt::AlignHCenter) != 0);
   set("btRight", (a & Qt::AlignRight) != 0);
+  set("miProtected", targetProtected());
+  set("miDisabled", targetDisabled());
+  syncRuler();
+  updateCommandStates();
+  emit caretReport(caretReportText());
   m_updating = false;
+}
+
+QString TedForm::caretReportText() const {
+  const QTextCursor cursor = m_editor->textCursor();
+  return QStringLiteral("    Col:%1  Row:%2  Total Lines:%3  Bytes Sel:%4 ")
+      .arg(cursor.positionInBlock() + 1)
+      .arg(cursor.blockNumber() + 1)
+      .arg(m_editor->document()->blockCount())
+      .arg(cursor.selectionEnd() - cursor.selectionStart());
+}
+
+void TedForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  syncRuler();
 }
 
 // ---- Links ---------------------------------------------------------------------
@@ -408,6 +434,36 @@ void TedForm::resetLinks() {
 }
 
 bool TedForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_editor && event->type() == QEvent::KeyPress && !m_editor->isReadOnly()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool deleting = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    const bool typing = !deleting && !key->text().isEmpty() && key->text().at(0).isPrint();
+    if (deleting || typing || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste)) {
+      QTextCursor affected = m_editor->textCursor();
+      if (!affected.hasSelection()) {
+        if (key->key() == Qt::Key_Backspace) {
+          affected.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        } else if (key->key() == Qt::Key_Delete) {
+          affected.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        }
+      }
+      // Protected text refuses every change.
+      if (touchesProtected(affected)) {
+        m_prompter.Beep();
+        return true;
+      }
+      if (key->matches(QKeySequence::Cut)) {
+        m_pendingUndoName = QStringLiteral("Cut");
+      } else if (key->matches(QKeySequence::Paste)) {
+        m_pendingUndoName = QStringLiteral("Paste");
+      } else {
+        m_pendingUndoName = deleting ? QStringLiteral("Delete") : QStringLiteral("Input");
+      }
+    }
+  }
+  if (watched == m_editor->viewport() && event->type() == QEvent::Drop) {
+    m_pendingUndoName = QStringLiteral("Dragdrop");
+  }
   if (watched == m_editor->viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && !m_editor->textCursor().hasSelection()) {

@@ -6,7 +6,12 @@
 // format it, writes the working copy on Save and stores the text as RTF in
 // the database on commit. Internal links ("<ilink:" target ">") are
 // inserted and followed here; their display texts are re-marked after every
-// load.
+// load. Besides editing and formatting it offers the insert commands
+// (pictures, tables, timestamps, lines, links), text commands (find and
+// replace, blank lines, HTML marks, case, highlight, word count), exports
+// as text or RTF with the link tags removed, a ruler, and a context menu.
+// Every command that needs a dialog has a function taking the dialog's
+// values, which the dialog's handler calls.
 //
 // Working copy: <temporary folder>/<database name>_<safe title>_<item ID>
 // <extension>; it exists only between a Save and the commit.
@@ -16,17 +21,28 @@
 #ifndef QV_UI_EDITORS_TED_FORM_H_
 #define QV_UI_EDITORS_TED_FORM_H_
 
+#include <QColor>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/formats/rtf_document.h"
 #include "core/platform/prompter.h"
 #include "core/storage/records.h"
 #include "core/storage/teso.h"
+#include "ui/editors/find_replace.h"
+#include "ui/editors/paragraph_dialog.h"
+#include "ui/editors/ted_ruler.h"
 
 class QAction;
-class QTextCharFormat;
+class QFont;
+class QMenu;
+class QPrinter;
+class QTextBlockFormat;
+class QTextCursor;
 class QTextEdit;
 class QToolBar;
 class QTimer;
@@ -80,6 +96,103 @@ class TedForm final : public QWidget {
   void setFontName(const QString& name);
   void setFontSize(const QString& size);
 
+  // ---- Editing ----
+  // "Toggle edit mode": a read-only editor has no context menu.
+  void setEditable(bool on);
+  void cut();
+  void copy();
+  // Pastes when the editor can take the clipboard's content, else beeps.
+  void paste();
+  // Undo / redo when possible, else beep.
+  void undo();
+  void redo();
+  // "&Undo " / "&Redo " followed by the name of the pending action ("Input",
+  // "Delete", "Dragdrop", "Cut", "Paste"; empty when unknown).
+  QString undoCaption() const;
+  QString redoCaption() const;
+  // The print dialog, then printing; printDocument prints without asking.
+  void print();
+  void printDocument(QPrinter* printer);
+
+  // ---- Formatting ----
+  // Moves the first-line indent of the selected paragraphs (and with it
+  // the whole paragraph) by `points`, never left of the edge.
+  void changeIndent(double points);
+  void setTextColor(const QColor& color);
+  void setTextBackground(const QColor& color);
+  // Superscript, subscript or neither for the target.
+  void setScript(QTextCharFormat::VerticalAlignment alignment);
+  // The font dialog's result for the target.
+  void setTargetFont(const QFont& font);
+  // The caret paragraph's layout, and applying the paragraph dialog's values
+  // to the selected paragraphs. With firstLineOnly the first-line indent
+  // takes values.firstLine and the left offset its negative; otherwise all
+  // three indents are taken.
+  ParagraphValues paragraphValues() const;
+  void applyParagraph(const ParagraphValues& values, bool firstLineOnly);
+  // The editor's background, written to "edColor".
+  void setEditorBackground(const QColor& color);
+  QColor editorBackground() const { return m_backColor; }
+  QColor editorFontColor() const { return m_fontColor; }
+  // The protected and disabled effects of the target, toggled.
+  void toggleProtected();
+  void toggleDisabled();
+  bool targetProtected() const;
+  bool targetDisabled() const;
+  // Highlights the selection, or takes a highlight off it.
+  void toggleHighlight();
+
+  // ---- Find and replace ----
+  // Selects the next match after the selection (before it, backward);
+  // "Not found." when there is none. Remembered for findAgain().
+  bool findNext(const QString& text, const FindOptions& options = {});
+  // "Find next" (F5): the last search again; beeps when there was none or
+  // nothing more is found.
+  bool findAgain();
+  bool canFindAgain() const { return !m_lastFind.isEmpty(); }
+  // Replaces the selection when it is a match, then finds the next.
+  bool replaceNext(const QString& text, const QString& replacement, const FindOptions& options = {});
+  // Replaces every match from the start; "Not found." when none. Returns
+  // the number replaced.
+  int replaceAll(const QString& text, const QString& replacement, const FindOptions& options = {});
+  FindReplaceDialog* findDialog() const { return m_findDialog; }
+
+  // ---- Insert menu ----
+  // False (after "Operation failure") when the file is not a picture.
+  bool insertPicture(const QString& path);
+  // A rows x columns table replacing the selection (nothing when either is
+  // 0); the width as the table dialog asks for it.
+  void insertTable(int rows, int columns, bool fixedWidth, int width);
+  void insertTimestamp();
+  // 100 underscores, on a line of their own unless on the first line.
+  void insertHorizontalLine();
+  // Links to a local file (display: its name) or folder (display: its path);
+  // the folder is remembered.
+  void insertFileLink(const QString& path);
+  void insertFolderLink(const QString& path);
+  // Asks the database window for an item and links to it.
+  void insertItemLink();
+
+  // ---- Text commands ----
+  void deleteBlankLines();
+  // The text as plain text with HTML marks taken out; formatting is lost.
+  void deleteHtmlMarks();
+  // The "Word Count" report: text statistics and the number of lines.
+  QString wordCountText() const;
+  void makeUpperCase();
+  void makeLowerCase();
+  // The text written as plain text or RTF, link tags removed. False when
+  // the path has no folder or the file cannot be written.
+  bool saveAsText(const QString& path);
+  bool saveAsRtf(const QString& path);
+
+  // "    Col:%d  Row:%d  Total Lines:%d  Bytes Sel:%d " for the caret.
+  QString caretReportText() const;
+  TedRuler* ruler() const { return m_ruler; }
+  // The context menu with its items enabled for the current state; null
+  // for a read-only editor. The caller owns it.
+  QMenu* createContextMenu();
+
   bool isModified() const;
   bool isPinned() const { return m_pinned; }
   Mode mode() const { return m_mode; }
@@ -88,14 +201,48 @@ class TedForm final : public QWidget {
   QTextEdit* editor() const { return m_editor; }
   QAction* action(const char* name) const;
 
+ signals:
+  // The caret report for the main window's status line.
+  void caretReport(const QString& text);
+
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildToolbar();
+  void buildMenus();
+  void applySettings();
   void syncToolbar();
+  void syncRuler();
+  void rulerReleased(TedRuler::Marker marker);
+  void updateCommandStates();
+  void refreshUndoCaptions();
+  void undoCommandAdded();
+  QAction* addCommand(const char* name, const QString& text, std::function<void()> handler);
+  // The dialogs of the commands.
+  void showFindDialog(bool replace);
+  void chooseTextColor();
+  void chooseTextBackground();
+  void choosePicture();
+  void chooseTable();
+  void chooseFileLink();
+  void chooseFolderLink();
+  void chooseFont();
+  void chooseParagraph();
+  void chooseEditorBackground();
+  void chooseSaveAs(bool rtf);
+  void showWordCount();
+  // Calls change on the format of each piece of the target with its own
+  // format, so that one change does not overwrite the rest of the formats.
+  void changeTargetFormats(const std::function<void(QTextCharFormat*)>& change);
+  void changeBlocks(const std::function<void(QTextBlockFormat*)>& change);
+  void replaceSelectionText(const std::function<QString(const QString&)>& convert);
+  bool touchesProtected(const QTextCursor& cursor) const;
+  core::formats::CharFormat modelFormatAtTarget() const;
+  void playDone();
   void setDocumentRtf(const std::string& content);
   std::string documentRtf() const;
   void applyCharFormat(const std::function<void(QTextCharFormat*)>& change);
@@ -117,6 +264,18 @@ class TedForm final : public QWidget {
   QTextEdit* m_editor = nullptr;
   QToolBar* m_toolbar = nullptr;
   QTimer* m_loadTimer = nullptr;
+  TedRuler* m_ruler = nullptr;
+  QMenu* m_insertMenu = nullptr;
+  FindReplaceDialog* m_findDialog = nullptr;
+  QColor m_backColor = Qt::white;
+  QColor m_fontColor = Qt::black;
+  QString m_lastFind;
+  FindOptions m_lastFindOptions;
+  // Names of the document's undo steps, oldest first, then its redo steps;
+  // the name the next step takes.
+  std::vector<QString> m_undoNames;
+  QString m_pendingUndoName;
+  int m_nextPicture = 1;
 };
 
 }  // namespace ui

@@ -1,0 +1,48 @@
+// table_dialog.h
+//
+// The "Insert RTF Table" dialog: rows, columns and the table width choice.
+// It only collects values; the editor builds the table
+// (TedForm::insertTable).
+//
+// Thread safety: GUI thread.
+
+#ifndef QV_UI_EDITORS_TABLE_DIALOG_H_
+#define QV_UI_EDITORS_TABLE_DIALOG_H_
+
+#include <QDialog>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace ui {
+
+class TRtfCellForm final : public QDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TRtfCellForm)
+
+ public:
+  explicit TRtfCellForm(QWidget* parent = nullptr);
+
+  // The boxes hold digits only; an empty box reads as 0.
+  int rows() const;
+  int columns() const;
+  // "Fixed Colum Width" chosen instead of "Auto Fit To Window".
+  bool fixedWidth() const;
+  int widthValue() const;
+
+  QLineEdit* rowsBox() const { return m_rows; }
+  QLineEdit* columnsBox() const { return m_columns; }
+  QLineEdit* widthBox() const { return m_width; }
+  QRadioButton* fixedWidthChoice() const { return m_fixed; }
+
+ private:
+  QLineEdit* m_rows;
+  QLineEdit* m_columns;
+  QLineEdit* m_width;
+  QRadioButton* m_autoFit;
+  QRadioButton* m_fixed;
+};
+
+}  // namespace ui
+
+#endif  // QV_UI_EDITORS_TABLE_DIALOG_H_
