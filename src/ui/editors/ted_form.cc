@@ -354,14 +354,20 @@ void TedForm::syncToolbar() {
   syncRuler();
   updateCommandStates();
   emit caretReport(caretReportText());
+  const QStringList families = f.fontFamilies().toStringList();
+  const double points = f.fontPointSize() > 0 ? f.fontPointSize() : m_editor->document()->defaultFont().pointSizeF();
+  emit fontReport(families.isEmpty() ? m_editor->document()->defaultFont().family() : families.front(),
+                  QString::number(points));
   m_updating = false;
 }
 
 QString TedForm::caretReportText() const {
+  // The caret is where the selection starts, as a rich edit control reports it.
   const QTextCursor cursor = m_editor->textCursor();
+  const QTextBlock block = m_editor->document()->findBlock(cursor.selectionStart());
   return QStringLiteral("    Col:%1  Row:%2  Total Lines:%3  Bytes Sel:%4 ")
-      .arg(cursor.positionInBlock() + 1)
-      .arg(cursor.blockNumber() + 1)
+      .arg(cursor.selectionStart() - block.position() + 1)
+      .arg(block.blockNumber() + 1)
       .arg(m_editor->document()->blockCount())
       .arg(cursor.selectionEnd() - cursor.selectionStart());
 }

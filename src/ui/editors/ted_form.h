@@ -204,6 +204,9 @@ class TedForm final : public QWidget {
  signals:
   // The caret report for the main window's status line.
   void caretReport(const QString& text);
+  // The target's font name and size in points, for the database window's
+  // font boxes.
+  void fontReport(const QString& name, const QString& size);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
