@@ -279,6 +279,7 @@ bool TedForm::closeEditor(bool withCancel) {
         break;
     }
   }
+  emit caretReport(QString());
   m_loadTimer->stop();
   if (m_host) m_host->editorClosed();
   return true;

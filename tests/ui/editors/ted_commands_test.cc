@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -475,6 +476,19 @@ void TedCommandsTest::findAndReplace_reportNotFound() {
   QCOMPARE(form->replaceAll(QStringLiteral("four"), QStringLiteral("4")), 0);
   QCOMPARE(m_prompter.informed.size(), size_t{2});
   QCOMPARE(m_prompter.informed.back(), std::string("Not found."));
+
+  // The dialog is seeded with the selection and runs the same commands.
+  Select(form->editor(), 2, 5);
+  form->action("pmReplace")->trigger();
+  ui::FindReplaceDialog* dialog = form->findDialog();
+  QVERIFY(dialog && dialog->replacing());
+  QCOMPARE(dialog->findText(), QStringLiteral("two"));
+  dialog->replaceBox()->setText(QStringLiteral("2"));
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("Replace &All")) button->click();
+  }
+  QCOMPARE(form->editor()->toPlainText(), QStringLiteral("1 2 one one\nthree one one"));
+  dialog->close();
 }
 
 void TedCommandsTest::paragraphDialog_firstLineAloneMovesOnlyTheFirstLine() {
