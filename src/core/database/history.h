@@ -40,7 +40,7 @@
 namespace core::database {
 
 inline constexpr char kHistoryExt[] = ".idxz";
-inline constexpr char kReadingDataError[] = "Reading data error";
+using storage::kReadingDataError;
 
 // Image numbers of the history manager's trees.
 inline constexpr int kSnapshotIcon = 93;

@@ -37,7 +37,7 @@
 namespace core::reader {
 
 inline constexpr char kItemAlreadyDeleted[] = "The item has already been deleted.";
-inline constexpr char kReadingDataError[] = "Reading data error";
+using storage::kReadingDataError;
 
 enum class ReaderKind { kWeb, kText, kOffice, kPicture, kOther };
 

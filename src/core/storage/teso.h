@@ -35,6 +35,9 @@
 
 namespace core::storage {
 
+// What every window shows when an item's record or block cannot be read.
+inline constexpr char kReadingDataError[] = "Reading data error";
+
 class TESO {
  public:
   // Stored values of the original mode numbers.

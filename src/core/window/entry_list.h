@@ -26,7 +26,7 @@ namespace core::window {
 
 inline constexpr char kItemAlreadyDeleted[] = "The item has already been deleted.";
 inline constexpr char kSelectSomethingFirst[] = "You must select something first.";
-inline constexpr char kReadingDataError[] = "Reading data error";
+using storage::kReadingDataError;
 inline constexpr char kDeleteAllQuestion[] = "Delete all items, are you sure?";
 
 // One entry of a list pane.

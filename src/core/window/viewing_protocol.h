@@ -36,7 +36,7 @@ namespace core::window {
 inline constexpr char kCantSaveEditedItem[] =
     "Can't save current item because it is being edited by another application.\r\n"
     "Please save it and close the application.";
-inline constexpr char kReadingDataError[] = "Reading data error";
+using storage::kReadingDataError;
 inline constexpr char kNoAssociatedProgram[] = "Not have a program associated with it.";
 inline constexpr char kProgramsFileName[] = "apps.data";
 inline constexpr int kRecentCount = 10;

@@ -44,6 +44,9 @@ OutsideProgramPanel::OutsideProgramPanel(core::window::ViewingProtocol& viewing,
   m_saveCopy = new QPushButton(tr("  Save Copy To Disk ..."), this);
   layout->addStretch();
   layout->addWidget(m_label);
+  m_hint = new QLabel(this);
+  m_hint->setObjectName(QStringLiteral("lblHint"));
+  layout->addWidget(m_hint);
   layout->addWidget(m_viewData);
   layout->addWidget(m_specified);
   layout->addWidget(m_saveCopy);
@@ -61,12 +64,15 @@ void OutsideProgramPanel::showFor(const std::string& title, const std::string& e
   m_viewData->setEnabled(true);
   m_specified->setEnabled(true);
   m_label->setText(tr("'%1' cannot be opened in Quillvane.").arg(Q(title + extension)));
+  m_hint->clear();
   setEnabled(m_store.item(TESO::Slot::kCurrent).content_size() > 0);
   show();
   if (m_extension != ".swf" &&
       !core::platform::CurrentShell().HasAssociatedProgram(m_extension)) {
     m_viewData->setEnabled(false);
-    if (m_extension != kCategoryExtension) m_prompter.Inform(core::window::kNoAssociatedProgram);
+    // Said in the panel: a message box at every selection of such an item
+    // would stand between the user and the tree.
+    if (m_extension != kCategoryExtension) m_hint->setText(Q(core::window::kNoAssociatedProgram));
   }
 }
 

@@ -48,6 +48,8 @@ class OutsideProgramPanel final : public QWidget {
   void runProgramEntry(const QString& caption);
 
   QLabel* label() const { return m_label; }
+  // Says when no program is associated with the extension.
+  QLabel* hintLabel() const { return m_hint; }
   QPushButton* associatedButton() const { return m_viewData; }
   QPushButton* specifiedButton() const { return m_specified; }
   QMenu* programsMenu();
@@ -60,6 +62,7 @@ class OutsideProgramPanel final : public QWidget {
   std::string m_extension;
   std::string m_tabCaption;
   QLabel* m_label = nullptr;
+  QLabel* m_hint = nullptr;
   QPushButton* m_viewData = nullptr;
   QPushButton* m_specified = nullptr;
   QPushButton* m_saveCopy = nullptr;

@@ -32,6 +32,7 @@
 #include "core/util/settings.h"
 #include "core/util/shell_helpers.h"
 #include "core/util/system_info.h"
+#include "ui/editors/ted_form.h"
 #include "ui/shell/new_database_form.h"
 #include "ui/shell/setting_form.h"
 #include "ui/window/common_dialogs.h"
@@ -182,8 +183,10 @@ void TMainForm::buildActions() {
   addCommand(QStringLiteral("SelectAll"), QStringLiteral("Select All"),
              QKeySequence(QStringLiteral("Ctrl+A")), "selectall",
              [this] { forwardToFocus("selectAll"); });
-  addUnavailable(QStringLiteral("QuickTitle"), QStringLiteral("Quick title"),
-                 QKeySequence(QStringLiteral("Ctrl+Q")));
+  addCommand(QStringLiteral("QuickTitle"), QStringLiteral("Quick title"),
+             QKeySequence(QStringLiteral("Ctrl+Q")), nullptr, [this] {
+               if (TesoForm* form = needsWindow()) form->quickTitle();
+             });
   addCommand(QStringLiteral("TimestampTitle"), QStringLiteral("Timestamp title"),
              QKeySequence(QStringLiteral("Ctrl+T")), nullptr, [this] {
                if (TesoForm* form = needsWindow()) form->timestampTitle();
@@ -200,8 +203,16 @@ void TMainForm::buildActions() {
                  QKeySequence(QStringLiteral("Ctrl+Alt+P")));
   addUnavailable(QStringLiteral("InsertOleObject"), QStringLiteral("Insert Ole Object ..."),
                  QKeySequence(QStringLiteral("Ctrl+Alt+O")));
-  addUnavailable(QStringLiteral("ResetLinks"), QStringLiteral("Reset Links"),
-                 QKeySequence(QStringLiteral("Ctrl+L")));
+  addCommand(QStringLiteral("ResetLinks"), QStringLiteral("Reset Links"),
+             QKeySequence(QStringLiteral("Ctrl+L")), nullptr, [this] {
+               TesoForm* form = needsWindow();
+               if (!form) return;
+               if (TedForm* editor = form->currentEditor()) {
+                 editor->resetLinks();
+               } else {
+                 beep();
+               }
+             });
   // Navigation and tree
   addCommand(QStringLiteral("Back"), QStringLiteral("Back"), QKeySequence(QStringLiteral("F7")),
              "back", [this] {
@@ -285,9 +296,21 @@ void TMainForm::buildActions() {
                                          if (TesoForm* form = needsWindow()) form->toggleTopBar();
                                        });
   outlineToolbar->setCheckable(true);
-  addUnavailable(QStringLiteral("ViewAttachmentWindow"), QStringLiteral("Attachment Window"));
-  addUnavailable(QStringLiteral("ViewBriefWindow"), QStringLiteral("Brief Window"));
-  addUnavailable(QStringLiteral("ViewLeftBottomPane"), QStringLiteral("Left Bottom pane"));
+  addCommand(QStringLiteral("ViewAttachmentWindow"), QStringLiteral("Attachment Window"), {},
+             nullptr, [this] {
+               if (TesoForm* form = needsWindow()) form->toggleAttachments();
+             })
+      ->setCheckable(true);
+  addCommand(QStringLiteral("ViewBriefWindow"), QStringLiteral("Brief Window"), {}, nullptr,
+             [this] {
+               if (TesoForm* form = needsWindow()) form->btBriefClick();
+             })
+      ->setCheckable(true);
+  addCommand(QStringLiteral("ViewLeftBottomPane"), QStringLiteral("Left Bottom pane"), {},
+             nullptr, [this] {
+               if (TesoForm* form = needsWindow()) form->toggleLeftBottomPane();
+             })
+      ->setCheckable(true);
   addUnavailable(QStringLiteral("ViewEditorToolbar"), QStringLiteral("Editor Toolbar"));
   addUnavailable(QStringLiteral("ViewEditorRuler"), QStringLiteral("Editor Ruler"));
   QAction* status =
@@ -397,6 +420,12 @@ void TMainForm::buildMenus() {
         ->setChecked(m_active && m_active->outlinePaneVisible());
     m_actions.value(QStringLiteral("ViewOutlineToolbar"))
         ->setChecked(m_active && m_active->topBarVisible());
+    m_actions.value(QStringLiteral("ViewAttachmentWindow"))
+        ->setChecked(m_active && m_active->attachmentsVisible());
+    m_actions.value(QStringLiteral("ViewBriefWindow"))
+        ->setChecked(m_active && m_active->briefVisible());
+    m_actions.value(QStringLiteral("ViewLeftBottomPane"))
+        ->setChecked(m_active && m_active->leftBottomPaneVisible());
   });
 
   m_toolsMenu = bar->addMenu(QStringLiteral("Tools"));
@@ -656,6 +685,8 @@ void TMainForm::removeForm(TesoForm* form) {
 void TMainForm::closeActiveWindow() {
   TesoForm* form = m_active;
   if (!form) return;
+  // A file still held by an outside program keeps the window open.
+  if (!form->canClose()) return;
   ++m_busy;
   removeForm(form);
   --m_busy;
@@ -674,6 +705,9 @@ void TMainForm::closeActiveWindow() {
 
 void TMainForm::closeAll() {
   if (m_tabs->count() == 0) return;
+  for (TesoForm* form : databaseWindows()) {
+    if (!form->canClose()) return;
+  }
   const QSignalBlocker blocker(m_tabs);
   for (TesoForm* form : databaseWindows()) removeForm(form);
   while (m_tabs->count() > 0) m_tabs->removeTab(0);
@@ -771,6 +805,13 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  for (TesoForm* form : databaseWindows()) {
+    // A file still held by an outside program keeps the program open.
+    if (!form->canClose()) {
+      event->ignore();
+      return;
+    }
+  }
   m_closing = true;
   m_icons.save();
   if (m_clipboardMonitor) clipboardMonitorClick();

@@ -85,6 +85,7 @@ class TMainForm final : public QMainWindow, public WindowHost {
     bool copy = true;
   };
   const TreeClipboard& treeClipboard() const { return m_treeClipboard; }
+  bool hasTreeClipboard() const override { return !m_treeClipboard.source.isNull(); }
   void rememberInTreeClipboard(TesoForm* form, bool copy);
   void resetTreeClipboard();
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,15 +25,24 @@
 #include "core/util/office.h"
 #include "core/util/settings.h"
 #include "core/util/text_utils.h"
+#include "core/window/viewing_protocol.h"
+#include "ui/editors/outside_program_panel.h"
+#include "ui/editors/ted_form.h"
+#include "ui/window/attachment_list.h"
+#include "ui/window/brief_pane.h"
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_info_form.h"
+#include "ui/window/guarded_selection_model.h"
 #include "ui/window/icon_library.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/qt_prompter.h"
 #include "ui/window/recycle_bin_form.h"
 #include "ui/window/set_password_form.h"
+#include "ui/window/teso_editor_link.h"
 #include "ui/window/window_host.h"
+#include "ui/window/left_bottom_pane.h"
+#include "ui/window/window_lists.h"
 
 namespace ui {
 
@@ -68,6 +78,25 @@ class TesoForm::Pictures final : public core::database::IconPictures {
 namespace {
 
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
+// Gives pane, collapsed to nothing in splitter, a third of the room,
+// taken from the largest of the others.
+void giveRoom(QSplitter* splitter, QWidget* pane) {
+  const int at = splitter->indexOf(pane);
+  QList<int> sizes = splitter->sizes();
+  if (at < 0 || sizes.value(at) > 0) return;
+  int total = 0;
+  int largest = -1;
+  for (int i = 0; i < sizes.size(); ++i) {
+    total += sizes[i];
+    if (i != at && (largest < 0 || sizes[i] > sizes[largest])) largest = i;
+  }
+  if (total <= 0 || largest < 0) return;
+  const int share = std::min(sizes[largest] / 2, std::max(total / 3, 80));
+  sizes[largest] -= share;
+  sizes[at] = share;
+  splitter->setSizes(sizes);
+}
 
 // The node's record, read without touching the store's slots.
 bool readRecord(core::storage::TESO& store, const core::database::TreeNode& node,
@@ -109,10 +138,20 @@ TesoForm::TesoForm(WindowHost* host, const QString& path, QWidget* parent)
   m_leftPane->setObjectName(QStringLiteral("pnlLeft"));
   auto* leftLayout = new QVBoxLayout(m_leftPane);
   leftLayout->setContentsMargins(0, 0, 0, 0);
-  m_treeView = new ItemTreeView(m_leftPane);
+  // The tree above, the left bottom pane (bookmarks, categories, related
+  // items) below it once the database is open.
+  m_leftSplitter = new QSplitter(Qt::Vertical, m_leftPane);
+  m_treeView = new ItemTreeView(m_leftSplitter);
   m_treeView->setModel(m_model);
+  m_selection = new GuardedSelectionModel(m_model, m_treeView);
+  QItemSelectionModel* plain = m_treeView->selectionModel();
+  m_treeView->setSelectionModel(m_selection);
+  delete plain;
+  m_selection->setGuard(
+      [this](const QModelIndex& to) { return TreeViewChanging(m_model->nodeFor(to)); });
   m_treeView->installEventFilter(this);
-  leftLayout->addWidget(m_treeView);
+  m_leftSplitter->addWidget(m_treeView);
+  leftLayout->addWidget(m_leftSplitter);
   m_splitter->addWidget(m_leftPane);
   buildContentPanel();
   m_splitter->setStretchFactor(0, 0);
@@ -182,6 +221,24 @@ bool TesoForm::openDatabase() {
   m_editor = std::make_unique<core::database::TreeEditor>(*m_session, *m_prompter,
                                                           m_iconNames.get(), hooks);
   m_editor->LoadCategoryBox();
+  buildViewing();
+  m_lists = new WindowLists(this);
+  m_leftSplitter->addWidget(m_lists->leftBottomPane());
+  m_lists->leftBottomPane()->hide();
+  m_rightSplitter->addWidget(m_lists->attachmentView());
+  m_lists->leftBottomPane()->installEventFilter(this);
+  m_lists->attachmentView()->installEventFilter(this);
+  m_lists->attachmentView()->setTempFileNameFunction(
+      [this](std::string_view title, std::string_view extension) {
+        return core::window::TempFileNameFor(fileTitle().toStdString(), title, extension);
+      });
+  connect(m_lists->attachmentView(), &AttachmentListView::attachmentsChanged, this,
+          &TesoForm::updateAttachmentButton);
+  connect(m_lists->attachmentView(), &AttachmentListView::visibilityChanged, m_btAttachment,
+          &QToolButton::setChecked);
+  m_btAttachment->setEnabled(true);
+  m_btBrief->setEnabled(true);
+  for (QAction* action : m_pmAttachment->actions()) action->setEnabled(true);
   if (core::util::AutoLeft() == 0) setOutlinePaneVisible(true);
   if (Node* first = m_session->tree().FirstTop()) {
     selectNode(first);
@@ -197,12 +254,37 @@ void TesoForm::closeDatabase() {
   if (m_host) m_host->databaseWindowClosing(this);
   // A title still being typed is taken, as leaving the editor would.
   m_treeView->commitEditing();
+  if (m_viewing) {
+    // Editors ask to store their text; the note and the lists are written;
+    // the file handed to an outside program comes back when it can.
+    m_leaving = true;
+    setViewerLayout(core::window::ViewerLayout::kDocked);
+    closeEditors(false);
+    if (m_lists) m_lists->savePendingLists();
+    saveBrief();
+    m_viewing->CheckExternalFile();
+    m_shownNode = nullptr;
+    m_leaving = false;
+  }
   m_model->resetTree([&] {
     m_session->Close(m_prompter.get());
     m_editor.reset();
     m_session->tree().Clear();
   });
   hideProgress();
+  if (m_viewing) {
+    if (m_lists) {
+      for (const std::string& file : m_lists->attachmentView()->tempFiles()) {
+        m_viewing->AddTempFile(file);
+      }
+    }
+    m_viewing->DeleteTempFiles();
+    m_viewing->recent().Clear();
+  }
+  if (m_lists) {
+    m_lists->leftBottomPane()->hide();
+    m_lists->attachmentView()->hide();
+  }
 }
 
 bool TesoForm::isOpen() const { return m_opened && m_session->is_open(); }
@@ -239,10 +321,30 @@ void TesoForm::buildTopBar() {
   QToolButton* editTv = button("btEditTV", QStringLiteral("Batch Rename Items Text"), "edittv");
   editTv->setEnabled(false);  // the tree editing dialog is not part of this window yet
   QToolButton* outline = button("btSH", QStringLiteral("Outline"), "outline");
-  QToolButton* brief = button("btBrief", QStringLiteral("Brief"), "brief");
-  brief->setEnabled(false);  // the note pane belongs to item viewing
-  QToolButton* attachment = button("btAttachment", QStringLiteral("Attachment"), "attachment");
-  attachment->setEnabled(false);  // attachments are not part of this window yet
+  m_btBrief = button("btBrief", QStringLiteral("Brief"), "brief");
+  m_btBrief->setCheckable(true);
+  m_btBrief->setEnabled(false);  // until the database is open
+  m_btAttachment = button("btAttachment", QStringLiteral("Attachment"), "attachment");
+  m_btAttachment->setCheckable(true);
+  m_btAttachment->setEnabled(false);
+  bar->addSpacing(8);
+  struct LayoutButton {
+    const char* name;
+    const char* hint;
+    const char* icon;
+  };
+  const LayoutButton layouts[] = {{"btCascade", "Cascade", "cascade"},
+                                  {"btHorizon", "Vertical", "tilevertical"},
+                                  {"btVertical", "Horizontal", "tilehorizontal"}};
+  for (const LayoutButton& l : layouts) {
+    QToolButton* b = button(l.name, QString::fromLatin1(l.hint), l.icon);
+    b->setCheckable(true);
+    const auto layout = static_cast<core::window::ViewerLayout>(m_layoutButtons.size() + 1);
+    connect(b, &QToolButton::clicked, this, [this, layout](bool down) {
+      setViewerLayout(down ? layout : core::window::ViewerLayout::kDocked);
+    });
+    m_layoutButtons << b;
+  }
   m_lblReadOnly = new QLabel(QStringLiteral("Read Only"), m_topBar);
   m_lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
   m_lblReadOnly->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -269,11 +371,31 @@ void TesoForm::buildTopBar() {
   connect(right, &QToolButton::clicked, this, &TesoForm::btRightClick);
   connect(save, &QToolButton::clicked, this, &TesoForm::btSaveClick);
   connect(outline, &QToolButton::clicked, this, &TesoForm::toggleOutlinePane);
+  connect(m_btBrief, &QToolButton::clicked, this, [this] { btBriefClick(); });
+  connect(m_btAttachment, &QToolButton::clicked, this, [this] {
+    toggleAttachments();
+    m_btAttachment->setChecked(attachmentsVisible());
+  });
   connect(close, &QToolButton::clicked, this, [this] { emit closeRequested(this); });
 }
 
 void TesoForm::buildContentPanel() {
-  auto* panel = new QWidget(m_splitter);
+  // The note pane above the view, the attachment list below it.
+  m_rightSplitter = new QSplitter(Qt::Vertical, m_splitter);
+  m_rightSplitter->setObjectName(QStringLiteral("pnlRight"));
+  m_brief = new BriefPane(m_rightSplitter);
+  m_brief->hide();
+  m_brief->installEventFilter(this);
+  m_rightSplitter->addWidget(m_brief);
+  m_views = new QStackedWidget(m_rightSplitter);
+  m_views->setObjectName(QStringLiteral("mPnl"));
+  m_rightSplitter->addWidget(m_views);
+  m_rightSplitter->setStretchFactor(0, 0);
+  m_rightSplitter->setStretchFactor(1, 1);
+  m_rightSplitter->setSizes({120, 500});
+
+  auto* panel = new QWidget(m_views);
+  m_infoPage = panel;
   panel->setObjectName(QStringLiteral("pnlContent"));
   panel->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(panel);
@@ -290,7 +412,8 @@ void TesoForm::buildContentPanel() {
   layout->addWidget(m_contentTitle);
   layout->addWidget(m_contentNote);
   layout->addStretch(1);
-  m_splitter->addWidget(panel);
+  m_views->addWidget(panel);
+  m_splitter->addWidget(m_rightSplitter);
 }
 
 void TesoForm::buildMenus() {
@@ -356,7 +479,11 @@ void TesoForm::buildMenus() {
   m_pmEdit = new QMenu(this);
   m_pmEdit->setObjectName(QStringLiteral("pmEdit"));
   add(m_pmEdit, QStringLiteral("EditWithAssociated"),
-      QStringLiteral("Edit with associated program"), {}, false);
+      QStringLiteral("Edit with associated program"), [this] {
+        if (m_outsidePanel && shownView() == m_outsidePanel) m_outsidePanel->btViewDataClick();
+      });
+  QMenu* specified = m_pmEdit->addMenu(QStringLiteral("Edit With Specified Editor"));
+  specified->setObjectName(QStringLiteral("EditWithSpecified"));
   add(m_pmEdit, QStringLiteral("ItemInformation"), QStringLiteral("Current Item Infomation"),
       [this] { showItemInformation(); });
   m_pmEdit->addSeparator();
@@ -379,11 +506,17 @@ void TesoForm::buildMenus() {
   add(m_pmEdit, QStringLiteral("MoveSelectionTo"), QStringLiteral("Move Selection to ..."), {},
       false);
   m_pmEdit->addSeparator();
-  add(m_pmEdit, QStringLiteral("QuickTitle"), QStringLiteral("Quick title"), {}, false);
+  add(m_pmEdit, QStringLiteral("QuickTitle"), QStringLiteral("Quick title"),
+      [this] { quickTitle(); });
   add(m_pmEdit, QStringLiteral("TimestampTitle"), QStringLiteral("Timestamp title"),
       [this] { timestampTitle(); });
-  add(m_pmEdit, QStringLiteral("ApplyCategories"), QStringLiteral("Apply Custom Categories"), {},
-      false);
+  add(m_pmEdit, QStringLiteral("ApplyCategories"), QStringLiteral("Apply Custom Categories"),
+      [this] {
+        if (m_lists) m_lists->N11Click();
+      });
+  add(m_pmEdit, QStringLiteral("NewCategory"), QStringLiteral("New Custom Category"), [this] {
+    if (m_lists) m_lists->N7Click();
+  });
   connect(m_pmEdit, &QMenu::aboutToShow, this, &TesoForm::updateItemMenu);
 
   m_pmOrganize = new QMenu(QStringLiteral("Outline"), this);
@@ -434,17 +567,46 @@ void TesoForm::buildMenus() {
   }
   m_pmExport = new QMenu(QStringLiteral("Export"), this);
   m_pmExport->setObjectName(QStringLiteral("pmExport"));
-  for (const char* caption :
-       {"Export Branch to Folder ...", "Export as Text ...", "Export as Rich Text ...",
-        "Export as HTML ...", "Export Branch as Database ...", "Export as EXE Database ..."}) {
+  for (const char* caption : {"Export Branch to Folder ...", "Export as Text ...",
+                              "Export as Rich Text ...", "Export as HTML ...",
+                              "Export Branch as Database ..."}) {
     add(m_pmExport, QString::fromLatin1(caption), QString::fromLatin1(caption), {}, false);
   }
+  m_pmExport->addSeparator();
+  add(m_pmExport, QStringLiteral("ExportBranchToExe"),
+      QStringLiteral("Export Branch To An EXE Database ..."), [this] { exportBranchToExe(); });
+  add(m_pmExport, QStringLiteral("ExportDatabaseToExe"),
+      QStringLiteral("Export Database To An EXE Database ..."), [this] { exportDatabaseToExe(); });
+  connect(m_pmExport, &QMenu::aboutToShow, this, [this] {
+    Node* node = selectedNode();
+    m_actions.value(QStringLiteral("ExportBranchToExe"))
+        ->setEnabled(m_editor && node && node->HasChildren());
+    m_actions.value(QStringLiteral("ExportDatabaseToExe"))->setEnabled(m_editor && !readOnly());
+  });
+  // The attachment commands of the item shown; the list's own menu holds
+  // the rest.
   m_pmAttachment = new QMenu(QStringLiteral("Attachment"), this);
   m_pmAttachment->setObjectName(QStringLiteral("pmAttachment"));
-  for (const char* caption :
-       {"Add Attachment ...", "Open Attachment", "Save Attachment As ...", "Delete Attachment"}) {
-    add(m_pmAttachment, QString::fromLatin1(caption), QString::fromLatin1(caption), {}, false);
+  struct AttachmentCommand {
+    const char* caption;
+    void (AttachmentListView::*command)();
+  };
+  const AttachmentCommand attachmentCommands[] = {
+      {"Add Attachment ...", &AttachmentListView::atAddItemClick},
+      {"Open Attachment", &AttachmentListView::OpenWithDefaultProgramme1Click},
+      {"Save Attachment As ...", &AttachmentListView::atSaveAsItemClick},
+      {"Delete Attachment", &AttachmentListView::atDelItemClick},
+  };
+  for (const AttachmentCommand& a : attachmentCommands) {
+    add(m_pmAttachment, QString::fromLatin1(a.caption), QString::fromLatin1(a.caption),
+        [this, command = a.command] {
+          if (!m_lists) return;
+          AttachmentListView* view = m_lists->attachmentView();
+          if (view->isHidden()) view->setListVisible(true);
+          (view->*command)();
+        });
   }
+  for (QAction* action : m_pmAttachment->actions()) action->setEnabled(false);
 }
 
 // ---- State -------------------------------------------------------------
@@ -456,7 +618,6 @@ TesoForm::Node* TesoForm::selectedNode() const {
 }
 
 void TesoForm::selectNode(Node* node) {
-  m_programmaticSelection = true;
   const QModelIndex index = m_model->indexFor(node);
   if (index.isValid()) {
     m_treeView->setCurrentIndex(index);
@@ -465,7 +626,6 @@ void TesoForm::selectNode(Node* node) {
     m_treeView->selectionModel()->clearSelection();
     m_treeView->setCurrentIndex(QModelIndex());
   }
-  m_programmaticSelection = false;
   updateContentPanel();
 }
 
@@ -551,19 +711,21 @@ void TesoForm::focusInEvent(QFocusEvent* event) {
 
 bool TesoForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_treeView && event->type() == QEvent::FocusIn) emit activated(this);
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    // A pane shown for the first time gets a share of its splitter.
+    auto* pane = static_cast<QWidget*>(watched);
+    if (auto* splitter = qobject_cast<QSplitter*>(pane->parentWidget())) giveRoom(splitter, pane);
+  }
   return QWidget::eventFilter(watched, event);
 }
 
 void TesoForm::currentNodeChanged() {
-  updateContentPanel();
-  if (m_programmaticSelection || !m_editor) return;
-  Node* node = selectedNode();
-  if (node && node == core::database::FindRecycleBin(m_session->store(), m_session->tree())) {
-    // Selecting the bin opens its dialog once the selection has settled.
-    QTimer::singleShot(0, this, [this, node] {
-      if (m_opened && selectedNode() == node) showRecycleBin();
-    });
+  if (!m_editor) {
+    updateContentPanel();
+    return;
   }
+  TreeViewChange(m_model->nodeFor(m_treeView->currentIndex()));
+  updateContentPanel();
 }
 
 void TesoForm::updateContentPanel() {
@@ -613,6 +775,9 @@ void TesoForm::updateItemMenu() {
     textLike = extensions.find(core::util::ToLowerAscii(record.extension())) != std::string::npos;
   }
   m_actions.value(QStringLiteral("TimestampTitle"))->setEnabled(textLike);
+  m_actions.value(QStringLiteral("QuickTitle"))->setEnabled(selected && currentEditor());
+  m_actions.value(QStringLiteral("EditWithAssociated"))
+      ->setEnabled(m_outsidePanel && shownView() == m_outsidePanel);
 }
 
 void TesoForm::updateOrganizeMenu() {
@@ -859,6 +1024,10 @@ void TesoForm::showItemInformation() {
 
 void TesoForm::optimizeForSize() {
   if (!m_editor || readOnly()) return;
+  // Compaction moves every record: what the views hold is written first
+  // and the item shown is read again afterwards.
+  SaveAndCloseViewers();
+  if (m_lists) m_lists->beforeCompaction();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   core::database::CompactResult result;
   changeTree([&] {
@@ -868,6 +1037,8 @@ void TesoForm::optimizeForSize() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   });
   QApplication::restoreOverrideCursor();
+  if (m_lists) m_lists->afterCompaction();
+  TreeViewChange(selectedNode());
   if (result.ok()) {
     m_model->iconsChanged();
     playSound();
@@ -883,6 +1054,7 @@ void TesoForm::backupDatabase() {
 void TesoForm::mergeIndexIntoDatabase() {
   if (!m_editor || readOnly()) return;
   // What is pending in the window goes into the file first.
+  SavePendingLists();
   m_editor->Save();
   const auto result = core::database::MergeIndexIntoDatabase(
       m_session->store(), m_session->index_dir(), m_session->database_id());

@@ -19,20 +19,31 @@
 #include "core/database/database_session.h"
 #include "core/database/icon_names.h"
 #include "core/database/item_operations.h"
+#include "core/window/viewer_layout.h"
+
+namespace core::window {
+class ViewingProtocol;
+}
 
 class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QStackedWidget;
 class QToolButton;
 
 namespace ui {
 
+class BriefPane;
+class GuardedSelectionModel;
 class IconLibrary;
 class ItemTreeModel;
 class ItemTreeView;
+class OutsideProgramPanel;
 class QtPrompter;
+class TedForm;
 class WindowHost;
+class WindowLists;
 
 class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   Q_OBJECT
@@ -49,9 +60,13 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   // window registers itself with its host; on failure it stays empty and the
   // caller discards it.
   bool openDatabase();
-  // The closing sequence (pending lists, tree index, history snapshot,
-  // automatic backup) and the release of the file. Safe to call twice.
+  // The closing sequence (open editors, note, pending lists, tree index,
+  // history snapshot, automatic backup, temporary files) and the release of
+  // the file. Safe to call twice.
   void closeDatabase();
+  // A close request is refused while a file handed to an outside program
+  // has changed but cannot be read back (the program still holds it).
+  bool canClose();
 
   bool isOpen() const;
   QString path() const { return m_path; }
@@ -80,6 +95,40 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   // Writes the tree index now (tab switches, before another database opens).
   bool saveTree();
   bool outlinePaneVisible() const;
+
+  // ---- Viewing (the right side) ----
+  // The viewing state: the outside file, temporary files, recently visited.
+  core::window::ViewingProtocol* viewing() { return m_viewing.get(); }
+  // The rich text editor shown in the right side (null when the item shown
+  // is not a text item); editors() adds pinned and floating ones.
+  TedForm* currentEditor() const;
+  QList<TedForm*> editors() const;
+  OutsideProgramPanel* outsidePanel() const { return m_outsidePanel; }
+  // The view on top of the right side: an editor, the outside-program
+  // panel, or the information page.
+  QWidget* shownView() const;
+  BriefPane* briefPane() const { return m_brief; }
+  WindowLists* lists() const { return m_lists; }
+  bool briefVisible() const;
+  void setBriefVisible(bool visible);
+  void btBriefClick();
+  // The three layout buttons: kDocked releases the one that is down.
+  void setViewerLayout(core::window::ViewerLayout layout);
+  core::window::ViewerLayout viewerLayout() const { return m_layout; }
+  // A recently visited entry was chosen (its absolute index and title).
+  void N4Click(int64_t absoluteIndex, const std::string& title);
+  // "Quick title": the open editor's proposal becomes the selected item's
+  // title.
+  void quickTitle();
+  // The attachment list and the left bottom pane (View menu).
+  void toggleAttachments();
+  bool attachmentsVisible() const;
+  void toggleLeftBottomPane();
+  bool leftBottomPaneVisible() const;
+  // "Export Database To An EXE Database ..." and "Export Branch To An EXE
+  // Database ...": target empty asks with the save dialog.
+  bool exportDatabaseToExe(const QString& target = QString());
+  bool exportBranchToExe(const QString& target = QString());
 
   // The menus the main window shows from its menu bar.
   QMenu* organizeMenu() const { return m_pmOrganize; }
@@ -143,11 +192,13 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   void treeClipboardRequested(TesoForm* form, bool copy);
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class Pictures;
+  class EditorLink;
 
   void buildTopBar();
   void buildMenus();
@@ -157,12 +208,39 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   void updateOrganizeMenu();
   void showContextMenu(const QPoint& globalPos, bool onSelected);
   void currentNodeChanged();
+  // The selection protocol: what must pass and be saved before the
+  // selection leaves the item shown (false keeps it), and what is loaded
+  // when it arrives.
+  bool TreeViewChanging(Node* to);
+  void TreeViewChange(Node* node);
+  // The viewers of the item shown let it go: unpinned editors close (with
+  // their question), pinned ones stay when keepPinned.
+  void closeEditors(bool keepPinned);
+  void saveBrief();
+  void loadBrief();
+  void DoLoadData(const std::string& extension);
+  void showOutsidePanel(const std::string& extension);
+  void showInfoPage();
+  TedForm* openEditor();
+  void arrangeViewers();
+  void buildViewing();
+  void updateAttachmentButton(bool hasAttachments);
+  bool isRecycleBin(const Node* node);
+  bool exportToExe(const QString& target, bool branch);
   void updateContentPanel();
   bool renameNode(Node* node, const std::string& title);
   std::pair<int, int> nodeImages(const Node* node);
   void hideProgress();
 
   // TreeWindowHooks
+  void SavePendingLists() override;
+  void SaveViewers() override;
+  void SaveAndCloseViewers() override;
+  void ForgetVisited(const Node& node) override;
+  void CategoryDeleted(const std::string& title) override;
+  void CategoryRenamed(const std::string& oldTitle, const std::string& newTitle) override;
+  bool AddToShownCategory(const Node& item, const Node& category) override;
+  std::optional<std::string> EditorTitle(int maxChars) override;
   void TreeLeftWithOneNode() override;
 
   WindowHost* m_host;
@@ -172,8 +250,9 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   std::unique_ptr<Pictures> m_pictures;
   std::unique_ptr<core::database::IconNames> m_iconNames;
   std::unique_ptr<core::database::TreeEditor> m_editor;
+  std::unique_ptr<core::window::ViewingProtocol> m_viewing;
+  std::unique_ptr<EditorLink> m_editorLink;
   bool m_opened = false;
-  bool m_programmaticSelection = false;
 
   ItemTreeModel* m_model = nullptr;
   ItemTreeView* m_treeView = nullptr;
@@ -183,6 +262,22 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   QLabel* m_lblReadOnly = nullptr;
   QLabel* m_contentTitle = nullptr;
   QLabel* m_contentNote = nullptr;
+  GuardedSelectionModel* m_selection = nullptr;
+  QSplitter* m_leftSplitter = nullptr;
+  QSplitter* m_rightSplitter = nullptr;
+  QStackedWidget* m_views = nullptr;
+  QWidget* m_infoPage = nullptr;
+  OutsideProgramPanel* m_outsidePanel = nullptr;
+  BriefPane* m_brief = nullptr;
+  WindowLists* m_lists = nullptr;
+  QList<QPointer<TedForm>> m_editors;
+  // The item shown on the right side; null when none.
+  Node* m_shownNode = nullptr;
+  bool m_leaving = false;
+  core::window::ViewerLayout m_layout = core::window::ViewerLayout::kDocked;
+  QToolButton* m_btBrief = nullptr;
+  QToolButton* m_btAttachment = nullptr;
+  QList<QToolButton*> m_layoutButtons;
   QToolButton* m_btNewNode = nullptr;
   QToolButton* m_btSub = nullptr;
   QList<QToolButton*> m_editButtons;

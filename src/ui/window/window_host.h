@@ -41,6 +41,8 @@ class WindowHost {
   // The window is closing: a tree clipboard taken from it is forgotten and
   // it stops being the active window.
   virtual void databaseWindowClosing(TesoForm* form) = 0;
+  // True while a node waits in the tree clipboard to be pasted.
+  virtual bool hasTreeClipboard() const { return false; }
 };
 
 }  // namespace ui

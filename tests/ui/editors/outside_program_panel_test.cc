@@ -106,8 +106,8 @@ void OutsideProgramPanelTest::noAssociation_disablesTheButtonAndSaysSo() {
   m_panel->showFor("Talk", ".ppt", "db");
   QVERIFY(!m_panel->associatedButton()->isEnabled());
   QVERIFY(m_panel->specifiedButton()->isEnabled());
-  QCOMPARE(m_prompter.informed.size(), size_t{1});
-  QCOMPARE(m_prompter.informed[0], std::string(core::window::kNoAssociatedProgram));
+  QVERIFY(m_prompter.informed.empty());
+  QCOMPARE(m_panel->hintLabel()->text(), QString::fromLatin1(core::window::kNoAssociatedProgram));
   m_panel->btViewDataClick();
   QVERIFY(m_shell.calls.empty());
 }

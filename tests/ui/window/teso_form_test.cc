@@ -163,8 +163,11 @@ class TesoFormTest : public QObject {
     form->btLeftClick();  // back as the last top-level item
     QCOMPARE(topTitles(form), QStringLiteral("Custom Categories,A,B,C"));
     QCOMPARE(form->selectedNode(), findNode(form, "C"));
-    // The recycle bin cannot be moved: the error sound.
+    // The selection never rests on the (empty) recycle bin.
     form->selectNode(findNode(form, "Recycle Bin"));
+    QCOMPARE(form->selectedNode(), findNode(form, "C"));
+    // The categories root cannot be moved: the error sound.
+    form->selectNode(findNode(form, "Custom Categories"));
     form->btRightClick();
     QCOMPARE(feedback_->count(QStringLiteral("error.wav")), 1);
     QVERIFY(form->treeChanged());

@@ -81,7 +81,6 @@ class WindowListsTest : public QObject {
   }
 
   void cleanup() {
-    panel_.reset();
     main_->close();
     main_.reset();
     QVERIFY2(driver_->unexpected.isEmpty(), qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
@@ -108,8 +107,8 @@ class WindowListsTest : public QObject {
     QCOMPARE(view->listView()->topLevelItem(1)->text(1), QStringLiteral(".bin"));
 
     // Rename the second in place.
-    QApplication::setActiveWindow(panel_.get());
-    QVERIFY(QTest::qWaitForWindowActive(panel_.get()));
+    QApplication::setActiveWindow(main_.get());
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
     view->listView()->setCurrentItem(view->listView()->topLevelItem(1));
     view->Rename1Click();
     QLineEdit* editor = nullptr;
@@ -120,7 +119,9 @@ class WindowListsTest : public QObject {
     QCOMPARE(view->list().rows()[1].name, std::string("renamed"));
     QVERIFY(view->list().changed());
 
-    // Save it out as proposed (display name + type) and compare the bytes.
+    // Save it out as proposed (display name + type, in the remembered
+    // folder) and compare the bytes.
+    QVERIFY(core::util::RememberFolder(first.toStdString()));
     view->listView()->setCurrentItem(view->listView()->topLevelItem(1));
     QString out;
     driver_->expectDialog(QStringLiteral("SaveDialog"), [&](QDialog* d) {
@@ -262,17 +263,10 @@ class WindowListsTest : public QObject {
     return bindLists(form);
   }
 
-  // The lists as the database window lays them out: the pane below the
-  // tree, the attachment list below the content.
+  // The lists of the database window: the pane below the tree, the
+  // attachment list below the content.
   TesoForm* bindLists(TesoForm* form) {
-    lists_ = new ui::WindowLists(form);
-    lists_->bindToSelection();
-    panel_ = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(panel_.get());
-    layout->addWidget(lists_->leftBottomPane());
-    layout->addWidget(lists_->attachmentView());
-    panel_->resize(600, 800);
-    panel_->show();
+    lists_ = form->lists();
     return form;
   }
 
@@ -286,9 +280,8 @@ class WindowListsTest : public QObject {
 
   // What the window's close does for the lists, then the close itself.
   void closeAndCheck(TesoForm* form) {
+    // Closing writes what the lists hold.
     const QString path = form->path();
-    lists_->savePendingLists();
-    panel_.reset();
     main_->action(QStringLiteral("Close"))->trigger();
     QTRY_COMPARE(main_->tabs()->count(), 0);
     QCOMPARE(testing_ui::qvnbCheck(path), QString());
@@ -299,7 +292,6 @@ class WindowListsTest : public QObject {
   std::unique_ptr<testing_ui::Feedback> feedback_;
   std::unique_ptr<TMainForm> main_;
   ui::WindowLists* lists_ = nullptr;
-  std::unique_ptr<QWidget> panel_;
 };
 
 QTEST_MAIN(WindowListsTest)

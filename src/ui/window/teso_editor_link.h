@@ -1,0 +1,68 @@
+// teso_editor_link.h
+//
+// What the rich text editors of a database window ask of it: item titles
+// for links, selecting the item a link names, the database's path and
+// read-only mode. Private to the database window's sources.
+
+#ifndef QV_UI_WINDOW_TESO_EDITOR_LINK_H_
+#define QV_UI_WINDOW_TESO_EDITOR_LINK_H_
+
+#include <QPointer>
+#include <QTimer>
+
+#include "ui/editors/editor_host.h"
+#include "ui/window/teso_form.h"
+
+namespace ui {
+
+// The first node in tree order with this item ID; null when none.
+inline TesoForm::Node* findItemNode(core::database::ItemTree& tree, int64_t itemId) {
+  TesoForm::Node* found = nullptr;
+  tree.ForEach([&](TesoForm::Node* node) {
+    if (node->item_id != itemId) return true;
+    found = node;
+    return false;
+  });
+  return found;
+}
+
+// What the rich text editors ask of their database window.
+class TesoForm::EditorLink final : public EditorHost {
+ public:
+  explicit EditorLink(TesoForm* form) : m_form(form) {}
+
+  std::optional<std::string> titleOfItem(int64_t itemId) override {
+    Node* node = findItemNode(m_form->m_session->tree(), itemId);
+    if (!node) return std::nullopt;
+    return node->title;
+  }
+
+  bool selectItem(int64_t itemId) override {
+    if (!findItemNode(m_form->m_session->tree(), itemId)) return false;
+    // The editor asking may close on the way: select once it has returned.
+    QPointer<TesoForm> form = m_form;
+    QTimer::singleShot(0, m_form, [form, itemId] {
+      if (!form || !form->m_opened) return;
+      if (Node* node = findItemNode(form->m_session->tree(), itemId)) form->selectNode(node);
+    });
+    return true;
+  }
+
+  std::string databasePath() override { return m_form->m_path.toStdString(); }
+
+  bool readOnly() override { return m_form->readOnly(); }
+
+  void editorClosed() override {
+    QPointer<TesoForm> form = m_form;
+    QTimer::singleShot(0, m_form, [form] {
+      if (form && !form->shownView()) form->showInfoPage();
+    });
+  }
+
+ private:
+  TesoForm* m_form;
+};
+
+}  // namespace ui
+
+#endif  // QV_UI_WINDOW_TESO_EDITOR_LINK_H_

@@ -1,0 +1,350 @@
+// teso_viewing.cc
+//
+// The database window's right side: the selection protocol that verifies
+// and saves the item being left and loads the item arriving, the views
+// (rich text editors, the outside-program panel, the information page),
+// the note pane, the layout buttons and the recently visited list.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/storage/teso.h"
+#include "core/window/item_kind.h"
+#include "core/window/viewing_protocol.h"
+#include "ui/editors/editor_host.h"
+#include "ui/editors/outside_program_panel.h"
+#include "ui/editors/ted_form.h"
+#include "ui/window/attachment_list.h"
+#include "ui/window/brief_pane.h"
+#include "ui/window/common_dialogs.h"
+#include "ui/window/item_tree_model.h"
+#include "ui/window/item_tree_view.h"
+#include "ui/window/qt_prompter.h"
+#include "ui/window/teso_editor_link.h"
+#include "ui/window/teso_form.h"
+#include "ui/window/window_host.h"
+#include "ui/window/window_lists.h"
+
+namespace ui {
+
+using core::storage::TESO;
+using core::window::ItemKind;
+using core::window::ViewerLayout;
+
+// ---- Building ----------------------------------------------------------
+
+void TesoForm::buildViewing() {
+  m_editorLink = std::make_unique<EditorLink>(this);
+  m_viewing = std::make_unique<core::window::ViewingProtocol>(m_session->store(), *m_prompter);
+  m_outsidePanel = new OutsideProgramPanel(*m_viewing, m_session->store(), *m_prompter, m_views);
+  m_outsidePanel->setObjectName(QStringLiteral("dPnl"));
+  m_views->addWidget(m_outsidePanel);
+  QMenu* specified = m_pmEdit->findChild<QMenu*>(QStringLiteral("EditWithSpecified"));
+  if (specified) {
+    connect(specified, &QMenu::aboutToShow, this, [this, specified] {
+      specified->clear();
+      for (QAction* action : m_outsidePanel->programsMenu()->actions()) {
+        specified->addAction(action);
+      }
+    });
+  }
+}
+
+// ---- Views -------------------------------------------------------------
+
+TedForm* TesoForm::currentEditor() const {
+  return qobject_cast<TedForm*>(m_views->currentWidget());
+}
+
+QList<TedForm*> TesoForm::editors() const {
+  QList<TedForm*> out;
+  for (const QPointer<TedForm>& editor : m_editors) {
+    if (editor) out << editor.data();
+  }
+  return out;
+}
+
+QWidget* TesoForm::shownView() const {
+  QWidget* view = m_views->currentWidget();
+  if (view == m_infoPage) return nullptr;
+  if (view == m_outsidePanel && m_outsidePanel->isHidden()) return nullptr;
+  return view;
+}
+
+void TesoForm::showInfoPage() {
+  m_views->setCurrentWidget(m_infoPage);
+  updateContentPanel();
+}
+
+void TesoForm::showOutsidePanel(const std::string& extension) {
+  core::storage::ItemRecord& record = m_session->store().item(TESO::Slot::kCurrent);
+  const std::string title = m_shownNode ? m_shownNode->title : std::string();
+  m_views->setCurrentWidget(m_outsidePanel);
+  m_outsidePanel->showFor(title, extension.empty() ? record.extension() : extension,
+                          fileTitle().toStdString());
+}
+
+TedForm* TesoForm::openEditor() {
+  auto* editor = new TedForm(m_session->store(), *m_prompter, m_editorLink.get(), m_views);
+  editor->setObjectName(QStringLiteral("TedForm"));
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  editor->setWindowTitle(QStringLiteral("Quillvane - %1 - %2")
+                             .arg(m_path, QString::fromStdString(m_shownNode->title)));
+  m_editors << editor;
+  connect(editor, &QObject::destroyed, this, [this] {
+    m_editors.removeAll(nullptr);
+    if (!m_opened) return;
+    QTimer::singleShot(0, this, [this] {
+      if (m_opened && !shownView()) showInfoPage();
+    });
+  });
+  m_views->addWidget(editor);
+  m_views->setCurrentWidget(editor);
+  // Loaded now, so the item is on the screen when the selection settles.
+  editor->loadItem();
+  editor->editor()->setReadOnly(readOnly());
+  return editor;
+}
+
+void TesoForm::closeEditors(bool keepPinned) {
+  for (TedForm* editor : editors()) {
+    if (keepPinned && editor->isPinned()) continue;
+    // Closing asks to store a changed text and frees the editor.
+    editor->close();
+    m_views->removeWidget(editor);
+    m_editors.removeAll(editor);
+  }
+}
+
+void TesoForm::DoLoadData(const std::string& extension) {
+  switch (core::window::GetItemKind(extension)) {
+    case ItemKind::kText:
+      openEditor();
+      break;
+    default:
+      // Web pages, pictures and Office documents open in outside programs
+      // until the program has their viewers.
+      showOutsidePanel(extension);
+      return;
+  }
+  if (m_layout != ViewerLayout::kDocked) arrangeViewers();
+}
+
+// ---- The note ----------------------------------------------------------
+
+bool TesoForm::briefVisible() const { return m_brief && !m_brief->isHidden(); }
+
+void TesoForm::setBriefVisible(bool visible) {
+  m_brief->setVisible(visible);
+  m_btBrief->setChecked(visible);
+  if (visible) m_brief->editor()->setFocus();
+}
+
+void TesoForm::btBriefClick() {
+  if (!m_opened) return;
+  setBriefVisible(!briefVisible());
+}
+
+void TesoForm::saveBrief() {
+  if (!briefVisible() && !m_brief->isModified()) return;
+  m_brief->hide();
+  m_btBrief->setChecked(false);
+  // Only a changed note is written: writing the same text again would
+  // only add a block to the file.
+  if (m_brief->isModified() && !readOnly()) {
+    if (!m_viewing->SaveBrief(m_brief->hasText() ? m_brief->rtf() : std::string())) {
+      showError(QStringLiteral("Operation failure"));
+    }
+  }
+  m_brief->clear();
+}
+
+void TesoForm::loadBrief() {
+  m_brief->clear();
+  const core::storage::ItemRecord& record = m_session->store().item(TESO::Slot::kCurrent);
+  if (record.brief_size() == 0) return;
+  std::string rtf;
+  if (!m_session->store().ReadBlock(record.brief_offset(), record.brief_size(), true, &rtf)) return;
+  m_brief->load(rtf);
+  setBriefVisible(true);
+  m_treeView->setFocus();
+}
+
+// ---- The selection protocol --------------------------------------------
+
+bool TesoForm::isRecycleBin(const Node* node) {
+  return node && node == core::database::FindRecycleBin(m_session->store(), m_session->tree());
+}
+
+bool TesoForm::TreeViewChanging(Node* to) {
+  if (!m_opened || !m_viewing || m_leaving) return true;
+  // The file handed to an outside program comes back first; the item
+  // arriving may ask for its password.
+  if (!m_viewing->CanLeaveFor(to ? to->offset : 0)) return false;
+  if (isRecycleBin(to)) {
+    // The selection never rests on the bin: a bin holding items opens its
+    // dialog instead.
+    core::storage::ItemRecord bin;
+    if (m_session->store().ReadItemInto(&bin, to->offset) && bin.content_offset() != 0) {
+      QTimer::singleShot(0, this, [this] {
+        if (m_opened) showRecycleBin();
+      });
+    }
+    return false;
+  }
+  m_leaving = true;
+  // Editors store their text before the lists and the note write the same
+  // record, so each write starts from what the one before left.
+  closeEditors(true);
+  if (m_lists) m_lists->itemLeaving();
+  saveBrief();
+  m_shownNode = nullptr;
+  m_leaving = false;
+  return true;
+}
+
+void TesoForm::TreeViewChange(Node* node) {
+  if (!m_opened || !m_viewing) return;
+  m_outsidePanel->hide();
+  TESO& store = m_session->store();
+  if (!node) {
+    m_shownNode = nullptr;
+    if (m_lists) m_lists->itemShown(nullptr);
+    showInfoPage();
+    return;
+  }
+  auto& tree = m_session->tree();
+  m_viewing->recent().Visit(node->title, tree.AbsoluteIndex(node));
+  int32_t replaced = 0;
+  if (node->offset <= 0 || !m_viewing->Arrive(node->offset, &replaced)) {
+    store.item(TESO::Slot::kCurrent).Clear();
+    m_shownNode = node;
+    if (m_lists) m_lists->itemShown(nullptr);
+    showInfoPage();
+    return;
+  }
+  if (replaced != 0) {
+    // A damaged record was replaced by a fresh one: the node follows it.
+    node->offset = replaced;
+    node->item_id = store.item(TESO::Slot::kCurrent).item_id();
+    store.set_tree_changed(true);
+  }
+  m_shownNode = node;
+  if (m_lists) m_lists->itemShown(node);
+  loadBrief();
+  const core::storage::ItemRecord& record = store.item(TESO::Slot::kCurrent);
+  if (node->item_id == 0 || record.is_category() || record.is_recycle_bin()) {
+    showInfoPage();
+    return;
+  }
+  DoLoadData(core::window::LowerExtension(record.extension()));
+  if (m_host && m_host->hasTreeClipboard()) {
+    QTimer::singleShot(280, m_treeView, [this] { m_treeView->setFocus(); });
+  }
+}
+
+void TesoForm::N4Click(int64_t absoluteIndex, const std::string& title) {
+  Node* node = m_session->tree().NodeAt(static_cast<int>(absoluteIndex));
+  if (node && node == selectedNode()) return beep();
+  if (node && node->title == title) selectNode(node);
+}
+
+void TesoForm::quickTitle() {
+  if (!m_editor || readOnly()) return;
+  Node* node = selectedNode();
+  if (!node) return beep();
+  const core::database::EditResult result = m_editor->QuickTitle(node);
+  m_model->nodeChanged(node);
+  updateContentPanel();
+  reportResult(result);
+}
+
+// ---- Layout buttons ----------------------------------------------------
+
+void TesoForm::setViewerLayout(ViewerLayout layout) {
+  m_layout = layout;
+  for (int i = 0; i < m_layoutButtons.size(); ++i) {
+    m_layoutButtons[i]->setChecked(static_cast<int>(layout) == i + 1);
+  }
+  arrangeViewers();
+}
+
+void TesoForm::arrangeViewers() {
+  const QList<TedForm*> windows = editors();
+  if (m_layout == ViewerLayout::kDocked) {
+    // Back into the right side, without border, filling it.
+    for (TedForm* editor : windows) {
+      if (!editor->isWindow()) continue;
+      editor->setParent(m_views, Qt::Widget);
+      m_views->addWidget(editor);
+    }
+    if (TedForm* last = windows.isEmpty() ? nullptr : windows.last()) {
+      m_views->setCurrentWidget(last);
+      last->show();
+    }
+    return;
+  }
+  const QRect area(m_views->mapToGlobal(QPoint(0, 0)), m_views->size());
+  const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2;
+  const auto rects = core::window::ArrangeViewers(
+      m_layout, static_cast<int>(windows.size()),
+      {area.x(), area.y(), area.width(), area.height()}, caption);
+  for (int i = 0; i < windows.size(); ++i) {
+    TedForm* editor = windows[i];
+    if (!editor->isWindow()) {
+      m_views->removeWidget(editor);
+      editor->setParent(this, Qt::Tool | Qt::WindowStaysOnTopHint);
+    }
+    editor->setGeometry(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    editor->show();
+  }
+  if (!shownView()) showInfoPage();
+}
+
+void TesoForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_layout != ViewerLayout::kDocked && !editors().isEmpty()) arrangeViewers();
+}
+
+// ---- Window hooks ------------------------------------------------------
+
+void TesoForm::SaveViewers() {
+  // Save presses each editor's Save button: its working copy.
+  for (TedForm* editor : editors()) editor->save();
+}
+
+void TesoForm::SaveAndCloseViewers() {
+  m_leaving = true;
+  closeEditors(false);
+  if (m_lists) m_lists->itemLeaving();
+  saveBrief();
+  m_shownNode = nullptr;
+  m_leaving = false;
+  showInfoPage();
+}
+
+void TesoForm::ForgetVisited(const Node& node) {
+  if (m_viewing) m_viewing->recent().Remove(m_session->tree().AbsoluteIndex(&node));
+}
+
+std::optional<std::string> TesoForm::EditorTitle(int maxChars) {
+  TedForm* editor = currentEditor();
+  if (!editor) return std::nullopt;
+  QString title = editor->quickTitle();
+  if (maxChars > 0) title = title.left(maxChars);
+  return title.toStdString();
+}
+
+bool TesoForm::canClose() {
+  if (!m_opened || !m_viewing) return true;
+  return m_viewing->CheckExternalFile();
+}
+
+}  // namespace ui
