@@ -240,7 +240,10 @@ void TedForm::commit() {
   // The store writes through its work slot; the editor keeps its own copy
   // of the record, which may no longer be the current one.
   core::storage::ItemRecord& work = m_store.item(TESO::Slot::kWork);
-  work = m_record;
+  // The record as it is in the file now: the note, the attachment list or
+  // the title may have been written since the text was loaded, and only
+  // the content and the caret are the editor's to change.
+  if (!m_store.ReadItemInto(&work, m_record.own_offset())) work = m_record;
   if (!m_editor->toPlainText().isEmpty()) {
     const std::string rtf = documentRtf();
     m_editor->document()->setModified(false);

@@ -33,6 +33,7 @@
 #include "core/util/shell_helpers.h"
 #include "core/util/system_info.h"
 #include "ui/editors/ted_form.h"
+#include "ui/editors/ted_ruler.h"
 #include "ui/shell/new_database_form.h"
 #include "ui/shell/setting_form.h"
 #include "ui/window/common_dialogs.h"
@@ -162,7 +163,8 @@ void TMainForm::buildActions() {
              nullptr, [this] {
                if (TesoForm* form = needsWindow()) form->optimizeForSize();
              });
-  addUnavailable(QStringLiteral("PrintEditor"), QStringLiteral("Text Present In The  RTF Editor"));
+  addCommand(QStringLiteral("PrintEditor"), QStringLiteral("Text Present In The  RTF Editor"), {},
+             nullptr, [this] { editorAction("btPrint"); });
   addUnavailable(QStringLiteral("PrintBranch"), QStringLiteral("Text Items In The Current Branch"));
   addUnavailable(QStringLiteral("PrintAll"),
                  QStringLiteral("All Text Items In The Current Database"));
@@ -195,12 +197,20 @@ void TMainForm::buildActions() {
              nullptr, [this] {
                if (TesoForm* form = needsWindow(); form && !form->readOnly()) form->startRename();
              });
-  addUnavailable(QStringLiteral("Find"), QStringLiteral("Find"),
-                 QKeySequence(QStringLiteral("Ctrl+F")));
-  addUnavailable(QStringLiteral("Replace"), QStringLiteral("Replace"),
-                 QKeySequence(QStringLiteral("Ctrl+R")));
-  addUnavailable(QStringLiteral("InsertPicture"), QStringLiteral("Insert Picture ..."),
-                 QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+  // These act on the rich text editor shown in the active database window.
+  addCommand(QStringLiteral("Find"), QStringLiteral("Find"), QKeySequence(QStringLiteral("Ctrl+F")),
+             "find", [this] { editorAction("btFind"); });
+  addCommand(QStringLiteral("Replace"), QStringLiteral("Replace"),
+             QKeySequence(QStringLiteral("Ctrl+R")), nullptr,
+             [this] { editorAction("btReplace"); });
+  addCommand(QStringLiteral("InsertPicture"), QStringLiteral("Insert Picture ..."),
+             QKeySequence(QStringLiteral("Ctrl+Alt+P")), nullptr, [this] {
+               if (TesoForm* form = needsWindow(); form && form->selectedNode()) {
+                 editorAction("miInsertPicture");
+               } else {
+                 beep();
+               }
+             });
   addUnavailable(QStringLiteral("InsertOleObject"), QStringLiteral("Insert Ole Object ..."),
                  QKeySequence(QStringLiteral("Ctrl+Alt+O")));
   addCommand(QStringLiteral("ResetLinks"), QStringLiteral("Reset Links"),
@@ -311,8 +321,24 @@ void TMainForm::buildActions() {
                if (TesoForm* form = needsWindow()) form->toggleLeftBottomPane();
              })
       ->setCheckable(true);
-  addUnavailable(QStringLiteral("ViewEditorToolbar"), QStringLiteral("Editor Toolbar"));
-  addUnavailable(QStringLiteral("ViewEditorRuler"), QStringLiteral("Editor Ruler"));
+  QAction* editorToolbar = addCommand(
+      QStringLiteral("ViewEditorToolbar"), QStringLiteral("Editor Toolbar"), {}, nullptr, [this] {
+        const bool on = m_actions.value(QStringLiteral("ViewEditorToolbar"))->isChecked();
+        for (TedForm* editor : openEditors()) {
+          if (QToolBar* bar = editor->findChild<QToolBar*>()) bar->setVisible(on);
+        }
+      });
+  editorToolbar->setCheckable(true);
+  editorToolbar->setChecked(true);
+  QAction* editorRuler = addCommand(
+      QStringLiteral("ViewEditorRuler"), QStringLiteral("Editor Ruler"), {}, nullptr, [this] {
+        const bool on = m_actions.value(QStringLiteral("ViewEditorRuler"))->isChecked();
+        for (TedForm* editor : openEditors()) {
+          if (editor->ruler()) editor->ruler()->setVisible(on);
+        }
+      });
+  editorRuler->setCheckable(true);
+  editorRuler->setChecked(true);
   QAction* status =
       addCommand(QStringLiteral("ViewStatusBar"), QStringLiteral("Status Bar"), {}, nullptr,
                  [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
@@ -620,6 +646,17 @@ bool TMainForm::openDatabasePath(const QString& path) {
     deferCommand(kDeferredCloseActive);
   });
   connect(form, &TesoForm::treeClipboardRequested, this, &TMainForm::rememberInTreeClipboard);
+  connect(form, &TesoForm::editorOpened, this, [this](TedForm* editor) {
+    // The editor reports its caret in the status bar and follows the View
+    // menu's toolbar and ruler items.
+    connect(editor, &TedForm::caretReport, m_lblColRow, &QLabel::setText);
+    if (QToolBar* bar = editor->findChild<QToolBar*>()) {
+      bar->setVisible(m_actions.value(QStringLiteral("ViewEditorToolbar"))->isChecked());
+    }
+    if (editor->ruler()) {
+      editor->ruler()->setVisible(m_actions.value(QStringLiteral("ViewEditorRuler"))->isChecked());
+    }
+  });
   if (!form->openDatabase()) {
     // The window reported why; it never got a tab.
     removeForm(form);
@@ -680,6 +717,23 @@ void TMainForm::removeForm(TesoForm* form) {
   if (m_active == form) m_active = nullptr;
   m_stack->removeWidget(form);
   delete form;
+}
+
+TedForm* TMainForm::activeEditor() const {
+  return m_active ? m_active->currentEditor() : nullptr;
+}
+
+QList<TedForm*> TMainForm::openEditors() const {
+  QList<TedForm*> out;
+  for (TesoForm* form : databaseWindows()) out << form->editors();
+  return out;
+}
+
+void TMainForm::editorAction(const char* name) {
+  TedForm* editor = activeEditor();
+  QAction* action = editor ? editor->action(name) : nullptr;
+  if (!action || !action->isEnabled()) return beep();
+  action->trigger();
 }
 
 void TMainForm::closeActiveWindow() {

@@ -37,6 +37,8 @@ class QToolButton;
 
 namespace ui {
 
+class TedForm;
+
 class TMainForm final : public QMainWindow, public WindowHost {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TMainForm)
@@ -64,6 +66,12 @@ class TMainForm final : public QMainWindow, public WindowHost {
   void closeAll();
   // Every open database window, in tab order.
   QList<TesoForm*> databaseWindows() const;
+  // The rich text editor shown in the active database window; null when none.
+  TedForm* activeEditor() const;
+  // Every rich text editor of every database window.
+  QList<TedForm*> openEditors() const;
+  // Triggers the named command of the active editor; beeps without one.
+  void editorAction(const char* name);
   TesoForm* windowForTab(int tab) const;
   QTabBar* tabs() const { return m_tabs; }
 

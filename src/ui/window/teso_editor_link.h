@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "ui/editors/editor_host.h"
+#include "ui/window/common_dialogs.h"
+#include "ui/window/item_picker_form.h"
 #include "ui/window/teso_form.h"
 
 namespace ui {
@@ -51,6 +53,23 @@ class TesoForm::EditorLink final : public EditorHost {
   std::string databasePath() override { return m_form->m_path.toStdString(); }
 
   bool readOnly() override { return m_form->readOnly(); }
+
+  std::optional<int64_t> chooseItemLink(std::string* title) override {
+    TesoForm* form = m_form;
+    TeoLinkForm picker(
+        form->m_session->tree(), form->iconLibrary(),
+        [form](const Node* node) { return form->nodeImages(node).first; }, nullptr, false, form);
+    picker.setWindowTitle(QStringLiteral("Insert Tree Item Link"));
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
+    Node* node = form->m_session->tree().NodeAt(picker.chosenIndex());
+    if (!node) return std::nullopt;
+    if (title) *title = node->title;
+    return node->item_id;
+  }
+
+  void playSound(const std::string& fileName) override {
+    ui::playSound(QString::fromStdString(fileName));
+  }
 
   void editorClosed() override {
     QPointer<TesoForm> form = m_form;

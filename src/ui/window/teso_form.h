@@ -190,6 +190,8 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   void closeRequested(TesoForm* form);
   // Asks the main window to put the selected node into its tree clipboard.
   void treeClipboardRequested(TesoForm* form, bool copy);
+  // A rich text editor was opened for the item shown.
+  void editorOpened(TedForm* editor);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

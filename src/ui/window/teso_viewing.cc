@@ -110,6 +110,7 @@ TedForm* TesoForm::openEditor() {
   // Loaded now, so the item is on the screen when the selection settles.
   editor->loadItem();
   editor->editor()->setReadOnly(readOnly());
+  emit editorOpened(editor);
   return editor;
 }
 
@@ -156,9 +157,9 @@ void TesoForm::saveBrief() {
   if (!briefVisible() && !m_brief->isModified()) return;
   m_brief->hide();
   m_btBrief->setChecked(false);
-  // Only a changed note is written: writing the same text again would
-  // only add a block to the file.
-  if (m_brief->isModified() && !readOnly()) {
+  // A note of the same size is written in its place, so rewriting an
+  // unchanged note does not grow the file.
+  if (!readOnly()) {
     if (!m_viewing->SaveBrief(m_brief->hasText() ? m_brief->rtf() : std::string())) {
       showError(QStringLiteral("Operation failure"));
     }

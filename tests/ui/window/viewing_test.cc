@@ -1,0 +1,343 @@
+// viewing_test.cc
+//
+// The database window's right side driven as a user drives it, inside the
+// real main window: writing and formatting rich text that survives moving
+// the selection away and back, internal links followed before and after
+// their target moves, notes kept per item, the close question, items of an
+// unknown kind handed to an outside program and brought back, pinned
+// editors and the layout buttons, and the two EXE database exports. Every
+// database written is checked with the integrity walk once closed.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "core/database/item_operations.h"
+#include "core/formats/rtf_plain_text.h"
+#include "core/reader/exe_database.h"
+#include "core/storage/teso.h"
+#include "core/util/files.h"
+#include "core/window/viewing_protocol.h"
+#include "ui/editors/outside_program_panel.h"
+#include "ui/editors/ted_form.h"
+#include "ui/shell/main_form.h"
+#include "ui/shell/startup.h"
+#include "ui/window/brief_pane.h"
+#include "ui/window/item_tree_model.h"
+#include "ui/window/item_tree_view.h"
+#include "ui/window/teso_form.h"
+#include "ui/window/ui_test_support.h"
+
+using core::database::NewItemKind;
+using core::database::NewItemPlace;
+using core::database::TreeNode;
+using core::storage::TESO;
+using core::window::ViewerLayout;
+using ui::TedForm;
+using ui::TesoForm;
+using ui::TMainForm;
+
+namespace {
+
+TreeNode* findNode(TesoForm* form, const std::string& title) {
+  TreeNode* found = nullptr;
+  form->session().tree().ForEach([&](TreeNode* node) {
+    if (node->title != title) return true;
+    found = node;
+    return false;
+  });
+  return found;
+}
+
+// The item's stored content, decoded.
+std::string storedContent(TesoForm* form, const TreeNode* node) {
+  core::storage::ItemRecord record;
+  std::string content;
+  TESO& store = form->session().store();
+  if (!store.ReadItemInto(&record, node->offset)) return "<no record>";
+  if (!store.ReadContentOf(record, &content, true)) return "<no content>";
+  return content;
+}
+
+QString questionFor(const char* title) {
+  return QStringLiteral("Save changes to '%1'. Are you sure?").arg(QString::fromLatin1(title));
+}
+
+}  // namespace
+
+class ViewingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ui::prepareDataFolders(); }
+
+  void init() {
+    driver_ = std::make_unique<testing_ui::ModalDriver>();
+    feedback_ = std::make_unique<testing_ui::Feedback>();
+    main_ = std::make_unique<TMainForm>(ui::StartupState{}, QString());
+    main_->show();
+    QApplication::setActiveWindow(main_.get());
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+  }
+
+  void cleanup() {
+    main_->close();
+    main_.reset();
+    QVERIFY2(driver_->unexpected.isEmpty(),
+             qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
+    driver_.reset();
+    feedback_.reset();
+  }
+
+  void formattedTextSurvivesLeavingAndIsStoredAsRichText() {
+    TesoForm* form = openNew(QStringLiteral("Text"));
+    addItem(form, nullptr, QStringLiteral("First"));
+    addItem(form, nullptr, QStringLiteral("Second"));
+    form->selectNode(findNode(form, "First"));
+    TedForm* editor = form->currentEditor();
+    QVERIFY(editor);
+    QCOMPARE(form->shownView(), static_cast<QWidget*>(editor));
+
+    QTest::keyClicks(editor->editor(), QStringLiteral("hello world"));
+    QTextCursor cursor = editor->editor()->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    editor->editor()->setTextCursor(cursor);
+    editor->action("btBold")->trigger();
+    // Save writes the working copy; the database keeps the old content.
+    form->btSaveClick();
+    QVERIFY(QFile::exists(QString::fromStdString(editor->workingCopyPath())));
+    QCOMPARE(storedContent(form, findNode(form, "First")), std::string("<no content>"));
+
+    // Leaving asks; Yes stores the text as rich text.
+    driver_->expectMessage(QMessageBox::Yes);
+    form->selectNode(findNode(form, "Second"));
+    QCOMPARE(driver_->messages.last(), questionFor("First"));
+    const std::string rtf = storedContent(form, findNode(form, "First"));
+    QVERIFY2(rtf.rfind("{\\rtf", 0) == 0, rtf.c_str());
+    QVERIFY(rtf.find("\\b") != std::string::npos);
+    QCOMPARE(core::formats::RtfToPlainText(rtf), std::string("hello world"));
+
+    // Back again: the text with the bold word.
+    form->selectNode(findNode(form, "First"));
+    editor = form->currentEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("hello world"));
+    const QTextBlock block = editor->editor()->document()->firstBlock();
+    QTextCursor at(block);
+    at.setPosition(8);
+    QVERIFY(at.charFormat().fontWeight() >= QFont::Bold);
+    at.setPosition(3);
+    QVERIFY(at.charFormat().fontWeight() < QFont::Bold);
+    QVERIFY(!editor->isModified());
+    closeAndCheck(form);
+  }
+
+  void itemLinkFollowsItsItemAfterAMove() {
+    TesoForm* form = openNew(QStringLiteral("Links"));
+    addItem(form, nullptr, QStringLiteral("Index"));
+    addItem(form, nullptr, QStringLiteral("Folder"));
+    addItem(form, nullptr, QStringLiteral("Target"));
+    TreeNode* target = findNode(form, "Target");
+    form->selectNode(findNode(form, "Index"));
+    TedForm* editor = form->currentEditor();
+    QVERIFY(editor);
+    editor->insertLink(QStringLiteral("Target"), QString::number(target->item_id));
+    editor->followLinkAt(2);
+    driver_->expectMessage(QMessageBox::Yes);  // the link's text is stored on the way
+    QTRY_COMPARE(form->selectedNode(), target);
+
+    // Target moves below Folder; the link still leads to it.
+    form->btRightClick();
+    QCOMPARE(target->ParentNode(), findNode(form, "Folder"));
+    form->selectNode(findNode(form, "Index"));
+    editor = form->currentEditor();
+    QVERIFY(editor->editor()->toPlainText().startsWith(QStringLiteral("Target")));
+    editor->followLinkAt(2);
+    QTRY_COMPARE(form->selectedNode(), target);
+    closeAndCheck(form);
+  }
+
+  void noteStaysWithItsItem() {
+    TesoForm* form = openNew(QStringLiteral("Notes"));
+    addItem(form, nullptr, QStringLiteral("Plan"));
+    addItem(form, nullptr, QStringLiteral("Other"));
+    form->selectNode(findNode(form, "Plan"));
+    QVERIFY(!form->briefVisible());
+    form->btBriefClick();
+    QVERIFY(form->briefVisible());
+    QTest::keyClicks(form->briefPane()->editor(), QStringLiteral("remember the seeds"));
+
+    form->selectNode(findNode(form, "Other"));
+    QVERIFY(!form->briefVisible());
+    core::storage::ItemRecord record;
+    QVERIFY(form->session().store().ReadItemInto(&record, findNode(form, "Plan")->offset));
+    QVERIFY(record.brief_size() > 0);
+
+    form->selectNode(findNode(form, "Plan"));
+    QVERIFY(form->briefVisible());
+    QCOMPARE(form->briefPane()->editor()->toPlainText(), QStringLiteral("remember the seeds"));
+
+    // An emptied note is removed from the item.
+    form->briefPane()->editor()->clear();
+    form->selectNode(findNode(form, "Other"));
+    QVERIFY(form->session().store().ReadItemInto(&record, findNode(form, "Plan")->offset));
+    QCOMPARE(int(record.brief_size()), 0);
+    closeAndCheck(form);
+  }
+
+  void closingAsksAndTheTextIsThereAfterReopening() {
+    TesoForm* form = openNew(QStringLiteral("Closing"));
+    addItem(form, nullptr, QStringLiteral("Diary"));
+    form->selectNode(findNode(form, "Diary"));
+    QTest::keyClicks(form->currentEditor()->editor(), QStringLiteral("dear diary"));
+    const QString path = form->path();
+    driver_->expectMessage(QMessageBox::Yes);
+    main_->action(QStringLiteral("Close"))->trigger();
+    QTRY_COMPARE(main_->tabs()->count(), 0);
+    QCOMPARE(driver_->messages.last(), questionFor("Diary"));
+    QCOMPARE(testing_ui::qvnbCheck(path), QString());
+
+    QVERIFY(main_->openDatabasePath(path));
+    form = main_->activeDatabaseWindow();
+    form->selectNode(findNode(form, "Diary"));
+    QCOMPARE(form->currentEditor()->editor()->toPlainText(), QStringLiteral("dear diary"));
+    closeAndCheck(form);
+  }
+
+  void unknownKindGoesToAnOutsideProgramAndComesBack() {
+    TesoForm* form = openNew(QStringLiteral("Outside"));
+    addItem(form, nullptr, QStringLiteral("Other"));
+    TreeNode* slides = addStoredItem(form, "Slides", ".ppt", "first version");
+    form->selectNode(slides);
+    ui::OutsideProgramPanel* panel = form->outsidePanel();
+    QCOMPARE(form->shownView(), static_cast<QWidget*>(panel));
+    QCOMPARE(panel->label()->text(), QStringLiteral("'Slides.ppt' cannot be opened in Quillvane."));
+    QVERIFY(!form->currentEditor());
+
+    // What the panel's program buttons hand over; the "program" edits it.
+    const auto file = form->viewing()->PrepareOutsideFile(form->fileTitle().toStdString(), "Slides");
+    QVERIFY(file.has_value());
+    QCOMPARE(core::util::FileToString(*file), std::string("first version"));
+    QVERIFY(core::util::StringToFile("second version", *file));
+    form->selectNode(findNode(form, "Other"));
+    QCOMPARE(storedContent(form, slides), std::string("second version"));
+    QVERIFY(!QFile::exists(QString::fromStdString(*file)));
+    closeAndCheck(form);
+  }
+
+  void pinnedEditorStaysAndTheLayoutButtonsArrangeEditors() {
+    TesoForm* form = openNew(QStringLiteral("Pins"));
+    addItem(form, nullptr, QStringLiteral("One"));
+    addItem(form, nullptr, QStringLiteral("Two"));
+    form->selectNode(findNode(form, "One"));
+    TedForm* first = form->currentEditor();
+    first->action("btPin")->trigger();
+    QVERIFY(first->isPinned());
+    form->selectNode(findNode(form, "Two"));
+    TedForm* second = form->currentEditor();
+    QVERIFY(second && second != first);
+    QCOMPARE(form->editors().size(), 2);
+
+    form->setViewerLayout(ViewerLayout::kHorizontal);
+    QVERIFY(first->isWindow() && second->isWindow());
+    QCOMPARE(first->width(), second->width());
+    QVERIFY(first->x() < second->x());
+    form->setViewerLayout(ViewerLayout::kDocked);
+    QVERIFY(!first->isWindow() && !second->isWindow());
+    QCOMPARE(form->shownView(), static_cast<QWidget*>(second));
+
+    // Leaving closes only the unpinned editor.
+    form->selectNode(findNode(form, "One"));
+    QTRY_COMPARE(form->editors().size(), 2);
+    QVERIFY(form->editors().contains(first));
+    closeAndCheck(form);
+  }
+
+  void exeExportsWriteTheReaderAndADatabase() {
+    TesoForm* form = openNew(QStringLiteral("Exe"));
+    addItem(form, nullptr, QStringLiteral("Book"));
+    form->selectNode(findNode(form, "Book"));
+    form->newItem(NewItemKind::kText, NewItemPlace::kChildLast);
+    commitRename(QStringLiteral("Chapter"));
+
+    struct Case {
+      const char* file;
+      bool branch;
+      const char* firstTitle;
+    } cases[] = {{"whole.exe", false, "Custom Categories"}, {"branch.exe", true, "Book"}};
+    for (const Case& c : cases) {
+      form->selectNode(findNode(form, "Book"));
+      const QString target = home_.file(QString::fromLatin1(c.file));
+      QVERIFY(c.branch ? form->exportBranchToExe(target) : form->exportDatabaseToExe(target));
+      QVERIFY(QFileInfo(target).isExecutable());
+      QVERIFY(QFileInfo(target).size() > core::reader::kReaderImageSize);
+      const std::string cut = (target + QStringLiteral(".qvnb")).toStdString();
+      QVERIFY(core::reader::CutOutDatabase(target.toStdString(), cut).ok);
+      QCOMPARE(testing_ui::qvnbCheck(QString::fromStdString(cut)), QString());
+    }
+    QCOMPARE(feedback_->count(QStringLiteral("done.wav")), 2);
+    closeAndCheck(form);
+  }
+
+ private:
+  TesoForm* openNew(const QString& name) {
+    const QString path = home_.file(name + QStringLiteral(".qvnb"));
+    if (!main_->openDatabasePath(path)) return nullptr;
+    return main_->activeDatabaseWindow();
+  }
+
+  void commitRename(const QString& text) {
+    ui::ItemTreeView* view = main_->activeDatabaseWindow()->treeView();
+    QVERIFY(view->isEditing());
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+    QVERIFY(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!view->isEditing());
+  }
+
+  // A text item as the last top-level item (after == nullptr).
+  void addItem(TesoForm* form, TreeNode*, const QString& title) {
+    form->selectNode(form->session().tree().top().back().get());
+    form->newItem(NewItemKind::kText, NewItemPlace::kSiblingLast);
+    commitRename(title);
+  }
+
+  // A top-level item of any kind with stored content.
+  TreeNode* addStoredItem(TesoForm* form, const std::string& title, const std::string& extension,
+                          const std::string& content) {
+    TESO& store = form->session().store();
+    TreeNode* made = nullptr;
+    form->changeTree([&] {
+      const int32_t offset = store.AppendItemWithContent(content, extension);
+      QVERIFY(offset > 0);
+      core::storage::ItemRecord record;
+      QVERIFY(store.ReadItemInto(&record, offset));
+      made = form->session().tree().Add(nullptr, title, offset, record.item_id());
+      store.set_tree_changed(true);
+    });
+    return made;
+  }
+
+  void closeAndCheck(TesoForm* form) {
+    const QString path = form->path();
+    main_->action(QStringLiteral("Close"))->trigger();
+    QTRY_COMPARE(main_->tabs()->count(), 0);
+    QCOMPARE(testing_ui::qvnbCheck(path), QString());
+  }
+
+  testing_ui::TestHome home_;
+  std::unique_ptr<testing_ui::ModalDriver> driver_;
+  std::unique_ptr<testing_ui::Feedback> feedback_;
+  std::unique_ptr<TMainForm> main_;
+};
+
+QTEST_MAIN(ViewingTest)
+#include "viewing_test.moc"
