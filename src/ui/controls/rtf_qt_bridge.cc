@@ -476,6 +476,13 @@ size_t ToQt::Table(size_t first) {
 }
 
 void ToQt::Run() {
+  // One edit without undo, the way Qt replaces a whole text: the document
+  // is laid out once, lazily from the top, instead of after every run of
+  // text, which made a large text take seconds.
+  const bool undo = document_->isUndoRedoEnabled();
+  document_->setUndoRedoEnabled(false);
+  QTextCursor batch(document_);
+  batch.beginEditBlock();
   document_->clear();
   registerInvisibleObjects(document_);
   auto header = std::make_shared<cf::RtfDocument>();
@@ -504,6 +511,8 @@ void ToQt::Run() {
     first_block_used_ = true;
     ++i;
   }
+  batch.endEditBlock();
+  document_->setUndoRedoEnabled(undo);
 }
 
 // ---------------------------------------------------------------------------

@@ -67,6 +67,9 @@ TedForm::TedForm(TESO& store, core::platform::Prompter& prompter, EditorHost* ho
   m_ruler = new TedRuler(this);
   layout->addWidget(m_ruler);
   m_editor = new QTextEdit(this);
+  // The form owns the document, so the editor can let go of it while a
+  // text is loaded into it (see setDocumentRtf).
+  m_editor->setDocument(new QTextDocument(this));
   m_editor->setAcceptRichText(true);
   m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
   m_editor->installEventFilter(this);
@@ -143,8 +146,17 @@ void TedForm::setDocumentRtf(const std::string& content) {
     return m_host ? m_host->titleOfItem(id) : std::nullopt;
   });
   const bool blocked = m_editor->blockSignals(true);
-  setDocumentFromModel(m_editor->document(), model);
-  m_editor->document()->setDocumentMargin(6);
+  // The text goes into the document while no view holds it, so nothing is
+  // laid out as it arrives; taken back, the editor lays it out once, from
+  // the top, with the caret at the start.
+  QTextDocument* document = m_editor->document();
+  const QFont font = document->defaultFont();
+  QTextDocument scratch;
+  m_editor->setDocument(&scratch);
+  document->setDocumentMargin(6);
+  setDocumentFromModel(document, model);
+  m_editor->setDocument(document);
+  document->setDefaultFont(font);
   m_editor->blockSignals(blocked);
 }
 
@@ -200,7 +212,9 @@ void TedForm::loadItem() {
   QTextCursor cursor(m_editor->document());
   const int end = m_editor->document()->characterCount() - 1;
   cursor.setPosition(std::clamp(m_record.aux_offset(), 0, std::max(end, 0)));
-  m_editor->setTextCursor(cursor);
+  // Setting the caret where it already is would only make the editor lay
+  // out the whole text before it is shown.
+  if (cursor.position() != m_editor->textCursor().position()) m_editor->setTextCursor(cursor);
   m_editor->ensureCursorVisible();
   m_editor->document()->clearUndoRedoStacks();
   m_undoNames.clear();

@@ -25,6 +25,7 @@ BriefPane::BriefPane(QWidget* parent) : QWidget(parent) {
 
 void BriefPane::load(const std::string& rtf) {
   setDocumentFromModel(m_editor->document(), core::formats::LoadRichText(rtf));
+  m_editor->document()->clearUndoRedoStacks();
   m_editor->document()->setModified(false);
 }
 

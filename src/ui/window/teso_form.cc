@@ -175,13 +175,6 @@ TesoForm::TesoForm(WindowHost* host, const QString& path, QWidget* parent)
           [this](bool editing) { m_treeView->setDeleteKeyEnabled(!editing); });
   connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TesoForm::currentNodeChanged);
-  connect(m_treeView, &QTreeView::activated, this, [this](const QModelIndex& index) {
-    Node* node = m_model->nodeFor(index);
-    if (node && m_editor &&
-        node == core::database::FindRecycleBin(m_session->store(), m_session->tree())) {
-      showRecycleBin();
-    }
-  });
   updateReadOnlyState();
 }
 

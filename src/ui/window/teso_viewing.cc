@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
@@ -107,6 +108,10 @@ TedForm* TesoForm::openEditor() {
   });
   m_views->addWidget(editor);
   m_views->setCurrentWidget(editor);
+  // The editor takes its final size before the text arrives, so a large
+  // text is laid out once, at the width it is shown in.
+  editor->setGeometry(m_views->contentsRect());
+  if (editor->layout()) editor->layout()->activate();
   // Loaded now, so the item is on the screen when the selection settles.
   editor->loadItem();
   editor->editor()->setReadOnly(readOnly());

@@ -119,9 +119,12 @@ class ModalDriver : public QObject {
  private:
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == current_) return;
-    if (!modal->isVisible()) return;
-    current_ = modal;
+    if (!modal || !modal->isVisible()) return;
+    // A dialog already answered is active again when a message it opened
+    // has closed: it is not a new one.
+    seen_.removeAll(nullptr);
+    if (seen_.contains(modal)) return;
+    seen_ << modal;
     if (handlers_.empty()) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         unexpected << QStringLiteral("message: ") + box->text();
@@ -143,7 +146,7 @@ class ModalDriver : public QObject {
 
   QTimer timer_;
   std::deque<Handler> handlers_;
-  QPointer<QWidget> current_;
+  QList<QPointer<QWidget>> seen_;
 };
 
 // The sounds and beeps the program would have made, in order.

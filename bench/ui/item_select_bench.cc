@@ -1,0 +1,176 @@
+// item_select_bench.cc
+//
+// Selecting an item whose text is 1 MB of rich text in a database window,
+// until the rich text editor shows it, against the rich text engine's own
+// read of the same document. Both start from the stored item: the window
+// reads the record and the content block, decodes it and builds the
+// editor's document; the engine line reads and decodes the block and
+// parses the RTF.
+//
+// Runs without a screen (QT_QPA_PLATFORM=offscreen) in a private home.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTextEdit>
+
+#include "core/database/database_session.h"
+#include "core/formats/rtf_plain_text.h"
+#include "core/platform/prompter.h"
+#include "core/util/data_folders.h"
+#include "core/util/guid.h"
+#include "core/util/settings.h"
+#include "ui/editors/ted_form.h"
+#include "ui/shell/main_form.h"
+#include "ui/shell/startup.h"
+#include "ui/window/teso_form.h"
+
+namespace {
+
+class Silent : public core::platform::Prompter {
+ public:
+  void Inform(std::string_view) override {}
+  void Error(std::string_view) override {}
+  core::platform::Answer Ask(std::string_view, bool) override {
+    return core::platform::Answer::kNo;
+  }
+  std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
+};
+
+// About 1 MB of RTF: paragraphs of plain, bold and italic words in two
+// fonts and two colours.
+std::string LargeRtf() {
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New "
+      "Roman;}}{\\colortbl ;\\red200\\green0\\blue0;\\red0\\green0\\blue160;}\n";
+  for (int p = 0; rtf.size() < 1000000; ++p) {
+    rtf += "\\pard\\f" + std::to_string(p % 2) + "\\fs20 Paragraph " + std::to_string(p) +
+           " holds \\b bold words\\b0 , \\i slanted words\\i0  and \\cf1 red\\cf0  or \\cf2 "
+           "blue\\cf0  text about the garden, the seeds and the weather of the season.\\par\n";
+  }
+  return rtf + "}";
+}
+
+struct Fixture {
+  std::string home;
+  std::string path;
+  std::string rtf;
+  int32_t big_offset = 0;
+  QApplication* app = nullptr;  // lives until the process ends
+
+  Fixture() {
+    home = (std::filesystem::temp_directory_path() / "qv-item-select-bench").string() + "/";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home + "tmp");
+    ::chmod((home + "tmp").c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
+    setenv("QV_REGISTRY_FILE", (home + "config/registry").c_str(), 1);
+    setenv("QV_TEMP_DIR", (home + "tmp").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "item_select_bench";
+    static char* argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+    ui::prepareDataFolders();
+    core::util::SetLastFile("");
+
+    rtf = LargeRtf();
+    path = home + "text.qvnb";
+    Silent silent;
+    core::database::SessionOptions options;
+    options.index_dir = core::util::IndexFolder();
+    options.password_key = core::util::PasswordKey();
+    options.new_database_id = [] { return core::util::GuidText(); };
+    core::database::DatabaseSession session;
+    session.Open(path, options, silent);
+    auto& store = session.store();
+    big_offset = store.AppendItemWithContent(rtf, ".rtf");
+    session.tree().Add(nullptr, "Big", big_offset, store.header().item_id_counter());
+    const int32_t small = store.AppendItemWithContent("{\\rtf1 small}", ".rtf");
+    session.tree().Add(nullptr, "Small", small, store.header().item_id_counter());
+    store.set_tree_changed(true);
+    session.Close(&silent);
+  }
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+core::database::TreeNode* Find(ui::TesoForm* form, const std::string& title) {
+  core::database::TreeNode* found = nullptr;
+  form->session().tree().ForEach([&](core::database::TreeNode* node) {
+    if (node->title != title) return true;
+    found = node;
+    return false;
+  });
+  return found;
+}
+
+void BM_EngineReadsDocument(benchmark::State& state) {
+  Fixture& f = Shared();
+  Silent silent;
+  core::database::SessionOptions options;
+  options.index_dir = core::util::IndexFolder();
+  options.read_only = true;
+  core::database::DatabaseSession session;
+  session.Open(f.path, options, silent);
+  auto& store = session.store();
+  size_t paragraphs = 0;
+  for (auto _ : state) {
+    core::storage::ItemRecord record;
+    std::string content;
+    store.ReadItemInto(&record, f.big_offset);
+    store.ReadContentOf(record, &content, true);
+    const core::formats::RtfDocument doc = core::formats::LoadRichText(content);
+    paragraphs = doc.paragraphs.size();
+    benchmark::DoNotOptimize(paragraphs);
+  }
+  state.counters["paragraphs"] = static_cast<double>(paragraphs);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.rtf.size()));
+  session.Close(&silent);
+}
+BENCHMARK(BM_EngineReadsDocument)->Unit(benchmark::kMillisecond);
+
+void BM_SelectItemUntilShown(benchmark::State& state) {
+  Fixture& f = Shared();
+  core::util::SetLastFile("");  // nothing opens by itself at start
+  ui::TMainForm main(ui::StartupState{}, QString());
+  main.resize(1200, 800);
+  main.show();
+  QApplication::processEvents();
+  if (!main.openDatabasePath(QString::fromStdString(f.path))) {
+    state.SkipWithError("the database did not open");
+    return;
+  }
+  ui::TesoForm* form = main.activeDatabaseWindow();
+  core::database::TreeNode* big = Find(form, "Big");
+  core::database::TreeNode* small = Find(form, "Small");
+  int length = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    form->selectNode(small);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    form->selectNode(big);
+    // Shown: the editor holds the text and has been laid out and painted.
+    ui::TedForm* editor = form->currentEditor();
+    QApplication::processEvents();
+    editor->editor()->viewport()->grab();
+    length = editor->editor()->document()->characterCount();
+  }
+  state.counters["characters"] = length;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.rtf.size()));
+  main.closeAll();
+}
+BENCHMARK(BM_SelectItemUntilShown)->Unit(benchmark::kMillisecond);
+
+}  // namespace
