@@ -32,6 +32,7 @@
 #include "core/util/settings.h"
 #include "core/util/shell_helpers.h"
 #include "core/util/system_info.h"
+#include "core/window/viewing_protocol.h"
 #include "ui/editors/ted_form.h"
 #include "ui/editors/ted_ruler.h"
 #include "ui/shell/new_database_form.h"
@@ -491,15 +492,38 @@ void TMainForm::buildMenus() {
   // The clipboard monitor's paste menu.
   m_pmPaste = new QMenu(this);
   m_pmPaste->setObjectName(QStringLiteral("pmPaste"));
-  for (const char* caption : {"Paste at Caret", "Paste Before Text", "Paste After Text",
-                              "Paste as New Sibling Item", "Paste as New Child Item"}) {
-    // Each pastes into an open text editor, which no database window shows yet.
-    QAction* item = m_pmPaste->addAction(QString::fromLatin1(caption));
-    item->setEnabled(false);
-    item->setProperty("unavailable", true);
+  const char* pasteCaptions[] = {"Paste at Caret", "Paste Before Text", "Paste After Text",
+                                 "Paste as New Sibling Item", "Paste as New Child Item"};
+  for (int i = 0; i < 5; ++i) {
+    QAction* item = m_pmPaste->addAction(QString::fromLatin1(pasteCaptions[i]));
+    item->setObjectName(QStringLiteral("Paste%1").arg(i));
+    connect(item, &QAction::triggered, this, [this, i] { pasteMenuCommand(i); });
   }
   m_pmPaste->addSeparator();
   m_pmPaste->addAction(QStringLiteral("Cancel"));
+  connect(m_pmPaste, &QMenu::aboutToShow, this, [this] {
+    const QList<QAction*> items = m_pmPaste->actions();
+    const bool editor = activeEditor() != nullptr;
+    for (int i = 0; i < 3; ++i) items[i]->setEnabled(editor);
+    items[3]->setEnabled(m_active != nullptr);
+    items[4]->setEnabled(m_active && m_active->selectedNode());
+  });
+
+  // The recently visited items of the active database window.
+  m_pmVisited = new QMenu(this);
+  m_pmVisited->setObjectName(QStringLiteral("pmVisited"));
+  connect(m_pmVisited, &QMenu::aboutToShow, this, [this] {
+    m_pmVisited->clear();
+    if (!m_active || !m_active->viewing()) return;
+    for (const core::window::RecentEntry& entry : m_active->viewing()->recent().entries()) {
+      if (entry.title.empty()) continue;
+      const int64_t index = entry.index;
+      const std::string title = entry.title;
+      m_pmVisited->addAction(q(title), this, [this, index, title] {
+        if (m_active) m_active->N4Click(index, title);
+      });
+    }
+  });
 
   // The tab menu.
   m_pmTab = new QMenu(this);
@@ -533,6 +557,13 @@ void TMainForm::buildToolBar() {
   bar->addWidget(m_btClipboard);
   bar->addAction(m_actions.value(QStringLiteral("Back")));
   bar->addAction(m_actions.value(QStringLiteral("Forward")));
+  auto* visited = new QToolButton(bar);
+  visited->setObjectName(QStringLiteral("btVisited"));
+  visited->setToolTip(QStringLiteral("Recently visited items"));
+  visited->setArrowType(Qt::DownArrow);
+  visited->setMenu(m_pmVisited);
+  visited->setPopupMode(QToolButton::InstantPopup);
+  bar->addWidget(visited);
   bar->addSeparator();
   bar->addAction(m_actions.value(QStringLiteral("AddressBook")));
 }
@@ -1069,6 +1100,46 @@ void TMainForm::clipboardMonitorClick() {
   }
   m_clipboardMonitor = !m_clipboardMonitor;
   action->setChecked(m_clipboardMonitor);
+}
+
+void TMainForm::pasteMenuCommand(int which) {
+  TesoForm* form = m_active;
+  if (!form) return beep();
+  TedForm* editor = activeEditor();
+  if (form->readOnly()) return;
+  switch (which) {
+    case 0:  // at the caret
+      if (editor) editor->paste();
+      return;
+    case 1:    // before the text
+    case 2: {  // after the text
+      if (!editor) return;
+      QTextEdit* edit = editor->editor();
+      edit->setFocus();
+      QTextCursor cursor(edit->document());
+      if (which == 1) {
+        cursor.movePosition(QTextCursor::Start);
+        cursor.insertBlock();
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextBlock);
+      } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+      }
+      edit->setTextCursor(cursor);
+      editor->paste();
+      playSound();
+      return;
+    }
+    default: {  // a new item holding the text
+      if (which == 4 && !form->selectedNode()) return beep();
+      if (!editor) return;
+      const QString text = QApplication::clipboard()->text();
+      if (!form->addTextItem(text, which == 4)) beep();
+      else playSound();
+      return;
+    }
+  }
 }
 
 void TMainForm::clipboardChanged() {

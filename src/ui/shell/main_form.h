@@ -109,6 +109,9 @@ class TMainForm final : public QMainWindow, public WindowHost {
   void refreshRecentMenu();
   // Brings the window to the front (a later start asked for it).
   void bringToFront();
+  // The clipboard monitor's paste menu: 0 at the caret, 1 before the text,
+  // 2 after it, 3 as a new sibling item, 4 as a new child item.
+  void pasteMenuCommand(int which);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -177,6 +180,7 @@ class TMainForm final : public QMainWindow, public WindowHost {
   int m_tabMenuTab = -1;
   QMenu* m_toolsMenu = nullptr;
   QToolButton* m_btClipboard = nullptr;
+  QMenu* m_pmVisited = nullptr;
 
   QLabel* m_lblHint = nullptr;
   QLabel* m_lblColRow = nullptr;

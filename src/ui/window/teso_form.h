@@ -120,6 +120,9 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   // "Quick title": the open editor's proposal becomes the selected item's
   // title.
   void quickTitle();
+  // The clipboard monitor's "Paste as New Sibling Item" / "... Child
+  // Item": text becomes a new text item after (or below) the selected one.
+  bool addTextItem(const QString& text, bool child);
   // The attachment list and the left bottom pane (View menu).
   void toggleAttachments();
   bool attachmentsVisible() const;

@@ -6,7 +6,10 @@
 // the note pane, the layout buttons and the recently visited list.
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
@@ -270,6 +273,42 @@ void TesoForm::quickTitle() {
   m_model->nodeChanged(node);
   updateContentPanel();
   reportResult(result);
+}
+
+bool TesoForm::addTextItem(const QString& text, bool child) {
+  if (!m_editor || readOnly()) return false;
+  Node* selected = selectedNode();
+  if (child && !selected) return false;
+  // The title: the first line that is not blank, as it wraps in a narrow
+  // column; without one, the date and time.
+  QString title;
+  for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty()) continue;
+    QTextLayout layout(trimmed, font());
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(160);
+    layout.endLayout();
+    title = trimmed.left(std::max(first.textLength(), 1)).trimmed();
+    break;
+  }
+  if (title.isEmpty()) title = QDateTime::currentDateTime().toString(Qt::TextDate);
+  if (title.trimmed().isEmpty()) return false;
+  TESO& store = m_session->store();
+  bool added = false;
+  changeTree([&] {
+    const int32_t offset = store.AppendItemWithContent(text.toStdString(), ".rtf");
+    if (offset <= 0) return;
+    core::storage::ItemRecord record;
+    if (!store.ReadItemInto(&record, offset)) return;
+    Node* parent = child ? selected : (selected ? selected->ParentNode() : nullptr);
+    Node* node = m_session->tree().Add(parent, title.toStdString(), offset, record.item_id());
+    node->icon_index = iconIndex("dir1");
+    store.set_tree_changed(true);
+    added = true;
+  });
+  return added;
 }
 
 // ---- Layout buttons ----------------------------------------------------

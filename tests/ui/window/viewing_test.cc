@@ -9,6 +9,7 @@
 // database written is checked with the integrity walk once closed.
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -257,6 +258,32 @@ class ViewingTest : public QObject {
     form->selectNode(findNode(form, "One"));
     QTRY_COMPARE(form->editors().size(), 2);
     QVERIFY(form->editors().contains(first));
+    closeAndCheck(form);
+  }
+
+  void clipboardTextGoesIntoTheEditorOrANewItem() {
+    TesoForm* form = openNew(QStringLiteral("Clips"));
+    addItem(form, nullptr, QStringLiteral("Plan"));
+    form->selectNode(findNode(form, "Plan"));
+    QTest::keyClicks(form->currentEditor()->editor(), QStringLiteral("start"));
+    QApplication::clipboard()->setText(QStringLiteral("  \nShopping list\nmilk"));
+    main_->pasteMenuCommand(2);  // after the text
+    QCOMPARE(form->currentEditor()->editor()->toPlainText(),
+             QStringLiteral("start\n  \nShopping list\nmilk"));
+    main_->pasteMenuCommand(4);  // as a new child item
+    TreeNode* made = findNode(form, "Shopping list");
+    QVERIFY(made);
+    QCOMPARE(made->ParentNode(), findNode(form, "Plan"));
+    QCOMPARE(storedContent(form, made), std::string("  \nShopping list\nmilk"));
+
+    // The recently visited list leads back.
+    driver_->expectMessage(QMessageBox::No);  // leaving the changed text of Plan
+    form->selectNode(made);
+    const core::window::RecentEntry entry = form->viewing()->recent().entries()[0];
+    QCOMPARE(entry.title, std::string("Shopping list"));
+    form->selectNode(findNode(form, "Plan"));
+    form->N4Click(entry.index, entry.title);
+    QCOMPARE(form->selectedNode(), made);
     closeAndCheck(form);
   }
 
