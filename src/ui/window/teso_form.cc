@@ -709,11 +709,21 @@ bool TesoForm::eventFilter(QObject* watched, QEvent* event) {
     auto* pane = static_cast<QWidget*>(watched);
     if (auto* splitter = qobject_cast<QSplitter*>(pane->parentWidget())) giveRoom(splitter, pane);
   }
+  if (auto* editor = qobject_cast<TedForm*>(watched); editor && editor->isWindow()) {
+    if (event->type() == QEvent::WindowActivate) editorActivated(editor);
+    // Maximising a floating editor docks it back into the window.
+    if (event->type() == QEvent::WindowStateChange && editor->isMaximized()) {
+      QPointer<TedForm> which = editor;
+      QTimer::singleShot(100, this, [this, which] {
+        if (which) setViewerLayout(core::window::ViewerLayout::kDocked);
+      });
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
 void TesoForm::currentNodeChanged() {
-  if (!m_editor) {
+  if (!m_editor || m_quietSelection) {
     updateContentPanel();
     return;
   }

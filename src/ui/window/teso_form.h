@@ -227,6 +227,9 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   void showOutsidePanel(const std::string& extension);
   void showInfoPage();
   TedForm* openEditor();
+  // A floating editor became the active window: its item becomes the item
+  // shown and selected, without closing or loading any view.
+  void editorActivated(TedForm* editor);
   void arrangeViewers();
   void buildViewing();
   void updateAttachmentButton(bool hasAttachments);
@@ -279,6 +282,8 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   // The item shown on the right side; null when none.
   Node* m_shownNode = nullptr;
   bool m_leaving = false;
+  // Set while the selection follows an activated editor: no protocol runs.
+  bool m_quietSelection = false;
   core::window::ViewerLayout m_layout = core::window::ViewerLayout::kDocked;
   QToolButton* m_btBrief = nullptr;
   QToolButton* m_btAttachment = nullptr;

@@ -28,6 +28,7 @@
 #include "ui/window/attachment_list.h"
 #include "ui/window/brief_pane.h"
 #include "ui/window/common_dialogs.h"
+#include "ui/window/guarded_selection_model.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/qt_prompter.h"
@@ -102,6 +103,7 @@ TedForm* TesoForm::openEditor() {
   editor->setWindowTitle(QStringLiteral("Quillvane - %1 - %2")
                              .arg(m_path, QString::fromStdString(m_shownNode->title)));
   m_editors << editor;
+  editor->installEventFilter(this);
   connect(editor, &QObject::destroyed, this, [this] {
     m_editors.removeAll(nullptr);
     if (!m_opened) return;
@@ -193,7 +195,7 @@ bool TesoForm::isRecycleBin(const Node* node) {
 }
 
 bool TesoForm::TreeViewChanging(Node* to) {
-  if (!m_opened || !m_viewing || m_leaving) return true;
+  if (!m_opened || !m_viewing || m_leaving || m_quietSelection) return true;
   // The file handed to an outside program comes back first; the item
   // arriving may ask for its password.
   if (!m_viewing->CanLeaveFor(to ? to->offset : 0)) return false;
@@ -309,6 +311,24 @@ bool TesoForm::addTextItem(const QString& text, bool child) {
     added = true;
   });
   return added;
+}
+
+void TesoForm::editorActivated(TedForm* editor) {
+  if (!m_opened || m_leaving) return;
+  const int64_t itemId = editor->record().item_id();
+  Node* node = findItemNode(m_session->tree(), itemId);
+  if (!node || node == m_shownNode) return;
+  // The editor's item becomes the item shown, without the selection
+  // protocol: nothing is left, the editor stays where it is.
+  if (m_lists) m_lists->itemLeaving();
+  saveBrief();
+  m_quietSelection = true;
+  m_selection->setCurrentIndex(m_model->indexFor(node), QItemSelectionModel::ClearAndSelect);
+  m_quietSelection = false;
+  m_session->store().ReadItem(TESO::Slot::kCurrent, node->offset);
+  m_shownNode = node;
+  if (m_lists) m_lists->itemShown(node);
+  loadBrief();
 }
 
 // ---- Layout buttons ----------------------------------------------------

@@ -250,12 +250,16 @@ class ViewingTest : public QObject {
     QVERIFY(first->isWindow() && second->isWindow());
     QCOMPARE(first->width(), second->width());
     QVERIFY(first->x() < second->x());
+    // Activating the pinned editor's window shows its item in the tree.
+    first->activateWindow();
+    QTRY_COMPARE(form->selectedNode(), findNode(form, "One"));
+    QCOMPARE(form->editors().size(), 2);
     form->setViewerLayout(ViewerLayout::kDocked);
     QVERIFY(!first->isWindow() && !second->isWindow());
     QCOMPARE(form->shownView(), static_cast<QWidget*>(second));
 
     // Leaving closes only the unpinned editor.
-    form->selectNode(findNode(form, "One"));
+    form->selectNode(findNode(form, "Two"));
     QTRY_COMPARE(form->editors().size(), 2);
     QVERIFY(form->editors().contains(first));
     closeAndCheck(form);
