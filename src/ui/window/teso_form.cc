@@ -11,6 +11,7 @@
 #include <QMimeDatabase>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -639,6 +640,9 @@ void TesoForm::updateReadOnlyState() {
   m_lblReadOnly->setVisible(ro);
   for (QToolButton* b : m_editButtons) b->setEnabled(!ro && m_editor);
   m_treeView->setDeleteKeyEnabled(!ro);
+  // The views follow: a read-only database is only read.
+  m_brief->setReadOnly(ro);
+  for (TedForm* editor : editors()) editor->editor()->setReadOnly(ro);
 }
 
 bool TesoForm::treeChanged() const { return m_opened && m_session->store().tree_changed(); }

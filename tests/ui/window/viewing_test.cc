@@ -185,6 +185,11 @@ class ViewingTest : public QObject {
     QVERIFY(form->briefVisible());
     QCOMPARE(form->briefPane()->editor()->toPlainText(), QStringLiteral("remember the seeds"));
 
+    // A read-only database takes no typing in the note.
+    form->setReadOnly(true);
+    QVERIFY(form->briefPane()->editor()->isReadOnly());
+    form->setReadOnly(false);
+
     // An emptied note is removed from the item.
     form->briefPane()->editor()->clear();
     form->selectNode(findNode(form, "Other"));
