@@ -198,6 +198,32 @@ class ViewingTest : public QObject {
     closeAndCheck(form);
   }
 
+  void pinnedEditorStoringLaterKeepsTheNoteWrittenMeanwhile() {
+    TesoForm* form = openNew(QStringLiteral("Pinned"));
+    addItem(form, nullptr, QStringLiteral("Draft"));
+    addItem(form, nullptr, QStringLiteral("Other"));
+    form->selectNode(findNode(form, "Draft"));
+    TedForm* editor = form->currentEditor();
+    editor->action("btPin")->trigger();
+    QTest::keyClicks(editor->editor(), QStringLiteral("body text"));
+    form->btBriefClick();
+    QTest::keyClicks(form->briefPane()->editor(), QStringLiteral("a note"));
+    form->selectNode(findNode(form, "Other"));  // the note is written; the editor stays
+    const QString path = form->path();
+    driver_->expectMessage(QMessageBox::Yes);  // the pinned editor stores its text at close
+    main_->action(QStringLiteral("Close"))->trigger();
+    QTRY_COMPARE(main_->tabs()->count(), 0);
+    QCOMPARE(testing_ui::qvnbCheck(path), QString());
+
+    QVERIFY(main_->openDatabasePath(path));
+    form = main_->activeDatabaseWindow();
+    form->selectNode(findNode(form, "Draft"));
+    QCOMPARE(form->currentEditor()->editor()->toPlainText(), QStringLiteral("body text"));
+    QVERIFY(form->briefVisible());
+    QCOMPARE(form->briefPane()->editor()->toPlainText(), QStringLiteral("a note"));
+    closeAndCheck(form);
+  }
+
   void closingAsksAndTheTextIsThereAfterReopening() {
     TesoForm* form = openNew(QStringLiteral("Closing"));
     addItem(form, nullptr, QStringLiteral("Diary"));
