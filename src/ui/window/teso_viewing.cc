@@ -108,7 +108,12 @@ TedForm* TesoForm::openEditor() {
     m_editors.removeAll(nullptr);
     if (!m_opened) return;
     QTimer::singleShot(0, this, [this] {
-      if (m_opened && !shownView()) showInfoPage();
+      if (!m_opened) return;
+      // The last viewer gone, the layout buttons are released.
+      if (editors().isEmpty() && m_layout != ViewerLayout::kDocked) {
+        setViewerLayout(ViewerLayout::kDocked);
+      }
+      if (!shownView()) showInfoPage();
     });
   });
   m_views->addWidget(editor);

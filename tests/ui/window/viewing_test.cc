@@ -293,6 +293,12 @@ class ViewingTest : public QObject {
     form->selectNode(findNode(form, "Two"));
     QTRY_COMPARE(form->editors().size(), 2);
     QVERIFY(form->editors().contains(first));
+
+    // With the last editor closed by its own button the layout is released.
+    form->setViewerLayout(ViewerLayout::kCascade);
+    for (TedForm* editor : form->editors()) editor->action("btnClose")->trigger();
+    QTRY_VERIFY(form->editors().isEmpty());
+    QTRY_COMPARE(form->viewerLayout(), ViewerLayout::kDocked);
     closeAndCheck(form);
   }
 
