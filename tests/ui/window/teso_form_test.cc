@@ -29,12 +29,14 @@
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/recycle_bin_form.h"
+#include "ui/window/main_window_steps.h"
 #include "ui/window/ui_test_support.h"
 
 using core::database::NewItemKind;
 using core::database::NewItemPlace;
 using core::database::TreeNode;
 using core::storage::TESO;
+using testing_ui::findNode;
 using ui::TesoForm;
 using ui::TMainForm;
 
@@ -57,16 +59,6 @@ QString shownTree(TesoForm* form) {
   return out;
 }
 
-TreeNode* findNode(TesoForm* form, const std::string& title) {
-  TreeNode* found = nullptr;
-  form->session().tree().ForEach([&](TreeNode* node) {
-    if (node->title != title) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
-
 int shownImage(TesoForm* form, TreeNode* node) {
   return form->model()->indexFor(node).data(ui::ImageIndexRole).toInt();
 }
@@ -86,9 +78,7 @@ class TesoFormTest : public QObject {
   void init() {
     driver_ = std::make_unique<testing_ui::ModalDriver>();
     feedback_ = std::make_unique<testing_ui::Feedback>();
-    main_ = std::make_unique<TMainForm>(ui::StartupState{}, QString());
-    main_->show();
-    QApplication::setActiveWindow(main_.get());
+    main_ = testing_ui::showMainWindow();
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
   }
 
@@ -411,23 +401,10 @@ class TesoFormTest : public QObject {
 
  private:
   TesoForm* openNew(const QString& name) {
-    const QString path = home_.file(name + QStringLiteral(".qvnb"));
-    if (!main_->openDatabasePath(path)) return nullptr;
-    return main_->activeDatabaseWindow();
+    return testing_ui::openDatabase(main_.get(), home_.file(name + QStringLiteral(".qvnb")));
   }
 
-  // The in-place editor of the title being renamed: takes text (empty
-  // keeps the proposed title) and Enter.
-  void commitRename(const QString& text) {
-    ui::ItemTreeView* view = main_->activeDatabaseWindow()->treeView();
-    QVERIFY(view->isEditing());
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
-    QVERIFY(editor);
-    if (!text.isEmpty()) editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The editor commits on its next turn of the event loop.
-    QTRY_VERIFY(!view->isEditing());
-  }
+  void commitRename(const QString& text) { testing_ui::commitRename(main_.get(), text); }
 
   void addItem(TesoForm* form, NewItemKind kind, NewItemPlace place, const QString& title) {
     form->newItem(kind, place);

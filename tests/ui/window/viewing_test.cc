@@ -33,6 +33,7 @@
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/teso_form.h"
+#include "ui/window/main_window_steps.h"
 #include "ui/window/ui_test_support.h"
 
 using core::database::NewItemKind;
@@ -40,21 +41,12 @@ using core::database::NewItemPlace;
 using core::database::TreeNode;
 using core::storage::TESO;
 using core::window::ViewerLayout;
+using testing_ui::findNode;
 using ui::TedForm;
 using ui::TesoForm;
 using ui::TMainForm;
 
 namespace {
-
-TreeNode* findNode(TesoForm* form, const std::string& title) {
-  TreeNode* found = nullptr;
-  form->session().tree().ForEach([&](TreeNode* node) {
-    if (node->title != title) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
 
 // The item's stored content, decoded.
 std::string storedContent(TesoForm* form, const TreeNode* node) {
@@ -81,9 +73,7 @@ class ViewingTest : public QObject {
   void init() {
     driver_ = std::make_unique<testing_ui::ModalDriver>();
     feedback_ = std::make_unique<testing_ui::Feedback>();
-    main_ = std::make_unique<TMainForm>(ui::StartupState{}, QString());
-    main_->show();
-    QApplication::setActiveWindow(main_.get());
+    main_ = testing_ui::showMainWindow();
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
   }
 
@@ -356,20 +346,10 @@ class ViewingTest : public QObject {
 
  private:
   TesoForm* openNew(const QString& name) {
-    const QString path = home_.file(name + QStringLiteral(".qvnb"));
-    if (!main_->openDatabasePath(path)) return nullptr;
-    return main_->activeDatabaseWindow();
+    return testing_ui::openDatabase(main_.get(), home_.file(name + QStringLiteral(".qvnb")));
   }
 
-  void commitRename(const QString& text) {
-    ui::ItemTreeView* view = main_->activeDatabaseWindow()->treeView();
-    QVERIFY(view->isEditing());
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
-    QVERIFY(editor);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!view->isEditing());
-  }
+  void commitRename(const QString& text) { testing_ui::commitRename(main_.get(), text); }
 
   // A text item as the last top-level item (after == nullptr).
   void addItem(TesoForm* form, TreeNode*, const QString& title) {
@@ -394,12 +374,7 @@ class ViewingTest : public QObject {
     return made;
   }
 
-  void closeAndCheck(TesoForm* form) {
-    const QString path = form->path();
-    main_->action(QStringLiteral("Close"))->trigger();
-    QTRY_COMPARE(main_->tabs()->count(), 0);
-    QCOMPARE(testing_ui::qvnbCheck(path), QString());
-  }
+  void closeAndCheck(TesoForm* form) { testing_ui::closeAndCheck(main_.get(), form); }
 
   testing_ui::TestHome home_;
   std::unique_ptr<testing_ui::ModalDriver> driver_;

@@ -30,25 +30,17 @@
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/related_page.h"
 #include "ui/window/teso_form.h"
+#include "ui/window/main_window_steps.h"
 #include "ui/window/ui_test_support.h"
 #include "ui/window/window_lists.h"
 
 using core::database::TreeNode;
+using testing_ui::findNode;
 using ui::LeftBottomPane;
 using ui::TesoForm;
 using ui::TMainForm;
 
 namespace {
-
-TreeNode* findNode(TesoForm* form, const std::string& title) {
-  TreeNode* found = nullptr;
-  form->session().tree().ForEach([&](TreeNode* node) {
-    if (node->title != title) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
 
 // Clicks row of a list tree as the mouse does.
 void clickRow(QTreeWidget* tree, int row) {
@@ -74,9 +66,7 @@ class WindowListsTest : public QObject {
   void init() {
     driver_ = std::make_unique<testing_ui::ModalDriver>();
     feedback_ = std::make_unique<testing_ui::Feedback>();
-    main_ = std::make_unique<TMainForm>(ui::StartupState{}, QString());
-    main_->show();
-    QApplication::setActiveWindow(main_.get());
+    main_ = testing_ui::showMainWindow();
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
   }
 
@@ -250,17 +240,11 @@ class WindowListsTest : public QObject {
   }
 
  private:
-  TesoForm* open(const QString& name) {
-    const QString path = home_.file(name);
-    if (!main_->openDatabasePath(path)) return nullptr;
-    TesoForm* form = main_->activeDatabaseWindow();
-    return bindLists(form);
-  }
+  TesoForm* open(const QString& name) { return reopen(home_.file(name)); }
 
   TesoForm* reopen(const QString& path) {
-    if (!main_->openDatabasePath(path)) return nullptr;
-    TesoForm* form = main_->activeDatabaseWindow();
-    return bindLists(form);
+    TesoForm* form = testing_ui::openDatabase(main_.get(), path);
+    return form ? bindLists(form) : nullptr;
   }
 
   // The lists of the database window: the pane below the tree, the
@@ -279,13 +263,7 @@ class WindowListsTest : public QObject {
   }
 
   // What the window's close does for the lists, then the close itself.
-  void closeAndCheck(TesoForm* form) {
-    // Closing writes what the lists hold.
-    const QString path = form->path();
-    main_->action(QStringLiteral("Close"))->trigger();
-    QTRY_COMPARE(main_->tabs()->count(), 0);
-    QCOMPARE(testing_ui::qvnbCheck(path), QString());
-  }
+  void closeAndCheck(TesoForm* form) { testing_ui::closeAndCheck(main_.get(), form); }
 
   testing_ui::TestHome home_;
   std::unique_ptr<testing_ui::ModalDriver> driver_;
