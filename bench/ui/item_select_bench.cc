@@ -9,8 +9,6 @@
 //
 // Runs without a screen (QT_QPA_PLATFORM=offscreen) in a private home.
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
@@ -30,17 +28,11 @@
 #include "ui/shell/startup.h"
 #include "ui/window/teso_form.h"
 
+#include "bench_home.h"
+
 namespace {
 
-class Silent : public core::platform::Prompter {
- public:
-  void Inform(std::string_view) override {}
-  void Error(std::string_view) override {}
-  core::platform::Answer Ask(std::string_view, bool) override {
-    return core::platform::Answer::kNo;
-  }
-  std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
-};
+using bench_ui::Silent;
 
 // About 1 MB of RTF: paragraphs of plain, bold and italic words in two
 // fonts and two colours.
@@ -61,26 +53,9 @@ struct Fixture {
   std::string path;
   std::string rtf;
   int32_t big_offset = 0;
-  QApplication* app = nullptr;  // lives until the process ends
 
   Fixture() {
-    home = (std::filesystem::temp_directory_path() / "qv-item-select-bench").string() + "/";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home + "tmp");
-    ::chmod((home + "tmp").c_str(), 0700);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
-    setenv("QV_REGISTRY_FILE", (home + "config/registry").c_str(), 1);
-    setenv("QV_TEMP_DIR", (home + "tmp").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "item_select_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    ui::prepareDataFolders();
-    core::util::SetLastFile("");
-
+    home = bench_ui::PrepareHome("qv-item-select-bench");
     rtf = LargeRtf();
     path = home + "text.qvnb";
     Silent silent;

@@ -9,8 +9,6 @@
 // Runs without a screen (QT_QPA_PLATFORM=offscreen) in a private home.
 
 #include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,19 +29,13 @@
 #include "ui/window/item_tree_view.h"
 #include "ui/window/teso_form.h"
 
+#include "bench_home.h"
+
 namespace {
 
 constexpr int kItems = 100000;
 
-class Silent : public core::platform::Prompter {
- public:
-  void Inform(std::string_view) override {}
-  void Error(std::string_view) override {}
-  core::platform::Answer Ask(std::string_view, bool) override {
-    return core::platform::Answer::kNo;
-  }
-  std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
-};
+using bench_ui::Silent;
 
 core::database::SessionOptions Options(bool read_only) {
   core::database::SessionOptions options;
@@ -59,28 +51,9 @@ core::database::SessionOptions Options(bool read_only) {
 struct Fixture {
   std::string home;
   std::string path;
-  // Lives until the process ends: Qt's own globals are gone by the time
-  // static objects are destroyed.
-  QApplication* app = nullptr;
 
   Fixture() {
-    home = (std::filesystem::temp_directory_path() / "qv-window-open-bench").string() + "/";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home + "tmp");
-    ::chmod((home + "tmp").c_str(), 0700);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
-    setenv("QV_REGISTRY_FILE", (home + "config/registry").c_str(), 1);
-    setenv("QV_TEMP_DIR", (home + "tmp").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "window_open_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    ui::prepareDataFolders();
-    core::util::SetLastFile("");
-
+    home = bench_ui::PrepareHome("qv-window-open-bench");
     path = home + "large.qvnb";
     Silent silent;
     core::database::DatabaseSession session;
