@@ -51,8 +51,11 @@ bool TESO::Create(const std::string& file_name, Mode mode) {
   }
   open_error_ = OpenError::kNone;
   if (mode == Mode::kCreate) {
+    // A new file is created and modified at the same moment: its header is
+    // written as Reset made it.
     ResetHeader();
-    header_complete_ = WriteHeader();
+    header_complete_ = WriteAt(0, header_.view());
+    if (header_complete_) header_on_disk_ = header_;
     return header_complete_;
   }
   return ReadHeader();

@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 
+#include <QIcon>
+#include <QString>
+
 namespace ui {
 
 class EditorHost {
@@ -34,6 +37,8 @@ class EditorHost {
   // Plays a sound of the shared data folder ("done.wav" when a long command
   // has finished).
   virtual void playSound(const std::string& file_name) {}
+  // A picture of the main window's command images by name; null when none.
+  virtual QIcon commandIcon(const QString& name) { return QIcon(); }
 };
 
 }  // namespace ui

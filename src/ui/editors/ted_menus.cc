@@ -108,6 +108,27 @@ void TedForm::buildToolbar() {
       close();
     }
   });
+
+  // The pictures of the main window's command images; a button without
+  // one shows its text.
+  if (!m_host) return;
+  static const std::pair<const char*, const char*> kPictures[] = {
+      {"btSave", "save"},        {"btCut", "cut"},           {"btCopy", "copy"},
+      {"btPaste", "paste"},      {"btUndo", "undo"},         {"btRedo", "redo"},
+      {"btPrint", "print"},      {"btBold", "bold"},         {"btItalic", "italic"},
+      {"btUnderline", "underline"}, {"btStrikeout", "strike"}, {"btLeft", "alignleft"},
+      {"btCenter", "center"},    {"btRight", "alignright"},  {"btIndentDec", "unindent"},
+      {"btIndentInc", "indent"}, {"btFontColor", "color"},   {"btFind", "find"},
+      {"btReplace", "replace"},  {"btnClose", "close"},
+  };
+  for (const auto& [action, picture] : kPictures) {
+    const QIcon icon = m_host->commandIcon(QString::fromLatin1(picture));
+    QAction* a = this->action(action);
+    if (a && !icon.isNull()) {
+      a->setIcon(icon);
+      a->setToolTip(a->text());
+    }
+  }
 }
 
 void TedForm::buildMenus() {

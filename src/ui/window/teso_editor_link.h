@@ -12,6 +12,7 @@
 
 #include "ui/editors/editor_host.h"
 #include "ui/window/common_dialogs.h"
+#include "ui/window/icon_library.h"
 #include "ui/window/item_picker_form.h"
 #include "ui/window/teso_form.h"
 
@@ -69,6 +70,11 @@ class TesoForm::EditorLink final : public EditorHost {
 
   void playSound(const std::string& fileName) override {
     ui::playSound(QString::fromStdString(fileName));
+  }
+
+  QIcon commandIcon(const QString& name) override {
+    const IconLibrary* icons = m_form->iconLibrary();
+    return icons ? icons->commandIcon(name) : QIcon();
   }
 
   void editorClosed() override {

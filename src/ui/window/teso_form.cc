@@ -328,8 +328,8 @@ void TesoForm::buildTopBar() {
     const char* icon;
   };
   const LayoutButton layouts[] = {{"btCascade", "Cascade", "cascade"},
-                                  {"btHorizon", "Vertical", "tilevertical"},
-                                  {"btVertical", "Horizontal", "tilehorizontal"}};
+                                  {"btHorizon", "Vertical", "vertical"},
+                                  {"btVertical", "Horizontal", "horizontal"}};
   for (const LayoutButton& l : layouts) {
     QToolButton* b = button(l.name, QString::fromLatin1(l.hint), l.icon);
     b->setCheckable(true);
