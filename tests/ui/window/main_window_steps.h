@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "core/database/item_tree.h"
+#include "core/util/settings.h"
 #include "ui/shell/main_form.h"
 #include "ui/shell/startup.h"
 #include "ui/window/item_tree_view.h"
@@ -28,6 +29,9 @@ namespace testing_ui {
 // The main window as a user finds it at start: shown and active, with no
 // database open. The caller waits for it with QTest::qWaitForWindowActive.
 inline std::unique_ptr<ui::TMainForm> showMainWindow() {
+  // No last file: the window would open the previous test's database a
+  // few seconds after start, in the middle of this test.
+  core::util::SetLastFile("");
   auto main = std::make_unique<ui::TMainForm>(ui::StartupState{}, QString());
   main->show();
   QApplication::setActiveWindow(main.get());
