@@ -34,6 +34,7 @@
 #include "core/util/settings.h"
 #include "support/scripted_prompter.h"
 #include "ui/editors/editor_host.h"
+#include "ui/editors/editor_test_database.h"
 #include "ui/editors/paragraph_dialog.h"
 #include "ui/editors/rtf_table.h"
 #include "ui/editors/table_dialog.h"
@@ -123,15 +124,9 @@ class TedCommandsTest : public QObject {
 
 void TedCommandsTest::init() {
   m_dir = std::make_unique<QTemporaryDir>();
-  QDir(m_dir->path()).mkdir(QStringLiteral("tmp"));
-  QFile::setPermissions(m_dir->filePath(QStringLiteral("tmp")),
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("QV_TEMP_DIR", m_dir->filePath(QStringLiteral("tmp")).toUtf8());
-  qputenv("QV_REGISTRY_FILE", m_dir->filePath(QStringLiteral("registry")).toUtf8());
   m_host = FakeHost();
-  m_host.path = m_dir->filePath(QStringLiteral("Garden.qvnb")).toStdString();
   m_store = std::make_unique<TESO>();
-  QVERIFY(m_store->Create(m_host.path, TESO::Mode::kCreate));
+  QVERIFY(testing_editors::PrepareDatabase(*m_dir, m_store.get(), &m_host.path));
   m_prompter = testing_support::ScriptedPrompter();
 }
 
@@ -141,28 +136,14 @@ void TedCommandsTest::cleanup() {
 }
 
 int32_t TedCommandsTest::addItem(const std::string& title, std::string_view content) {
-  const int32_t rec = content.empty() ? m_store->AppendItem()
-                                      : m_store->AppendItemWithContent(content, ".rtf");
-  m_store->ReadItem(TESO::Slot::kCurrent, rec);
-  m_host.titles[m_store->item(TESO::Slot::kCurrent).item_id()] = title;
-  return rec;
+  return testing_editors::AddItem(*m_store, &m_host.titles, title, content);
 }
 
 std::unique_ptr<ui::TedForm> TedCommandsTest::open(int32_t record, ui::EditorHost* host) {
-  m_store->ReadItem(TESO::Slot::kCurrent, record);
-  auto form = std::make_unique<ui::TedForm>(*m_store, m_prompter, host);
-  form->resize(600, 400);
-  form->loadItem();
-  return form;
+  return testing_editors::OpenEditor(*m_store, m_prompter, host, record);
 }
 
-std::string TedCommandsTest::stored(int32_t record) {
-  core::storage::ItemRecord r;
-  std::string content;
-  m_store->ReadItemInto(&r, record);
-  if (r.content_size() > 0) m_store->ReadContentOf(r, &content, true);
-  return content;
-}
+std::string TedCommandsTest::stored(int32_t record) { return testing_editors::Stored(*m_store, record); }
 
 void TedCommandsTest::formattingAndInsertCommands_showAndSurviveCommit() {
   // Text "alpha beta gamma" / "second line"; "beta" is characters 6-10.
