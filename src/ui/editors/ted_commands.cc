@@ -197,27 +197,13 @@ void TedForm::changeTargetFormats(const std::function<void(QTextCharFormat*)>& c
     syncToolbar();
     return;
   }
-  const int start = target.selectionStart();
-  const int end = target.selectionEnd();
-  QTextDocument* document = m_editor->document();
-  QTextCursor cursor(document);
-  cursor.beginEditBlock();
-  for (QTextBlock b = document->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const int from = std::max(start, fragment.position());
-      const int to = std::min(end, fragment.position() + fragment.length());
-      if (from >= to) continue;
-      QTextCharFormat format = fragment.charFormat();
-      // Pictures and invisible objects keep their formats.
-      if (format.objectType() != QTextFormat::NoObject) continue;
-      change(&format);
-      cursor.setPosition(from);
-      cursor.setPosition(to, QTextCursor::KeepAnchor);
-      cursor.setCharFormat(format);
-    }
-  }
-  cursor.endEditBlock();
+  // Pictures and invisible objects keep their formats.
+  ted::ForEachTextPiece(m_editor->document(), target.selectionStart(), target.selectionEnd(),
+                        [&change](QTextCursor& piece, const QTextFragment& fragment) {
+                          QTextCharFormat format = fragment.charFormat();
+                          change(&format);
+                          piece.setCharFormat(format);
+                        });
   syncToolbar();
 }
 

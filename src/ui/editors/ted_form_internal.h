@@ -1,16 +1,21 @@
 // ted_form_internal.h
 //
-// Small conversions shared by the source files of the rich text editor
+// Small conversions and walks shared by the source files of the rich text editor
 // window; not for use outside src/ui/editors.
 
 #ifndef QV_UI_EDITORS_TED_FORM_INTERNAL_H_
 #define QV_UI_EDITORS_TED_FORM_INTERNAL_H_
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include <QColor>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCharFormat>
-
-#include <string>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "core/formats/rtf_document.h"
 #include "core/util/colors.h"
@@ -46,6 +51,28 @@ inline core::formats::CharFormat ModelFormat(const QTextCharFormat& format) {
 constexpr double kPixelsPerPoint = 4.0 / 3.0;
 inline double PointsToPixels(double points) { return points * kPixelsPerPoint; }
 inline double PixelsToPoints(double pixels) { return pixels / kPixelsPerPoint; }
+
+// Calls visit for each run of plain text between start and end, one
+// fragment (a run of one format) at a time, with piece selecting the run;
+// pictures and other objects are skipped. The visits form one edit step.
+inline void ForEachTextPiece(
+    QTextDocument* document, int start, int end,
+    const std::function<void(QTextCursor& piece, const QTextFragment& fragment)>& visit) {
+  QTextCursor piece(document);
+  piece.beginEditBlock();
+  for (QTextBlock b = document->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const int from = std::max(start, fragment.position());
+      const int to = std::min(end, fragment.position() + fragment.length());
+      if (from >= to || fragment.charFormat().objectType() != QTextFormat::NoObject) continue;
+      piece.setPosition(from);
+      piece.setPosition(to, QTextCursor::KeepAnchor);
+      visit(piece, fragment);
+    }
+  }
+  piece.endEditBlock();
+}
 
 }  // namespace ui::ted
 

@@ -143,28 +143,17 @@ void TedForm::replaceSelectionText(const std::function<QString(const QString&)>&
     m_prompter.Beep();
     return;
   }
-  const int start = selection.selectionStart();
-  const int end = selection.selectionEnd();
   QTextDocument* document = m_editor->document();
-  QTextCursor cursor(document);
-  cursor.beginEditBlock();
   // Piece by piece, so that every piece keeps its format (and links their
   // targets).
-  for (QTextBlock b = document->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const int from = std::max(start, fragment.position());
-      const int to = std::min(end, fragment.position() + fragment.length());
-      if (from >= to || fragment.charFormat().objectType() != QTextFormat::NoObject) continue;
-      const QString piece = fragment.text().mid(from - fragment.position(), to - from);
-      const QString converted = convert(piece);
-      if (converted == piece) continue;
-      cursor.setPosition(from);
-      cursor.setPosition(to, QTextCursor::KeepAnchor);
-      cursor.insertText(converted, fragment.charFormat());
-    }
-  }
-  cursor.endEditBlock();
+  ted::ForEachTextPiece(document, selection.selectionStart(), selection.selectionEnd(),
+                        [&convert](QTextCursor& piece, const QTextFragment& fragment) {
+                          const QString text = fragment.text().mid(
+                              piece.selectionStart() - fragment.position(),
+                              piece.selectionEnd() - piece.selectionStart());
+                          const QString converted = convert(text);
+                          if (converted != text) piece.insertText(converted, fragment.charFormat());
+                        });
   QTextCursor restored(document);
   restored.setPosition(selection.anchor());
   restored.setPosition(selection.position(), QTextCursor::KeepAnchor);
