@@ -85,16 +85,8 @@ void BookmarkPage::btClearAllBMKClick() {
 
 void BookmarkPage::bkTVClick() {
   core::database::TreeNode* found = nullptr;
-  switch (m_bookmarks.Click(currentEntry(m_tree), m_context.editor->tree(), &found)) {
-    case core::window::ClickResult::kFound:
-      m_context.select(found);
-      break;
-    case core::window::ClickResult::kRemoved:
-      refresh();
-      break;
-    case core::window::ClickResult::kNone:
-      break;
-  }
+  const auto result = m_bookmarks.Click(currentEntry(m_tree), m_context.editor->tree(), &found);
+  followEntryClick(m_context, result, found, [this] { refresh(); });
 }
 
 bool BookmarkPage::eventFilter(QObject* watched, QEvent* event) {

@@ -127,16 +127,8 @@ void CategoryPage::btClearAllClassItemClick() {
 
 void CategoryPage::clsTVClick() {
   core::database::TreeNode* found = nullptr;
-  switch (m_pane.Click(currentEntry(m_tree), m_context.editor->tree(), &found)) {
-    case core::window::ClickResult::kFound:
-      m_context.select(found);
-      break;
-    case core::window::ClickResult::kRemoved:
-      refreshEntries();
-      break;
-    case core::window::ClickResult::kNone:
-      break;
-  }
+  const auto result = m_pane.Click(currentEntry(m_tree), m_context.editor->tree(), &found);
+  followEntryClick(m_context, result, found, [this] { refreshEntries(); });
 }
 
 void CategoryPage::writePending() { m_pane.Write(); }

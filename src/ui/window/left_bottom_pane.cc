@@ -33,6 +33,20 @@ int currentEntry(const QTreeWidget* tree) {
   return item ? tree->indexOfTopLevelItem(item) : -1;
 }
 
+void followEntryClick(const ListContext& context, core::window::ClickResult result,
+                      ListContext::Node* found, const std::function<void()>& refresh) {
+  switch (result) {
+    case core::window::ClickResult::kFound:
+      context.select(found);
+      break;
+    case core::window::ClickResult::kRemoved:
+      refresh();
+      break;
+    case core::window::ClickResult::kNone:
+      break;
+  }
+}
+
 LeftBottomPane::LeftBottomPane(const ListContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
   setObjectName(QStringLiteral("clsPnl"));

@@ -45,6 +45,11 @@ void fillEntryTree(QTreeWidget* tree, const std::vector<core::window::ListEntry>
                    const IconLibrary* icons);
 // The current row of an entry tree; -1 when none.
 int currentEntry(const QTreeWidget* tree);
+// What a click on an entry of a list page leads to: the item found is
+// selected; an entry whose item was deleted is gone from the list, so
+// refresh shows the list again.
+void followEntryClick(const ListContext& context, core::window::ClickResult result,
+                      ListContext::Node* found, const std::function<void()>& refresh);
 
 }  // namespace ui
 

@@ -111,16 +111,8 @@ void RelatedPage::btClearAllRelatedClick() {
 
 void RelatedPage::RelatedTVClick() {
   core::database::TreeNode* found = nullptr;
-  switch (m_related.Click(currentEntry(m_tree), m_context.editor->tree(), &found)) {
-    case core::window::ClickResult::kFound:
-      m_context.select(found);
-      break;
-    case core::window::ClickResult::kRemoved:
-      refresh();
-      break;
-    case core::window::ClickResult::kNone:
-      break;
-  }
+  const auto result = m_related.Click(currentEntry(m_tree), m_context.editor->tree(), &found);
+  followEntryClick(m_context, result, found, [this] { refresh(); });
 }
 
 bool RelatedPage::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,9 @@
 #ifndef QV_UI_WINDOW_TESO_EDITOR_LINK_H_
 #define QV_UI_WINDOW_TESO_EDITOR_LINK_H_
 
+#include <cstdint>
+#include <limits>
+
 #include <QPointer>
 #include <QTimer>
 
@@ -18,15 +21,13 @@
 
 namespace ui {
 
-// The first node in tree order with this item ID; null when none.
+// The first node in tree order with this item ID; null when none (also
+// for an ID a link names that no item ID can be).
 inline TesoForm::Node* findItemNode(core::database::ItemTree& tree, int64_t itemId) {
-  TesoForm::Node* found = nullptr;
-  tree.ForEach([&](TesoForm::Node* node) {
-    if (node->item_id != itemId) return true;
-    found = node;
-    return false;
-  });
-  return found;
+  if (itemId < std::numeric_limits<int32_t>::min() || itemId > std::numeric_limits<int32_t>::max()) {
+    return nullptr;
+  }
+  return tree.FindById(static_cast<int32_t>(itemId));
 }
 
 // What the rich text editors ask of their database window.

@@ -249,16 +249,13 @@ void TesoForm::closeDatabase() {
   // A title still being typed is taken, as leaving the editor would.
   m_treeView->commitEditing();
   if (m_viewing) {
-    // Editors ask to store their text; the note and the lists are written;
-    // the file handed to an outside program comes back when it can.
-    m_leaving = true;
+    // Editors ask to store their text; the note and the lists (the
+    // bookmarks and the shown category's entries too) are written; the file
+    // handed to an outside program comes back when it can.
     setViewerLayout(core::window::ViewerLayout::kDocked);
-    closeEditors(false);
+    leaveShownItem(false);
     if (m_lists) m_lists->savePendingLists();
-    saveBrief();
     m_viewing->CheckExternalFile();
-    m_shownNode = nullptr;
-    m_leaving = false;
   }
   m_model->resetTree([&] {
     m_session->Close(m_prompter.get());

@@ -221,6 +221,9 @@ class TesoForm final : public QWidget, private core::database::TreeWindowHooks {
   // The viewers of the item shown let it go: unpinned editors close (with
   // their question), pinned ones stay when keepPinned.
   void closeEditors(bool keepPinned);
+  // The item shown is let go: its editors close (pinned ones stay when
+  // keepPinned), its lists and its note are written.
+  void leaveShownItem(bool keepPinned);
   void saveBrief();
   void loadBrief();
   void DoLoadData(const std::string& extension);

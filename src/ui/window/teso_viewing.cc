@@ -215,15 +215,19 @@ bool TesoForm::TreeViewChanging(Node* to) {
     }
     return false;
   }
+  leaveShownItem(true);
+  return true;
+}
+
+void TesoForm::leaveShownItem(bool keepPinned) {
   m_leaving = true;
   // Editors store their text before the lists and the note write the same
   // record, so each write starts from what the one before left.
-  closeEditors(true);
+  closeEditors(keepPinned);
   if (m_lists) m_lists->itemLeaving();
   saveBrief();
   m_shownNode = nullptr;
   m_leaving = false;
-  return true;
 }
 
 void TesoForm::TreeViewChange(Node* node) {
@@ -391,12 +395,7 @@ void TesoForm::SaveViewers() {
 }
 
 void TesoForm::SaveAndCloseViewers() {
-  m_leaving = true;
-  closeEditors(false);
-  if (m_lists) m_lists->itemLeaving();
-  saveBrief();
-  m_shownNode = nullptr;
-  m_leaving = false;
+  leaveShownItem(false);
   showInfoPage();
 }
 
