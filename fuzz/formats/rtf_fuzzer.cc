@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/formats/internal_links.h"
 #include "core/formats/rtf_plain_text.h"
@@ -19,8 +20,15 @@ size_t ModelBytes(const core::formats::RtfDocument& doc) {
   size_t n = sizeof(doc);
   for (const auto& g : doc.header_groups) n += g.size();
   for (const auto& f : doc.fields) n += f.instruction.size();
+  // Paragraphs share their formats: each distinct one counts once.
+  std::unordered_set<const core::formats::ParagraphFormat*> formats;
   for (const auto& p : doc.paragraphs) {
     n += sizeof(p);
+    const core::formats::ParagraphFormat& f = p.format.get();
+    if (formats.insert(&f).second) {
+      n += sizeof(f) + f.tabs.size() * sizeof(f.tabs[0]) + f.numbering.text_before.size() +
+           f.numbering.text_after.size();
+    }
     for (const auto& s : p.spans) {
       n += sizeof(s) + s.text.size();
       if (s.picture) n += s.picture->data.size();

@@ -2,8 +2,9 @@
 //
 // Opens arbitrary bytes as a database and walks it as "qvnb check" does:
 // the header, the embedded tree, every node's record and every block those
-// records reference. Nothing may crash, hang or allocate beyond what the
-// file's size can justify.
+// records reference, and maps the areas in use as a free area validator
+// does. Nothing may crash, hang or allocate beyond what the file's size can
+// justify.
 
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // An empty index folder name: only the embedded tree blocks are used.
     core::database::LoadTree(store, &tree, "/nonexistent-qv-index/", "", nullptr);
     core::database::CheckDatabase(store, tree);
+    // The map a free area validator is built from walks the same way.
+    const core::database::ReferencedAreas areas = core::database::FindReferencedAreas(store, tree);
+    if (areas.IsFree(0, 1)) __builtin_trap();  // the header is always in use
     store.ReadDatabaseID();
   }
   store.CloseFile();

@@ -1,5 +1,5 @@
-// Reading and plain-texting a 1 MB RTF document; replace all over 1,000
-// small documents.
+// Reading and plain-texting a 1 MB RTF document; reading 2 MB of empty
+// paragraphs; replace all over 1,000 small documents.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +46,23 @@ void BM_ReadRtf(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rtf.size()));
 }
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
+
+// 2 MB of bare paragraph ends: the cost of a paragraph on its own.
+void BM_ReadEmptyParagraphs(benchmark::State& state) {
+  std::string rtf = "{\\rtf1\\ansi ";
+  while (rtf.size() < (2u << 20)) rtf += "\\par";
+  rtf += "}";
+  size_t paragraphs = 0;
+  for (auto _ : state) {
+    RtfDocument doc;
+    ReadRtf(rtf, &doc);
+    paragraphs = doc.paragraphs.size();
+    benchmark::DoNotOptimize(doc.paragraphs.data());
+  }
+  state.counters["paragraphs"] = static_cast<double>(paragraphs);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rtf.size()));
+}
+BENCHMARK(BM_ReadEmptyParagraphs)->Unit(benchmark::kMillisecond);
 
 void BM_RtfToPlainText(benchmark::State& state) {
   const std::string rtf = MegabyteDocument();

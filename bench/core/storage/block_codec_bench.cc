@@ -1,7 +1,8 @@
 // block_codec_bench.cc
 //
 // Encoding and decoding a 1 MB text block through the block codec, against
-// zlib's one-shot compress2/uncompress on the same buffer at the same level.
+// zlib's one-shot compress2/uncompress on the same buffer at the same level;
+// decoding blocks of the sizes items and lists usually have.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -63,6 +64,21 @@ void BM_DecodeBlock(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DecodeBlock)->Unit(benchmark::kMillisecond);
+
+// Decodes a block of state.range(0) payload bytes, as items, briefs and
+// lists usually are (a few hundred bytes to a few dozen KiB).
+void BM_DecodeSmallBlock(benchmark::State& state) {
+  const std::string text = TextMegabyte().substr(0, static_cast<size_t>(state.range(0)));
+  std::string block;
+  if (!core::storage::EncodeBlock(text, &block)) state.SkipWithError("encode failed");
+  std::string payload;
+  for (auto _ : state) {
+    bool ok = core::storage::DecodeBlock(block, &payload);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeSmallBlock)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
 void BM_Uncompress(benchmark::State& state) {
   const std::string& text = TextMegabyte();

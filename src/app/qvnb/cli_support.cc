@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include "app/qvnb/settings_access.h"
@@ -110,11 +109,8 @@ core::database::SessionOptions SessionOptionsFor(const Args& args, bool read_onl
 
 std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& given_path,
                                        Access access) {
-  // The stored path of a database is its full path: a relative one would
-  // make the same file look like a manual copy from another folder.
-  std::error_code ec;
-  const auto absolute = std::filesystem::absolute(given_path, ec);
-  const std::string path = ec ? given_path : absolute.lexically_normal().string();
+  // The stored path of a database is its full path.
+  const std::string path = core::database::AbsolutePath(given_path);
   auto db = std::make_unique<Database>();
   db->path = path;
   db->prompter = std::make_unique<TerminalPrompter>(args.Option("--password"));

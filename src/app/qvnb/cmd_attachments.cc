@@ -5,15 +5,24 @@
 
 #include <iostream>
 
-#include "app/qvnb/cli_support.h"
+#include "app/qvnb/edit_support.h"
 #include "core/database/database_info.h"
 #include "core/storage/ole_date.h"
+#include "core/util/paths.h"
 #include "core/window/attachments.h"
 
 namespace qvnb {
 namespace {
 
 using core::storage::TESO;
+
+// lead followed by " a, b (2)": the file names as they were written.
+std::string NameList(const std::string& lead, const std::vector<std::string>& names) {
+  if (names.empty()) return "";
+  std::string out = lead;
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : " ") + DisplayText(names[i]);
+  return out;
+}
 
 std::string DateText(double ole_date) {
   if (!core::storage::DateValid(ole_date)) return "invalid";
@@ -37,10 +46,24 @@ int Run(const Args& args) {
     return Fail(core::window::kReadingDataError);
   }
   if (export_dir) {
-    const int written = core::window::ExportAttachments(db->store, *node, *export_dir, nullptr);
-    std::cout << "Exported " << written << " of " << rows.size() << " attachments into "
-              << *export_dir << "\n";
-    return written == static_cast<int>(rows.size()) ? 0 : 1;
+    if (!core::util::FolderExists(*export_dir)) {
+      return Fail("Folder '" + *export_dir + "' does not exist.");
+    }
+    EditPrompter prompter(*db->prompter, args.Flag("--yes"));
+    const core::platform::FolderExportReport report =
+        core::window::ExportAttachments(db->store, *node, *export_dir, prompter, nullptr);
+    std::cout << "Exported " << report.written.size() << " of " << rows.size()
+              << " attachments into " << *export_dir << NameList(":", report.written) << "\n";
+    if (!report.kept.empty()) {
+      std::cout << "Kept the existing " << (report.kept.size() == 1 ? "file" : "files")
+                << NameList("", report.kept) << "\n";
+    }
+    if (!report.failed.empty()) {
+      std::cout << "Not written" << NameList(":", report.failed) << "\n";
+      if (!report.error.empty()) Fail(report.error);
+    }
+    if (report.cancelled) std::cout << "Cancelled: the attachments after it were not written\n";
+    return report.written.size() == rows.size() ? 0 : 1;
   }
   if (args.Flag("--json")) {
     std::cout << "[";
@@ -68,14 +91,16 @@ int Run(const Args& args) {
 const CommandRegistrar kRegistrar({
     "attachments",
     "list an item's attachments or export them",
-    "Usage: qvnb attachments [--json] [--export DIR] [--index-dir DIR]\n"
+    "Usage: qvnb attachments [--json] [--export DIR [--yes]] [--index-dir DIR]\n"
     "                        [--password TEXT] FILE ID\n\n"
     "Lists the attachments of the item with item ID ID, one per line: number,\n"
     "name, type, stored (encoded) size, created, last visited. --json prints\n"
     "an array of objects instead. --export DIR writes every attachment into\n"
-    "DIR as name plus type.\n",
+    "DIR as name plus type; attachments of the same name get \" (2)\", \" (3)\"\n"
+    "... before their type. An existing file is replaced only when you answer\n"
+    "Yes to the question (--yes answers Yes); it lists the names it wrote.\n",
     {"--export"},
-    {"--json"},
+    {"--json", "--yes"},
     Run,
 });
 

@@ -103,22 +103,28 @@ int Run(const Args& args) {
     for (int32_t id : wanted) {
       bool found = false;
       for (const BinEntry& e : bin.entries()) found = found || (e.readable && e.item_id == id);
-      if (!found) {
+      if (found) continue;
+      if (s->db->tree.FindById(id)) {
+        Fail("Item ID " + std::to_string(id) + " is in the tree, not in the recycle bin.");
+      } else {
         Fail("No item with ID " + std::to_string(id) + " in the recycle bin.");
-        status = 1;
       }
+      status = 1;
     }
     if (restore) {
       bin.CheckAll(false);
       for (size_t i = 0; i < bin.entries().size(); ++i) {
         const BinEntry& e = bin.entries()[i];
-        if (e.readable && wanted.count(e.item_id)) {
-          bin.ToggleCheck(i);
-          done.push_back("Restored item ID " + std::to_string(e.item_id) + " \"" +
-                         DisplayText(e.title) + "\" as the last top-level item");
-        }
+        if (e.readable && wanted.count(e.item_id)) bin.ToggleCheck(i);
       }
+      // Only what was put back is reported as restored; the entries that
+      // could not be were named through the prompter.
       bin.RestoreChecked();
+      for (const BinEntry& e : bin.restore_report().restored) {
+        done.push_back("Restored item ID " + std::to_string(e.item_id) + " \"" +
+                       DisplayText(e.title) + "\" as the last top-level item");
+      }
+      if (!bin.restore_report().refused.empty()) status = 1;
     } else {
       for (size_t i = bin.entries().size(); i-- > 0;) {
         const BinEntry& e = bin.entries()[i];

@@ -14,7 +14,7 @@ int Run(const Args& args) {
   if (args.positional().size() != 1) return Fail("usage: qvnb check FILE");
   auto db = OpenDatabase(args, args.positional()[0]);
   if (!db) return 1;
-  const auto faults = core::database::CheckDatabase(db->store, db->tree);
+  const auto faults = core::database::CheckDatabase(db->session);
   for (const auto& fault : faults) std::cout << DisplayText(FormatFault(fault)) << "\n";
   if (faults.empty()) {
     std::cout << db->path << ": " << db->tree.size() << " items, no faults\n";
@@ -30,9 +30,11 @@ const CommandRegistrar kRegistrar({
     "Usage: qvnb check [--index-dir DIR] [--password TEXT] FILE\n\n"
     "Walks the header, every tree node's record and every block it references\n"
     "(content, brief, password, related lists, attachment lists, records and\n"
-    "data, category and recycle bin lists, bookmarks, Database ID, stored\n"
-    "path) and prints each fault with the item's title and ID. Exit status 0\n"
-    "only when there is none. The file is never changed.\n",
+    "data, category and recycle bin lists and the items they hold, bookmarks,\n"
+    "Database ID, stored path), compares the lengths of the tree index lists\n"
+    "and checks that no free table entry covers data in use. Prints each fault\n"
+    "once, with the item's title and ID. Exit status 0 only when there is\n"
+    "none. The file is never changed.\n",
     {},
     {},
     Run,

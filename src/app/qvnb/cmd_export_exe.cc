@@ -10,6 +10,10 @@
 #include "core/reader/exe_export.h"
 #include "core/util/paths.h"
 
+#ifndef QV_BUILD_DATA_DIR
+#define QV_BUILD_DATA_DIR ""
+#endif
+
 namespace qvnb {
 namespace {
 
@@ -27,7 +31,10 @@ int Run(const Args& args) {
 
   auto icons = UserIconNames();
   core::reader::ExeExportOptions options;
-  options.reader_image = args.Option("--reader").value_or(core::reader::ReaderImagePath());
+  // --reader, else the shared data folder's copy, else the image installed
+  // or built with this qvnb (the desktop program may never have run).
+  options.reader_image =
+      args.Option("--reader").value_or(core::reader::FindReaderImage(QV_BUILD_DATA_DIR));
   options.temp_folder = core::util::TempFolder();
   options.compact.index_dir = db->session.index_dir();
   options.compact.new_database_id = NewDatabaseId;
@@ -58,6 +65,10 @@ int Run(const Args& args) {
   db->session.Close(db->prompter.get());
   if (!result.ok()) {
     if (result.status == ExeExportStatus::kCancelled) return Fail("Cancelled.");
+    if (result.status == ExeExportStatus::kImageMissing && !args.Option("--reader")) {
+      return Fail(result.message +
+                  " No reader image was installed or built with qvnb; give one with --reader.");
+    }
     return Fail(result.message.empty() ? core::database::kOperationFailure : result.message);
   }
   std::cout << "Wrote " << what << " as the EXE database " << target << "\n";
@@ -75,8 +86,9 @@ const CommandRegistrar kRegistrar({
     "tree is kept inside the copy, as the reader needs it. Starting TARGET\n"
     "opens its content in the reader; changes made there are written back\n"
     "into TARGET when the reader closes. FILE itself is not changed.\n\n"
-    "The reader program is QVNBReader._xe in the shared data folder, or\n"
-    "IMAGE with --reader.\n",
+    "The reader program is IMAGE with --reader; else QVNBReader._xe in the\n"
+    "shared data folder, else the one installed with qvnb\n"
+    "(<prefix>/share/quillvane/) or made by the build it comes from.\n",
     {"--reader"},
     {},
     Run,

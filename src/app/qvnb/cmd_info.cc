@@ -70,8 +70,9 @@ int Run(const Args& args) {
   if (pos.size() == 2) return ItemInfo(*db, pos[1], json);
 
   const auto& h = db->store.header();
-  const bool external =
-      core::database::UsesExternalIndex(db->session.index_dir(), db->session.database_id());
+  // Where this open took the tree from (the external files only when they
+  // were written for this file).
+  const bool external = db->session.binding().UsesExternalIndex();
   const std::string tree_place = external ? "external files" : "embedded blocks";
   const auto f = core::database::GatherDatabaseFacts(db->store, db->tree, std::nullopt, nullptr);
   if (json) {

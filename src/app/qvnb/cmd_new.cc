@@ -9,6 +9,7 @@
 #include "app/qvnb/edit_support.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
+#include "core/platform/file_faults.h"
 
 namespace qvnb {
 namespace {
@@ -32,7 +33,7 @@ int Run(const Args& args) {
       return Fail("File '" + path + "' already exists; --force overwrites it.");
     }
     if (core::platform::FileLocked(path)) return Fail("Cannot overwrite the opened database.");
-    if (::unlink(path.c_str()) != 0) return Fail("Cannot overwrite '" + path + "'.");
+    if (!core::platform::RemoveFile(path)) return Fail("Cannot overwrite '" + path + "'.");
   }
 
   Database db;

@@ -15,10 +15,12 @@
 #include "core/database/copy_support.h"
 #include "core/database/file_copy.h"
 #include "core/database/history.h"
+#include "core/database/index_binding.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
 #include "core/storage/payload.h"
+#include "core/platform/file_faults.h"
 
 namespace core::database {
 
@@ -37,13 +39,18 @@ struct OffsetList {
   std::vector<std::string> titles;
 };
 
-// Decodes both blocks; an undecodable list counts as empty.
+// Decodes both blocks; an undecodable list counts as empty (and *ok, when
+// given, becomes false).
 OffsetList ReadOffsetList(TESO& store, int32_t offsets_at, int32_t offsets_size, int32_t titles_at,
-                          int32_t titles_size) {
+                          int32_t titles_size, bool* ok = nullptr) {
   OffsetList list;
   std::string offsets, titles;
-  if (offsets_at <= 0 || !store.ReadBlock(offsets_at, offsets_size, true, &offsets)) return list;
-  if (titles_at > 0 && !store.ReadBlock(titles_at, titles_size, true, &titles)) return list;
+  if (offsets_at <= 0) return list;
+  if (!store.ReadBlock(offsets_at, offsets_size, true, &offsets) ||
+      (titles_at > 0 && !store.ReadBlock(titles_at, titles_size, true, &titles))) {
+    if (ok) *ok = false;
+    return list;
+  }
   list.offsets = storage::BytesToInt32List(offsets);
   list.titles = storage::BytesToStringList(titles);
   return list;
@@ -80,13 +87,17 @@ bool CopyRaw(TESO& from, TESO& to, int64_t offset, int64_t size, int32_t* at) {
   return true;
 }
 
-void DeleteIndexAndHistory(const std::string& index_dir, const std::string& id) {
-  if (id.empty()) return;
+// Deletes files of the index folder named after the Database ID.
+void DeleteIndexFiles(const std::string& index_dir, const std::string& id,
+                      std::initializer_list<const char*> exts) {
+  if (!IsValidDatabaseId(id)) return;
   RecoverIndexFiles(index_dir, id);
-  for (const char* ext : {".idxa", ".idxb", ".idxc", kHistoryExt}) {
-    ::unlink(IndexFilePath(index_dir, id, ext).c_str());
-  }
+  for (const char* ext : exts) platform::RemoveFile(IndexFilePath(index_dir, id, ext));
   platform::SyncParentFolder(IndexFilePath(index_dir, id, ".idxa"));
+}
+
+std::string Describe(const TreeNode& node) {
+  return "'" + node.title + "' (ID " + std::to_string(node.item_id) + ")";
 }
 
 class Compactor {
@@ -96,20 +107,22 @@ class Compactor {
       : s_(source), tree_(tree), options_(options), prompter_(prompter) {}
 
   // Writes the compacted database into fresh_path; the stored path names
-  // final_path. On failure the fresh file is deleted.
+  // final_path. On failure the fresh file is deleted. A damaged database
+  // stops the copy (kDamaged, *message names the item) unless salvaging.
   CompactStatus Write(const std::string& fresh_path, const std::string& final_path, bool new_id,
                       std::string* message);
 
   const std::vector<int32_t>& new_offsets() const { return new_offsets_; }
   const std::unordered_map<int32_t, int32_t>& moved() const { return moved_; }
   int items() const { return items_; }
+  const std::vector<std::string>& left_out() const { return left_out_; }
   // Nodes whose record is the recycle bin (their image becomes "recycle1").
   const std::vector<TreeNode*>& bins() const { return bins_; }
 
  private:
   CompactStatus Fail(CompactStatus status, const std::string& fresh_path) {
     n_.CloseFile();
-    ::unlink(fresh_path.c_str());
+    platform::RemoveFile(fresh_path);
     return status;
   }
   void SetUpHeader();
@@ -130,6 +143,8 @@ class Compactor {
   };
   std::vector<PendingCategory> categories_;
   std::vector<TreeNode*> bins_;
+  std::vector<std::string> left_out_;
+  std::string damage_;  // the first damage found when not salvaging
   int items_ = 0;
 };
 
@@ -142,6 +157,10 @@ void Compactor::SetUpHeader() {
     h.set_block(b, 0, 0);
   }
   for (size_t at = 0x060; at < 0x08C; at += 4) h.SetI32(at, -1);
+  // A stamp no index set has: the old files are never applied to the new
+  // file, even before they are deleted or replaced.
+  h.set_index_stamps(NewIndexStamp(s_.header().index_stamp(), s_.header().previous_index_stamp()),
+                     0);
   for (int i = 0; i < storage::kFreeTableEntries; ++i) h.set_free(i, -1, -1);
   h.set_password(0, 0);
   h.set_database_id(0, 0);
@@ -164,6 +183,13 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
     }
     int32_t copied = 0;
     if (!RecordInFile(s_, node->offset)) {
+      if (!options_.salvage) {
+        damage_ = "The record of item " + Describe(*node) + " is not in the file.";
+        *why = CompactStatus::kDamaged;
+        return false;
+      }
+      left_out_.push_back(Describe(*node) + ": the record is not in the file; an empty item "
+                          "keeps its place.");
       // A node whose record is gone keeps its place with an empty record.
       copied = n_.AppendItem();
       if (copied) {
@@ -178,16 +204,28 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
         bins_.push_back(node);
       }
       OffsetList entries;
+      bool lists_read = true;
       const bool category = record.is_category();
       if (category) {
         // The entries hold record offsets: they are written once every new
         // offset is known, so the copied record starts without them.
         entries = ReadOffsetList(s_, record.content_offset(), record.content_size(),
-                                 record.list_offset(), record.list_size());
+                                 record.list_offset(), record.list_size(), &lists_read);
         record.set_content(0, 0);
         record.set_list(0, 0);
       }
+      const int losses = n_.copy_losses();
       copied = n_.CopyItemFrom(s_, /*as_new=*/false);
+      const int lost = n_.copy_losses() - losses + (lists_read ? 0 : 1);
+      if (copied && lost > 0) {
+        if (!options_.salvage) {
+          damage_ = "Item " + Describe(*node) + " has data that cannot be read.";
+          *why = CompactStatus::kDamaged;
+          return false;
+        }
+        left_out_.push_back(Describe(*node) + ": " + std::to_string(lost) +
+                            (lost == 1 ? " block" : " blocks") + " that cannot be read left out.");
+      }
       if (copied && !TidyCopiedRecord(n_)) copied = 0;
       if (copied && category) categories_.push_back({copied, std::move(entries)});
     }
@@ -218,10 +256,19 @@ bool Compactor::WriteLists() {
     if (!n_.WriteItem(TESO::Slot::kWork)) return false;
   }
   const Header& sh = s_.header();
+  bool bookmarks_read = true;
   const OffsetList bookmarks =
       ReadOffsetList(s_, sh.block_offset(Header::kBookmarkOffsets),
                      sh.block_size(Header::kBookmarkOffsets),
-                     sh.block_offset(Header::kBookmarkTree), sh.block_size(Header::kBookmarkTree));
+                     sh.block_offset(Header::kBookmarkTree), sh.block_size(Header::kBookmarkTree),
+                     &bookmarks_read);
+  if (!bookmarks_read) {
+    if (!options_.salvage) {
+      damage_ = "The bookmark list cannot be read.";
+      return false;
+    }
+    left_out_.push_back("The bookmarks: their list cannot be read.");
+  }
   int32_t offsets_at, offsets_size, titles_at, titles_size;
   if (!AppendOffsetList(n_, Remap(bookmarks, moved_), &offsets_at, &offsets_size, &titles_at,
                         &titles_size)) {
@@ -234,12 +281,15 @@ bool Compactor::WriteLists() {
 
 CompactStatus Compactor::Write(const std::string& fresh_path, const std::string& final_path,
                                bool new_id, std::string* message) {
-  ::unlink(fresh_path.c_str());
-  if (!n_.Create(fresh_path, TESO::Mode::kCreate)) {
+  platform::RemoveFile(fresh_path);
+  // The new file gets the database's permissions before any item is in it.
+  if (!n_.Create(fresh_path, TESO::Mode::kCreate, platform::FileMode::Like(s_.file_name()))) {
     *message = "The file '" + fresh_path + "' cannot be created.";
-    ::unlink(fresh_path.c_str());
+    platform::RemoveFile(fresh_path);
     return CompactStatus::kCreateFailed;
   }
+  // Every block copied must decode: damage is found here, not in the copy.
+  n_.set_verify_copies(true);
   SetUpHeader();
   write_behind_.Open(fresh_path);
 
@@ -271,9 +321,14 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
   const std::vector<TreeNode*> nodes = tree_.DepthFirst();
   if (!CopyItems(nodes, &why)) {
     if (why == CompactStatus::kWriteFailed) *message = "Writing '" + fresh_path + "' failed.";
+    if (why == CompactStatus::kDamaged) *message = damage_;
     return Fail(why, fresh_path);
   }
   if (!WriteLists()) {
+    if (!damage_.empty()) {
+      *message = damage_;
+      return Fail(CompactStatus::kDamaged, fresh_path);
+    }
     *message = "Writing '" + fresh_path + "' failed.";
     return Fail(CompactStatus::kWriteFailed, fresh_path);
   }
@@ -292,11 +347,11 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
   n_.CloseFile();
   if (!SyncFile(fresh_path)) {
     *message = "Writing '" + fresh_path + "' failed.";
-    ::unlink(fresh_path.c_str());
+    platform::RemoveFile(fresh_path);
     return CompactStatus::kWriteFailed;
   }
   if (prompter_ && prompter_->Cancelled()) {
-    ::unlink(fresh_path.c_str());
+    platform::RemoveFile(fresh_path);
     return CompactStatus::kCancelled;
   }
   return CompactStatus::kCompacted;
@@ -305,14 +360,14 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
 // Gives the original a second name, <D>.bak: a hard link where the file
 // system allows one (no bytes copied), else a full copy.
 bool KeepOriginal(const std::string& database, const std::string& backup) {
-  ::unlink(backup.c_str());
-  if (::link(database.c_str(), backup.c_str()) == 0) return platform::SyncParentFolder(backup);
+  platform::RemoveFile(backup);
+  if (platform::LinkFile(database, backup)) return platform::SyncParentFolder(backup);
   return CopyFileDurably(database, backup);
 }
 
 }  // namespace
 
-CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& target,
+CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& given_target,
                               const CompactOptions& options, platform::Prompter* prompter) {
   CompactResult result;
   result.old_size = store.FileSize();
@@ -325,8 +380,16 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& ta
     return result;
   }
   const std::string database = store.file_name();
-  const bool in_place = target.empty();
+  const bool in_place = given_target.empty();
+  const std::string target = AbsolutePath(given_target);
   const std::string final_path = in_place ? database : target;
+  if (!options.tree_lists_agree && !options.salvage) {
+    result.status = CompactStatus::kDamaged;
+    result.message = "The tree index lists of '" + database +
+                     "' have different lengths, so some items may name records that are not "
+                     "theirs. Nothing was changed.";
+    return result;
+  }
   const std::string fresh = final_path + "~";
   if (!in_place && platform::FileExists(target) &&
       (SameFile(target, database) || platform::FileLocked(target))) {
@@ -339,6 +402,7 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& ta
   Compactor compactor(store, tree, options, prompter);
   result.status = compactor.Write(fresh, final_path, !in_place, &result.message);
   result.items = compactor.items();
+  result.left_out = compactor.left_out();
   if (result.status == CompactStatus::kCancelled) return result;
   if (result.status != CompactStatus::kCompacted) {
     if (result.message.empty()) result.message = "Writing '" + fresh + "' failed.";
@@ -350,7 +414,7 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& ta
 
   if (!in_place) {
     if (!platform::RenameDurably(fresh, target)) {
-      ::unlink(fresh.c_str());
+      platform::RemoveFile(fresh);
       result.status = CompactStatus::kWriteFailed;
       result.message = "The file '" + target + "' cannot be written.";
     }
@@ -359,17 +423,21 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& ta
 
   // The swap. Until the rename, <D> is the untouched original.
   const std::string backup = database + ".bak";
+  const std::string database_id = store.ReadDatabaseID();
   if (!KeepOriginal(database, backup)) {
-    ::unlink(fresh.c_str());
+    platform::RemoveFile(fresh);
     result.status = CompactStatus::kSwapFailed;
     result.message = "The backup '" + backup + "' cannot be written; the database is unchanged: '" +
                      database + "'.";
     return result;
   }
-  if (std::rename(fresh.c_str(), database.c_str()) != 0) {
+  // The history snapshots hold record offsets of the original: they would
+  // name the wrong records of the compacted file.
+  DeleteIndexFiles(options.index_dir, database_id, {kHistoryExt});
+  if (!platform::RenameFile(fresh, database)) {
     const std::string why = std::strerror(errno);
-    ::unlink(fresh.c_str());
-    ::unlink(backup.c_str());  // only a second name of the untouched original
+    platform::RemoveFile(fresh);
+    platform::RemoveFile(backup);  // only a second name of the untouched original
     result.status = CompactStatus::kSwapFailed;
     result.message = "The compacted file cannot replace the database (" + why +
                      "); the database is unchanged: '" + database + "'.";
@@ -379,7 +447,9 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& ta
 
   // From here on <D> is the compacted file and the original is <D>.bak.
   const int32_t current_offset = store.item(TESO::Slot::kCurrent).own_offset();
-  DeleteIndexAndHistory(options.index_dir, store.ReadDatabaseID());
+  // The old index set no longer matches the file (the stamps tell it
+  // already); it goes, and the caller's tree save writes a new one.
+  DeleteIndexFiles(options.index_dir, database_id, {".idxa", ".idxb", ".idxc", kIndexStampExt});
   const std::vector<TreeNode*> nodes = tree.DepthFirst();
   for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->offset = compactor.new_offsets()[i];
   for (TreeNode* bin : compactor.bins()) bin->icon_index = options.bin_icon;
@@ -420,6 +490,7 @@ CompactResult OptimizeForSize(DatabaseSession& session, platform::Prompter& prom
   options.index_dir = session.index_dir();
   options.new_database_id = session.options().new_database_id;
   options.bin_icon = session.options().bin_icon;
+  options.tree_lists_agree = session.tree_lists_agree();
   result = CompactDatabase(session.store(), session.tree(), "", options, &prompter);
   if (!result.ok()) {
     if (result.status != CompactStatus::kCancelled) {
@@ -429,8 +500,12 @@ CompactResult OptimizeForSize(DatabaseSession& session, platform::Prompter& prom
     }
     return result;
   }
+  if (!session.SaveTree(&prompter)) {
+    // The compacted file still carries its tree inside; the index files
+    // are written at the next save.
+    prompter.Error(TreeNotSavedMessage(session.path()));
+  }
   if (confirm) prompter.Inform(std::string(kOperationCompleted) + OriginalKeptMessage(session.path()));
-  session.SaveTree(&prompter);
   return result;
 }
 

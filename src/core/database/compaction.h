@@ -21,10 +21,12 @@
 // <D>.bak (a hard link, or a copy where links are not possible), and <D>~
 // is renamed over <D> in one step. At every moment <D> is the original or
 // the compacted file, and the original is also <D>.bak once the swap began.
-// The external index files and the history file of the database hold the
-// old offsets and are deleted only after the swap; the caller then saves
-// the tree as usual, which writes fresh index files. <D>.bak is deleted at
-// the next successful open.
+// The compacted file carries a fresh index stamp that no index set has, so
+// the old external index files (old offsets) are never applied to it: until
+// the caller saves the tree (which writes fresh index files), the file
+// opens from the tree embedded in it. The history file holds the old
+// offsets and is deleted before the swap. <D>.bak is deleted at the next
+// successful open, and a <D>~ left by an interrupted compaction too.
 //
 // Thread safety: none; runs on the thread that owns the store. Progress and
 // cancellation go through the Prompter between items; a cancelled or failed
@@ -36,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/database/database_session.h"
 #include "core/database/item_tree.h"
@@ -54,6 +57,14 @@ struct CompactOptions {
   std::function<std::string()> new_database_id;
   // Icon index of "recycle1": the recycle bin comes out empty.
   int bin_icon = 0;
+  // Whether the tree index had one entry per node in each of its lists
+  // (DatabaseSession::tree_lists_agree).
+  bool tree_lists_agree = true;
+  // A damaged database (lists that disagree, records outside the file,
+  // blocks that cannot be read or do not decode) is refused unless salvage
+  // is set; then what can be read is copied and the rest is listed in the
+  // result.
+  bool salvage = false;
 };
 
 enum class CompactStatus {
@@ -64,6 +75,7 @@ enum class CompactStatus {
   kWriteFailed,   // writing the fresh file failed; nothing changed
   kSwapFailed,    // the swap failed; message says where the database is
   kReopenFailed,  // swapped, but the store could not reopen the file
+  kDamaged,       // refused: the database is damaged (message says where); nothing changed
 };
 
 struct CompactResult {
@@ -74,6 +86,8 @@ struct CompactResult {
   int64_t old_size = 0;  // the file size before
   int64_t new_size = 0;  // the compacted file's size
   int items = 0;         // records copied
+  // With salvage: what was left out, one line per item.
+  std::vector<std::string> left_out;
 };
 
 // Compacts the database of store, whose item tree is tree, into target, or

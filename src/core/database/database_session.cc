@@ -9,16 +9,24 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/database/database_check.h"
 #include "core/database/history.h"
+#include "core/database/index_binding.h"
 #include "core/database/life_cycle.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/util/text_utils.h"
+#include "core/platform/file_faults.h"
 
 namespace core::database {
 
 using storage::Header;
 using storage::TESO;
+
+std::string TreeNotSavedMessage(const std::string& path) {
+  return std::string(kOperationFailure) + "\r\nThe item tree could not be written for '" + path +
+         "'.";
+}
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -40,17 +48,8 @@ bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
     if (why) *why = OpenStatus::kNotADatabase;
     return false;
   }
-  const Header& h = store.header();
-  const std::string stored_folder =
-      FolderOf(store.ReadText(h.stored_path_offset(), h.stored_path_size()));
-  // A copy made outside the program keeps the Database ID and would share
-  // the source's external index files.
-  if (!util::TrimBlanks(stored_folder).empty() && h.block_offset(Header::kTreeOffsets) == 0 &&
-      util::ToLowerAscii(stored_folder) != util::ToLowerAscii(FolderOf(path))) {
-    prompter.Error(kManualCopyMessage);
-    if (why) *why = OpenStatus::kManualCopy;
-    return false;
-  }
+  // A copy made outside the program is no longer refused: opening gives it
+  // an identity of its own (index_binding.h).
   if (!storage::CheckDatabasePassword(store, prompter, options.password_key)) {
     if (why) *why = OpenStatus::kPasswordRefused;
     return false;
@@ -74,25 +73,41 @@ bool LooksLikeDatabase(TESO& store) {
 
 bool CreateDatabaseFile(const std::string& path, const std::string& database_id) {
   TESO store;
-  if (!store.Create(path, TESO::Mode::kCreate)) return false;
+  if (!store.Create(AbsolutePath(path), TESO::Mode::kCreate)) return false;
   int32_t offset, size;
   if (!store.AppendEncoded(database_id, &offset, &size)) return false;
   store.header().set_database_id(offset, size);
   return store.StoreOwnPath();  // writes the header
 }
 
+namespace {
+
+// A database that never had a tree: no tree anywhere and at most the two
+// records of the fixed top ever appended (a crash right after creation).
+bool NeverHadATree(const TESO& store) {
+  return store.header().block_offset(Header::kTreeOffsets) <= 0 &&
+         store.header().item_id_counter() <= 2;
+}
+
+}  // namespace
+
 DatabaseSession::~DatabaseSession() {
   if (is_open()) Close(nullptr);
 }
 
-OpenStatus DatabaseSession::Open(const std::string& path, const SessionOptions& options,
+OpenStatus DatabaseSession::Open(const std::string& given_path, const SessionOptions& options,
                                  platform::Prompter& prompter) {
   options_ = options;
   if (!options_.index_dir.empty() && options_.index_dir.back() != '/') options_.index_dir += '/';
+  // A relative path would be stored and compared as it was typed.
+  const std::string path = AbsolutePath(given_path);
   path_ = path;
   created_ = false;
   tree_saved_ = false;
   tree_.Clear();
+  binding_ = IndexBinding{};
+  tree_lists_agree_ = true;
+  store_.set_free_area_validator({});
 
   if (platform::FileExists(path)) {
     if (platform::FileLocked(path)) {
@@ -106,7 +121,8 @@ OpenStatus DatabaseSession::Open(const std::string& path, const SessionOptions& 
       return why;
     }
   } else {
-    if (options_.read_only || !options_.new_database_id || !CreateDatabaseFile(path, options_.new_database_id())) {
+    if (options_.read_only || !options_.new_database_id ||
+        !CreateDatabaseFile(path, options_.new_database_id())) {
       prompter.Error(kOpenFailed);
       return OpenStatus::kCreateFailed;
     }
@@ -119,39 +135,98 @@ OpenStatus DatabaseSession::Open(const std::string& path, const SessionOptions& 
     store_.CloseFile();
     return held ? OpenStatus::kHeldElsewhere : OpenStatus::kNotADatabase;
   }
-  database_id_ = store_.ReadDatabaseID();
+  binding_ = BindIndex(store_, path, options_.index_dir);
+  database_id_ = binding_.id_valid ? binding_.database_id : std::string();
 
-  // A database from before stored paths: the external files, when present,
-  // hold its tree; record where it lives now.
-  if (store_.header().stored_path_offset() <= 0 && !options_.read_only) {
-    if (UsesExternalIndex(options_.index_dir, database_id_)) {
-      for (Header::Block b : {Header::kTreeOffsets, Header::kTreeText, Header::kTreeIds}) {
-        store_.header().set_block(b, 0, 0);
-      }
-    }
-    store_.StoreOwnPath();
-  }
-
-  if (HasTreeIndex(store_, options_.index_dir, database_id_)) {
-    if (!LoadTree(store_, &tree_, options_.index_dir, database_id_, &prompter)) {
-      prompter.Error(kOpenFailed);
-      store_.CloseFile();
-      return OpenStatus::kTreeFailed;
-    }
-    if (!options_.read_only) ::unlink((path + ".bak").c_str());  // left by in-place compaction
-  } else if (options_.read_only) {
-    prompter.Error(kIndexNotFound);
+  if (!LoadOrCreateTree(prompter)) {
     store_.CloseFile();
     return OpenStatus::kTreeFailed;
+  }
+  if (!options_.read_only && !TakeOwnership(prompter)) {
+    prompter.Error(kOpenFailed);
+    store_.CloseFile();
+    return OpenStatus::kTreeFailed;
+  }
+  // Free areas that another writer recorded are reused only where nothing
+  // of this database lies.
+  store_.set_free_area_validator(FreeAreaValidator(store_, tree_));
+  return OpenStatus::kOpened;
+}
+
+bool DatabaseSession::LoadOrCreateTree(platform::Prompter& prompter) {
+  // The external files only when they were written for this file; else the
+  // tree embedded in it.
+  const std::string load_name = binding_.UsesExternalIndex() ? database_id_ : std::string();
+  if (UsesExternalIndex(options_.index_dir, load_name) ||
+      store_.header().block_size(Header::kTreeOffsets) > 0) {
+    if (LoadTree(store_, &tree_, options_.index_dir, load_name, &prompter, &tree_lists_agree_)) {
+      return true;
+    }
+    // A copy of a database from before embedded trees: the original's index
+    // was written for these very bytes and seeds the copy's own tree.
+    if (binding_.claim == IndexClaim::kCopy && binding_.index_matches_bytes &&
+        LoadTree(store_, &tree_, options_.index_dir, database_id_, nullptr)) {
+      return true;
+    }
+    prompter.Error(kOpenFailed);
+    return false;
+  }
+  if (binding_.claim == IndexClaim::kCopy && binding_.index_matches_bytes &&
+      LoadTree(store_, &tree_, options_.index_dir, database_id_, nullptr)) {
+    return true;
+  }
+  if (options_.read_only || !NeverHadATree(store_) || binding_.NeedsNewIdentity()) {
+    // Items exist but nothing says where they are: the file stays as it is
+    // ("qvnb recover" can still collect them).
+    prompter.Error(kIndexNotFound);
+    return false;
+  }
+  // A new database: the fixed top of the tree.
+  return CreateFixedTop(store_, &tree_, options_.categories_icon, options_.bin_icon);
+}
+
+bool DatabaseSession::TakeOwnership(platform::Prompter& prompter) {
+  if (binding_.NeedsNewIdentity()) {
+    // A copy, or an ID that may not name files: a database of its own, as a
+    // finalized copy is, before anything else is written. The tree goes
+    // inside at once, so the copy carries it whatever happens next.
+    if (!options_.new_database_id) return false;
+    const std::string old_id = binding_.id_valid ? binding_.database_id : std::string();
+    const std::string new_id = options_.new_database_id();
+    int32_t offset, size;
+    if (!IsValidDatabaseId(new_id) || !store_.AppendEncoded(new_id, &offset, &size)) return false;
+    store_.header().set_database_id(offset, size);
+    store_.header().set_index_stamps(0, 0);
+    if (!store_.StoreOwnPath() || !EmbedTree(store_, tree_)) return false;
+    database_id_ = new_id;
+    if (!old_id.empty()) CopyHistoryFile(options_.index_dir, old_id, new_id);
+    binding_ = IndexBinding{};
+    binding_.database_id = new_id;
+    binding_.id_valid = true;
+    store_.set_tree_changed(false);
   } else {
-    // A new database: the fixed top of the tree.
-    if (!CreateFixedTop(store_, &tree_, options_.categories_icon, options_.bin_icon)) {
-      prompter.Error(kOpenFailed);
-      store_.CloseFile();
-      return OpenStatus::kTreeFailed;
+    // An index set that names this file but not these bytes is replaced
+    // when the window closes.
+    if (binding_.claim == IndexClaim::kStale) store_.set_tree_changed(true);
+    const Header& h = store_.header();
+    const std::string stored = store_.ReadText(h.stored_path_offset(), h.stored_path_size());
+    if (h.stored_path_offset() <= 0 || stored != path_) {
+      // A database from before stored paths, or one that was moved: record
+      // where it lives now, and that its index set names it here.
+      if (!store_.StoreOwnPath()) return false;
+      if (binding_.claim == IndexClaim::kMoved && binding_.committed_stamp != 0) {
+        IndexStamp stamp{binding_.committed_stamp, path_};
+        platform::ReplaceFileAtomically(
+            IndexFilePath(options_.index_dir, database_id_, kIndexStampExt), IndexStampText(stamp));
+      }
     }
   }
-  return OpenStatus::kOpened;
+  // Leftovers of an in-place compaction: the original kept as "<path>.bak"
+  // once a tree that matches the file is loaded, and an unfinished fresh
+  // file "<path>~".
+  platform::RemoveFile(path_ + ".bak");
+  if (!platform::FileLocked(path_ + "~")) platform::RemoveFile(path_ + "~");
+  return true;
 }
 
 bool DatabaseSession::SaveTree(platform::Prompter* prompter) {
@@ -163,9 +238,20 @@ bool DatabaseSession::SaveTree(platform::Prompter* prompter) {
 
 bool DatabaseSession::Close(platform::Prompter* prompter) {
   if (!is_open()) return tree_saved_;
-  if (store_.tree_changed() && !options_.read_only) SaveTree(prompter);
-  if (tree_saved_ && !options_.read_only && options_.history_snapshots) {
-    TakeSnapshot(options_.index_dir, database_id_);  // a failed snapshot is not reported
+  if (!options_.read_only) {
+    if (store_.tree_changed() && !SaveTree(prompter) && prompter) {
+      prompter->Error(TreeNotSavedMessage(path_));
+    }
+    if (tree_saved_ && options_.history_snapshots) {
+      // A failed snapshot is not reported.
+      TakeSnapshot(options_.index_dir, database_id_, platform::FileMode::Like(path_));
+    }
+    // Every closed file carries its own tree, so a copy of it, or the file
+    // without its index files, opens whole.
+    if ((tree_saved_ || store_.header().block_offset(Header::kTreeOffsets) <= 0) &&
+        !tree_.empty() && !EmbedTree(store_, tree_) && prompter) {
+      prompter->Error(TreeNotSavedMessage(path_));
+    }
   }
   store_.CloseFile();
   if (!options_.read_only && options_.auto_backup && options_.backup_folder &&

@@ -7,12 +7,17 @@
 // takes a history snapshot). The desktop window, qvnb and the tests open and
 // close databases only through this class, so they all do the same steps:
 //
-//   open : file held? -> manual-copy and password checks -> (new file:
-//          header, Database ID, stored path) -> Database ID -> stored path
-//          upgrade -> tree (load, or the fixed top of a new database) ->
-//          delete the compaction leftover "<path>.bak"
+//   open : absolute path -> file held? -> password check -> (new file:
+//          header, Database ID, stored path) -> which index belongs to the
+//          file (index_binding.h) -> tree (the external files when they are
+//          the file's own, else the embedded tree; the fixed top only for a
+//          database that never had a tree) -> a copy, or a file whose ID
+//          may not name files, gets a Database ID of its own; a moved file
+//          records its new path -> delete the compaction leftovers
+//          "<path>.bak" and "<path>~"
 //   close: save the tree when it changed -> history snapshot when the tree
-//          was saved while open -> close the store -> "AutoBackup" copy
+//          was saved while open -> embed the tree in the file -> close the
+//          store -> "AutoBackup" copy
 //
 // Thread safety: none; a session belongs to one window.
 
@@ -23,6 +28,7 @@
 #include <functional>
 #include <string>
 
+#include "core/database/index_binding.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/storage/password.h"
@@ -32,9 +38,7 @@ namespace core::database {
 
 inline constexpr char kFileHasBeenOpened[] = "File has been opened.";
 inline constexpr char kOpenFailed[] = "Open failed";
-inline constexpr char kManualCopyMessage[] =
-    "This database you want open is maybe a manual copy.\r\nTo make a copy of a database, you "
-    "should using 'File>>Save a Copy' command.";
+inline constexpr char kOperationFailure[] = "Operation failure";
 
 struct SessionOptions {
   // The index folder, ending in '/'.
@@ -62,14 +66,13 @@ enum class OpenStatus {
   kOpened,
   kHeldElsewhere,    // "File has been opened."
   kNotADatabase,     // shorter than a header
-  kManualCopy,       // the manual-copy message
   kPasswordRefused,  // wrong three times ("Password incorrect") or cancelled
   kCreateFailed,
   kTreeFailed,       // "Open failed" (after "Index not found." when there is none)
 };
 
-// The manual-copy check and the database password check on an existing file.
-// Shows the manual-copy message itself.
+// The checks before an existing file is opened: it is a database and the
+// database password is given.
 bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
                      platform::Prompter& prompter, OpenStatus* why = nullptr);
 
@@ -92,11 +95,13 @@ class DatabaseSession {
   // prompter is asked for passwords and shown the messages of a failed open.
   OpenStatus Open(const std::string& path, const SessionOptions& options,
                   platform::Prompter& prompter);
-  // Saves the tree index; marks the tree as saved while open.
+  // Saves the tree index; marks the tree as saved while open. False (with
+  // the cause left to the caller's message) when it could not be written.
   bool SaveTree(platform::Prompter* prompter = nullptr);
   // The closing sequence: saves the tree when the store says it changed,
-  // adds a history snapshot when the tree was saved while open, closes the
-  // file, and makes the "AutoBackup" copy. Returns whether the tree was
+  // adds a history snapshot when the tree was saved while open, embeds the
+  // tree in the file, closes the file, and makes the "AutoBackup" copy.
+  // A tree that cannot be written is reported to the prompter (when given). Returns whether the tree was
   // saved while the database was open. A backup that cannot be written is
   // reported to the prompter (when given).
   bool Close(platform::Prompter* prompter = nullptr);
@@ -110,21 +115,37 @@ class DatabaseSession {
   storage::TESO& store() { return store_; }
   ItemTree& tree() { return tree_; }
   const ItemTree& tree() const { return tree_; }
+  // The absolute path of the database file.
   const std::string& path() const { return path_; }
+  // Which index the file was opened with.
+  const IndexBinding& binding() const { return binding_; }
+  // False when the tree index loaded had lists of different lengths: some
+  // nodes may name records that are not theirs (compaction refuses it).
+  bool tree_lists_agree() const { return tree_lists_agree_; }
   const std::string& database_id() const { return database_id_; }
   const std::string& index_dir() const { return options_.index_dir; }
   const SessionOptions& options() const { return options_; }
   uint32_t password_key() const { return options_.password_key; }
 
  private:
+  bool LoadOrCreateTree(platform::Prompter& prompter);
+  // A copy or a file with an unusable ID gets an identity of its own; a
+  // moved file records where it is. Then the compaction leftovers go.
+  bool TakeOwnership(platform::Prompter& prompter);
+
   storage::TESO store_;
   ItemTree tree_;
   std::string path_;
   std::string database_id_;
+  IndexBinding binding_;
   SessionOptions options_;
   bool created_ = false;
   bool tree_saved_ = false;
+  bool tree_lists_agree_ = true;
 };
+
+// "Operation failure" with the cause: the tree of path could not be written.
+std::string TreeNotSavedMessage(const std::string& path);
 
 // The folder part of a path, without the trailing '/'.
 std::string FolderOf(const std::string& path);

@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "core/platform/atomic_file.h"
+#include "core/platform/file_faults.h"
+#include "core/platform/file_mode.h"
 
 namespace core::database {
 
@@ -23,13 +24,14 @@ constexpr char kTempSuffix[] = ".qvcopy";
 // Copies every byte of in to out; copy_file_range lets the kernel move the
 // data without a trip through user space, read/write is the fallback for
 // file systems that refuse it.
-bool CopyBytes(int in, int out, off_t size) {
+bool CopyBytes(int in, int out, off_t size, const std::string& out_path) {
   off_t done = 0;
   bool kernel_copy = true;
   std::string buffer;
   while (done < size) {
     if (kernel_copy) {
-      ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - done), 0);
+      ssize_t n = platform::CopyFileRangeFd(in, nullptr, out, nullptr,
+                                            static_cast<size_t>(size - done), out_path);
       if (n > 0) {
         done += n;
         continue;
@@ -47,8 +49,8 @@ bool CopyBytes(int in, int out, off_t size) {
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     for (ssize_t written = 0; written < r;) {
-      ssize_t w = ::pwrite(out, buffer.data() + written, static_cast<size_t>(r - written),
-                           done + written);
+      ssize_t w = platform::PwriteFd(out, buffer.data() + written,
+                                     static_cast<size_t>(r - written), done + written, out_path);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return false;
       written += w;
@@ -68,25 +70,27 @@ bool CopyFileDurably(const std::string& from, const std::string& to) {
     ::close(in);
     return false;
   }
+  // The copy is exactly as private as its source.
+  const platform::FileMode mode = platform::FileMode::Exactly(st.st_mode & 0666);
   const std::string temp = to + kTempSuffix;
-  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int out = platform::OpenFile(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode.create_bits());
   if (out < 0) {
     ::close(in);
     return false;
   }
-  bool ok = CopyBytes(in, out, st.st_size);
-  ok = ok && ::fsync(out) == 0;
+  bool ok = mode.ApplyTo(out, temp) && CopyBytes(in, out, st.st_size, temp);
+  ok = ok && platform::SyncFd(out, temp) == 0;
   ok = (::close(out) == 0) && ok;
   ::close(in);
   if (ok) ok = platform::RenameDurably(temp, to);
-  if (!ok) ::unlink(temp.c_str());
+  if (!ok) platform::RemoveFile(temp);
   return ok;
 }
 
 bool SyncFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
+  bool ok = platform::SyncFd(fd, path) == 0;
   ::close(fd);
   return ok;
 }

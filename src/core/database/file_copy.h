@@ -17,7 +17,9 @@
 
 namespace core::database {
 
-// Copies from to to (an existing target is replaced). False when the source
+// Copies from to to (an existing target is replaced). The copy gets the
+// source's read and write bits, set before any byte is written, so a
+// private database never has a world-readable copy. False when the source
 // cannot be read or the target cannot be written; the target is then left
 // as it was.
 bool CopyFileDurably(const std::string& from, const std::string& to);

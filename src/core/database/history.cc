@@ -9,6 +9,8 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "core/database/file_copy.h"
+#include "core/database/index_binding.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/ole_date.h"
@@ -51,7 +53,16 @@ std::string HistoryFilePath(const std::string& index_dir, const std::string& dat
   return IndexFilePath(index_dir, database_id, kHistoryExt);
 }
 
-bool TakeSnapshot(const std::string& index_dir, const std::string& database_id) {
+bool CopyHistoryFile(const std::string& index_dir, const std::string& old_id,
+                     const std::string& new_id) {
+  const std::string from = HistoryFilePath(index_dir, old_id);
+  const std::string to = HistoryFilePath(index_dir, new_id);
+  if (from.empty() || to.empty() || !platform::FileExists(from)) return true;
+  return CopyFileDurably(from, to);
+}
+
+bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
+                  const platform::FileMode& mode) {
   if (database_id.empty()) return false;
   RecoverIndexFiles(index_dir, database_id);
   if (!UsesExternalIndex(index_dir, database_id)) return false;
@@ -65,7 +76,7 @@ bool TakeSnapshot(const std::string& index_dir, const std::string& database_id) 
   const std::string path = HistoryFilePath(index_dir, database_id);
   TESO history;
   const bool exists = platform::FileExists(path);
-  if (!history.Create(path, exists ? TESO::Mode::kOpen : TESO::Mode::kCreate)) return false;
+  if (!history.Create(path, exists ? TESO::Mode::kOpen : TESO::Mode::kCreate, mode)) return false;
 
   std::vector<int32_t> offsets;
   std::vector<storage::TreeLine> labels;
@@ -157,10 +168,21 @@ int MarkAbsentItems(ItemTree* snapshot, const ItemTree& current) {
 }
 
 TreeNode* CopyBranchInto(const TreeNode& branch, ItemTree* tree, TreeNode* parent) {
-  TreeNode* copy = tree->Add(parent, branch.title, branch.offset, branch.item_id);
-  copy->icon_index = branch.icon_index;
-  for (const auto& child : branch.children) CopyBranchInto(*child, tree, copy);
-  return copy;
+  // Iterative: a deep branch must not exhaust the stack. Each pending entry
+  // is a source node and the copy its copy is to be added under.
+  TreeNode* top = nullptr;
+  std::vector<std::pair<const TreeNode*, TreeNode*>> pending{{&branch, parent}};
+  while (!pending.empty()) {
+    const auto [source, under] = pending.back();
+    pending.pop_back();
+    TreeNode* copy = tree->Add(under, source->title, source->offset, source->item_id);
+    copy->icon_index = source->icon_index;
+    if (!top) top = copy;
+    for (auto it = source->children.rbegin(); it != source->children.rend(); ++it) {
+      pending.emplace_back(it->get(), copy);
+    }
+  }
+  return top;
 }
 
 void CopyTree(const ItemTree& from, ItemTree* to) {
@@ -185,21 +207,26 @@ bool HistoryManager::Open(const std::string& database_path, const SessionOptions
                           platform::Prompter& prompter) {
   Close();
   options_ = options;
-  database_path_ = database_path;
+  database_path_ = AbsolutePath(database_path);
   TESO store;
-  if (!store.Create(database_path, TESO::Mode::kOpen)) {
+  if (!store.Create(database_path_, TESO::Mode::kOpen)) {
     prompter.Error(store.open_error() == TESO::OpenError::kLocked ? kFileHasBeenOpened
                                                                    : kOpenFailed);
     Close();
     return false;
   }
-  database_id_ = store.ReadDatabaseID();
+  const IndexBinding binding = BindIndex(store, AbsolutePath(database_path), options_.index_dir);
+  // A copy that was never opened still carries its original's ID: the
+  // history under that ID is not its own until opening gives it one.
+  database_id_ = binding.id_valid && !binding.NeedsNewIdentity() ? binding.database_id
+                                                                  : std::string();
   if (!LoadSnapshots(prompter)) return false;
-  // The current contents: the external files when they exist, else the tree
-  // kept inside the file, so that applying never starts from an empty tree
-  // by mistake.
-  if (HasTreeIndex(store, options_.index_dir, database_id_)) {
-    LoadTree(store, &current_tree_, options_.index_dir, database_id_, nullptr);
+  // The current contents: the external files when they are this file's,
+  // else the tree kept inside the file, so that applying never starts from
+  // an empty tree by mistake.
+  const std::string load_name = binding.UsesExternalIndex() ? database_id_ : std::string();
+  if (HasTreeIndex(store, options_.index_dir, load_name)) {
+    LoadTree(store, &current_tree_, options_.index_dir, load_name, nullptr);
   }
   return true;
 }

@@ -55,7 +55,15 @@ std::string HistoryFilePath(const std::string& index_dir, const std::string& dat
 // file (created when missing), labelled with the current local date and
 // time. Does nothing (false) for a database whose tree is not kept in
 // external files. Any error ends the snapshot silently (false).
-bool TakeSnapshot(const std::string& index_dir, const std::string& database_id);
+// The history file is created with mode (like its database).
+bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
+                  const platform::FileMode& mode = platform::FileMode());
+
+// A copy that gets a new Database ID keeps the history of the database it
+// was copied from: the history file is copied under the new ID. True when
+// there was nothing to copy or the copy was written.
+bool CopyHistoryFile(const std::string& index_dir, const std::string& old_id,
+                     const std::string& new_id);
 
 struct Snapshot {
   int32_t record_offset = 0;

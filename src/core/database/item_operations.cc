@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/storage/block_codec.h"
 #include "core/storage/payload.h"
@@ -363,6 +364,25 @@ bool TreeEditor::RecordBranchInRecycleBin(const TreeNode* node) {
   // One title per offset: a damaged titles block must not cost the deleted
   // items their place in the bin, so they are kept with empty titles.
   titles.resize(offsets.size());
+  // An entry whose record is still a node of the tree is left by a delete
+  // interrupted before the tree index was written; it goes, so no item is
+  // ever listed in the bin while it is in the tree.
+  std::unordered_set<int32_t> in_tree;
+  tree().ForEach([&in_tree](TreeNode* n) {
+    in_tree.insert(n->offset);
+    return true;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    if (in_tree.count(offsets[i]) != 0) continue;
+    if (kept != i) {
+      offsets[kept] = offsets[i];
+      titles[kept] = std::move(titles[i]);
+    }
+    ++kept;
+  }
+  offsets.resize(kept);
+  titles.resize(kept);
 
   tree().ForEachIn(const_cast<TreeNode*>(node), [&](TreeNode* n) {
     titles.push_back(SingleLineTitle(n->title));

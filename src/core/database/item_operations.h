@@ -51,7 +51,6 @@ namespace core::database {
 inline constexpr char kDeleteItemQuestion[] =
     "Delete current item(include its children), are you sure?";
 inline constexpr char kItemNameExists[] = "Item name already exist.";
-inline constexpr char kOperationFailure[] = "Operation failure";
 inline constexpr char kCategoriesRootTitle[] = "Custom Categories";
 inline constexpr char kRecycleBinTitle[] = "Recycle Bin";
 // The longest title Quick title takes from an editor, in characters.
@@ -225,7 +224,10 @@ class TreeEditor {
   EditResult Delete(TreeNode* node);
   // Appends the titles and record offsets of node and all its descendants
   // (in tree order) to the recycle bin's lists and writes the bin record.
-  // Makes the categories root and recycle bin first when the tree has none.
+  // Entries whose record is a node of the tree (left by a delete that was
+  // interrupted before the tree index was written) are dropped from the
+  // lists. Makes the categories root and recycle bin first when the tree
+  // has none.
   bool RecordBranchInRecycleBin(const TreeNode* node);
   // The categories root and its recycle bin, made when missing: the root as
   // the first top-level node, the bin as its first child. Null on a write

@@ -8,6 +8,19 @@
 
 namespace core::database {
 
+TreeNode::~TreeNode() {
+  // Each node taken off the list is destroyed with its children already
+  // moved out, so no destructor runs inside another.
+  std::vector<std::unique_ptr<TreeNode>> pending = std::move(children);
+  while (!pending.empty()) {
+    std::unique_ptr<TreeNode> node = std::move(pending.back());
+    pending.pop_back();
+    if (!node) continue;  // moved out already by whoever took the branch apart
+    for (auto& child : node->children) pending.push_back(std::move(child));
+    node->children.clear();
+  }
+}
+
 int TreeNode::IndexInParent() const {
   if (!parent) return 0;
   const auto& siblings = parent->children;
@@ -54,14 +67,8 @@ size_t ItemTree::size() const {
 }
 
 void ItemTree::Clear() {
-  // Free deep trees without deep recursion.
-  std::vector<std::unique_ptr<TreeNode>> pending;
-  pending.swap(root_.children);
-  while (!pending.empty()) {
-    std::unique_ptr<TreeNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : node->children) pending.push_back(std::move(child));
-  }
+  // The nodes' destructor frees deep branches without recursion.
+  root_.children.clear();
 }
 
 std::vector<std::unique_ptr<TreeNode>>& ItemTree::ChildrenOf(TreeNode* parent) {

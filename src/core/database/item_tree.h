@@ -26,6 +26,13 @@
 namespace core::database {
 
 struct TreeNode {
+  TreeNode() = default;
+  // Frees the descendants without recursion, so that a chain of any depth
+  // (a hostile tree index) cannot exhaust the stack.
+  ~TreeNode();
+  TreeNode(const TreeNode&) = delete;
+  TreeNode& operator=(const TreeNode&) = delete;
+
   std::string title;
   int32_t offset = 0;   // record offset: the node's data
   int32_t item_id = 0;  // the node's state index

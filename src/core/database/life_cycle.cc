@@ -11,6 +11,7 @@
 
 #include "core/database/file_copy.h"
 #include "core/database/history.h"
+#include "core/database/index_binding.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
@@ -18,6 +19,7 @@
 #include "core/storage/teso.h"
 #include "core/util/text_utils.h"
 #include "core/util/paths.h"
+#include "core/platform/file_faults.h"
 
 namespace core::database {
 
@@ -72,7 +74,7 @@ std::optional<std::string> AcceptNewDatabase(const NewDatabaseRequest& request,
     prompter.Error(kCannotOverwriteOpened);
     return std::nullopt;
   }
-  if (::unlink(path.c_str()) != 0) {
+  if (!platform::RemoveFile(path)) {
     prompter.Error(kFailureMessage);
     return std::nullopt;
   }
@@ -81,15 +83,21 @@ std::optional<std::string> AcceptNewDatabase(const NewDatabaseRequest& request,
 
 // ---- Copies ----------------------------------------------------------------------
 
-bool FinalizeCopy(const std::string& path, const SessionOptions& options) {
-  if (!platform::FileExists(path) || !options.new_database_id) return false;
-  TESO copy;
-  if (!copy.Create(path, TESO::Mode::kOpen)) return false;
-  const std::string old_id = copy.ReadDatabaseID();
+namespace {
 
-  // The tree: the source's external files, when it keeps its tree there.
-  // Only read; the source's files are never changed.
-  if (UsesExternalIndex(options.index_dir, old_id)) {
+// Gives the byte copy open in copy the identity of its own that a copy at
+// final_path needs: its tree inside (tree, when given, else the source's
+// external files when the copy has no embedded tree), a new Database ID, no
+// index stamps (it has no index files yet) and final_path as its stored
+// path. The history of the old ID is copied under the new one.
+bool GiveCopyItsIdentity(TESO& copy, const std::string& final_path, const ItemTree* tree,
+                         const SessionOptions& options) {
+  const std::string old_id = copy.ReadDatabaseID();
+  if (tree) {
+    if (!tree->empty() && !EmbedTree(copy, *tree)) return false;
+  } else if (copy.header().block_offset(storage::Header::kTreeOffsets) <= 0 &&
+             UsesExternalIndex(options.index_dir, old_id)) {
+    // Only read; the source's files are never changed.
     TreeLists lists;
     std::string* parts[3] = {&lists.offsets, &lists.text, &lists.ids};
     const char* exts[3] = {".idxa", ".idxb", ".idxc"};
@@ -100,26 +108,30 @@ bool FinalizeCopy(const std::string& path, const SessionOptions& options) {
     }
     if (!copy.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids)) return false;
   }
-
   const std::string new_id = options.new_database_id();
   int32_t offset, size;
   if (!copy.AppendEncoded(new_id, &offset, &size)) return false;
   copy.header().set_database_id(offset, size);
-  if (!copy.StoreOwnPath() || copy.io_error()) return false;
+  copy.header().set_index_stamps(0, 0);
+  if (!copy.StorePath(final_path) || copy.io_error()) return false;
   copy.CloseFile();
-
-  if (!old_id.empty()) {
-    const std::string old_history = HistoryFilePath(options.index_dir, old_id);
-    if (platform::FileExists(old_history)) {
-      CopyFileDurably(old_history, HistoryFilePath(options.index_dir, new_id));
-    }
-  }
+  if (IsValidDatabaseId(old_id)) CopyHistoryFile(options.index_dir, old_id, new_id);
   return true;
 }
 
-CopyStatus SaveCopy(DatabaseSession& session, const std::string& target,
+}  // namespace
+
+bool FinalizeCopy(const std::string& path, const SessionOptions& options) {
+  if (!platform::FileExists(path) || !options.new_database_id) return false;
+  TESO copy;
+  if (!copy.Create(path, TESO::Mode::kOpen)) return false;
+  return GiveCopyItsIdentity(copy, AbsolutePath(path), nullptr, options);
+}
+
+CopyStatus SaveCopy(DatabaseSession& session, const std::string& given_target,
                     platform::Prompter* prompter) {
-  if (!session.is_open()) return CopyStatus::kCopyFailed;
+  if (!session.is_open() || !session.options().new_database_id) return CopyStatus::kCopyFailed;
+  const std::string target = AbsolutePath(given_target);
   if (platform::FileExists(target)) {
     // Replacing the open file, or a file another window holds, would leave
     // its store writing into a file that is no longer there.
@@ -127,12 +139,20 @@ CopyStatus SaveCopy(DatabaseSession& session, const std::string& target,
     if (platform::FileLocked(target)) return CopyStatus::kTargetInUse;
   }
   if (session.store().tree_changed() && !session.SaveTree(prompter)) return CopyStatus::kCopyFailed;
-  if (!session.store().SaveCopyAs(target)) return CopyStatus::kCopyFailed;
-  if (!FinalizeCopy(target, session.options())) {
-    // A byte copy that still carries the source's Database ID would open on
-    // the source's index files; it is not left behind.
-    ::unlink(target.c_str());
+  // The copy is finished under a temporary name and renamed last: a copy
+  // under the target's name always has an identity of its own.
+  const std::string temp = target + ".qvtmp";
+  if (!session.store().WriteCopyTo(temp)) return CopyStatus::kCopyFailed;
+  TESO copy;
+  if (!copy.Create(temp, TESO::Mode::kOpen) ||
+      !GiveCopyItsIdentity(copy, target, &session.tree(), session.options())) {
+    copy.CloseFile();
+    platform::RemoveFile(temp);
     return CopyStatus::kFinalizeFailed;
+  }
+  if (!platform::RenameDurably(temp, target)) {
+    platform::RemoveFile(temp);
+    return CopyStatus::kCopyFailed;
   }
   return CopyStatus::kCopied;
 }

@@ -4,10 +4,12 @@
 
 #include "core/database/recycle_bin.h"
 
+#include <string>
 #include <unordered_set>
 
 #include "core/storage/block_codec.h"
 #include "core/storage/payload.h"
+#include "core/util/settings.h"
 #include "core/util/text_utils.h"
 
 namespace core::database {
@@ -15,11 +17,36 @@ namespace core::database {
 using storage::ItemRecord;
 using storage::TESO;
 
+namespace {
+
+// The record offsets of every node of the tree.
+std::unordered_set<int32_t> OffsetsInTree(ItemTree& tree) {
+  std::unordered_set<int32_t> offsets;
+  tree.ForEach([&offsets](TreeNode* n) {
+    offsets.insert(n->offset);
+    return true;
+  });
+  return offsets;
+}
+
+}  // namespace
+
+std::string RefusedRestoreMessage(const RestoreReport& report) {
+  std::string message;
+  for (const auto& [entry, reason] : report.refused) {
+    if (!message.empty()) message += "\n";
+    message += "'" + util::DisplayText(entry.title) + "' was not restored: " + reason + ".";
+  }
+  return message;
+}
+
 RecycleBin::RecycleBin(TreeEditor& window, TreeNode* bin_node)
     : window_(window), bin_node_(bin_node) {}
 
 bool RecycleBin::Load() {
   entries_.clear();
+  leftovers_ = 0;
+  report_ = RestoreReport();
   changed_ = false;
   if (!bin_node_) return false;
   TESO& s = window_.store();
@@ -37,7 +64,14 @@ bool RecycleBin::Load() {
   entries_.reserve(offsets.size());
   ItemRecord r;
   const int64_t file_size = s.FileSize();
+  const std::unordered_set<int32_t> in_tree = OffsetsInTree(window_.tree());
   for (size_t i = 0; i < offsets.size(); ++i) {
+    // A delete interrupted after the lists were written but before the tree
+    // index dropped the node: the item was never deleted.
+    if (in_tree.count(offsets[i]) != 0) {
+      ++leftovers_;
+      continue;
+    }
     BinEntry e;
     e.title = i < titles.size() ? titles[i] : std::string();
     e.offset = offsets[i];
@@ -57,6 +91,7 @@ bool RecycleBin::Load() {
     }
     entries_.push_back(std::move(e));
   }
+  if (leftovers_ > 0) changed_ = true;
   return true;
 }
 
@@ -77,10 +112,8 @@ void RecycleBin::ShowEmptyIconWhenEmpty() {
 size_t RecycleBin::Take(const std::vector<bool>& marked, bool restore) {
   std::unordered_set<int32_t> in_tree;
   if (restore) {
-    window_.tree().ForEach([&in_tree](TreeNode* n) {
-      in_tree.insert(n->offset);
-      return true;
-    });
+    report_ = RestoreReport();
+    in_tree = OffsetsInTree(window_.tree());
   }
   size_t taken = 0;
   std::vector<BinEntry> kept;
@@ -93,14 +126,20 @@ size_t RecycleBin::Take(const std::vector<bool>& marked, bool restore) {
     }
     if (restore) {
       if (!e.readable) {
+        report_.refused.emplace_back(e, "no item record at offset " + std::to_string(e.offset));
         kept.push_back(std::move(e));
         continue;
       }
-      // The same item twice in the tree would share one record.
+      // The same item twice in the tree would share one record: a second
+      // entry for one record is only removed.
       if (in_tree.insert(e.offset).second) {
         TreeNode* node = window_.tree().Add(nullptr, e.title, e.offset, e.item_id);
         if (window_.icons()) node->icon_index = window_.icons()->GetIconIndex(util::ToLowerAscii(e.extension));
         window_.store().set_tree_changed(true);
+        report_.restored.push_back(e);
+        restored_ = true;
+      } else {
+        report_.refused.emplace_back(e, "its item is already in the tree");
       }
     }
     ++taken;
@@ -157,13 +196,13 @@ EditResult RecycleBin::RestoreSelected(int index) {
   }
   std::vector<bool> marked(entries_.size(), false);
   marked[static_cast<size_t>(index)] = true;
-  return Take(marked, true) ? EditResult::kDone : EditResult::kNothing;
+  return Restore(marked);
 }
 
 EditResult RecycleBin::RestoreChecked() {
   std::vector<bool> marked;
   for (const BinEntry& e : entries_) marked.push_back(e.checked);
-  return Take(marked, true) ? EditResult::kDone : EditResult::kNothing;
+  return Restore(marked);
 }
 
 EditResult RecycleBin::RestoreAll() {
@@ -171,13 +210,26 @@ EditResult RecycleBin::RestoreAll() {
   if (window_.prompter().Ask(kRestoreQuestion, false) != platform::Answer::kYes) {
     return EditResult::kNothing;
   }
-  return Take(std::vector<bool>(entries_.size(), true), true) ? EditResult::kDone
-                                                               : EditResult::kNothing;
+  return Restore(std::vector<bool>(entries_.size(), true));
+}
+
+EditResult RecycleBin::Restore(const std::vector<bool>& marked) {
+  Take(marked, true);
+  if (!report_.refused.empty()) window_.prompter().Error(RefusedRestoreMessage(report_));
+  if (!report_.restored.empty()) return EditResult::kDone;
+  return report_.refused.empty() ? EditResult::kNothing : EditResult::kRefused;
 }
 
 bool RecycleBin::Close() {
   if (!changed_ || !bin_node_) return true;
   TESO& s = window_.store();
+  // A restored item joins the tree index before it leaves the bin's lists:
+  // an interruption between the two writes then leaves it in both (the
+  // next Load drops the entry), never in neither.
+  if (restored_ && s.tree_changed() && !window_.session().SaveTree(&window_.prompter())) {
+    return false;
+  }
+  restored_ = false;
   ItemRecord record;
   s.ReadItemInto(&record, bin_node_->offset);
   if (record.own_offset() != bin_node_->offset) return false;

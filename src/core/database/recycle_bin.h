@@ -14,6 +14,14 @@
 // and writes the lists back when the dialog closes. Removed entries stay in
 // the file as dead space until compaction drops them.
 //
+// Deleting writes the bin's lists (inside the database file) before the
+// tree index drops the node (files beside it), and restoring writes the
+// tree index before the lists; the two cannot be written as one. A delete interrupted between them leaves an entry whose record is
+// still a node of the tree. Such an entry is a leftover, never a deleted
+// item: Load leaves it out (and Close then writes the lists without it),
+// and the next delete drops it from the lists it writes, so an item is
+// never restored twice.
+//
 // Thread safety: none; it belongs to the dialog of one database window.
 
 #ifndef QV_CORE_DATABASE_RECYCLE_BIN_H_
@@ -21,6 +29,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/database/item_operations.h"
@@ -44,6 +53,18 @@ struct BinEntry {
   bool checked = false;       // the check mark
 };
 
+// What the last restore did with the entries it was asked to restore.
+struct RestoreReport {
+  std::vector<BinEntry> restored;  // now the last top-level nodes, in order
+  // Entries that could not be restored, each with the reason shown:
+  // "its item is already in the tree" (the entry is removed from the bin) or
+  // "no item record at offset N" (the entry stays).
+  std::vector<std::pair<BinEntry, std::string>> refused;
+};
+
+// "'<title>' was not restored: <reason>." lines for the refused entries.
+std::string RefusedRestoreMessage(const RestoreReport& report);
+
 class RecycleBin {
  public:
   // window is the database window's editor; bin_node its "Recycle Bin"
@@ -51,10 +72,17 @@ class RecycleBin {
   RecycleBin(TreeEditor& window, TreeNode* bin_node);
 
   // Reads both lists and the records they name. A list that cannot be read
-  // leaves the dialog empty. False when there is no bin node.
+  // leaves the dialog empty. Entries whose record is a node of the tree are
+  // left out as leftovers of an interrupted delete (counted in leftovers()
+  // and marking the bin changed, so Close writes the lists without them).
+  // False when there is no bin node.
   bool Load();
 
   const std::vector<BinEntry>& entries() const { return entries_; }
+  // Entries the last Load left out because their item is in the tree.
+  size_t leftovers() const { return leftovers_; }
+  // What the last Restore... call restored and refused.
+  const RestoreReport& restore_report() const { return report_; }
   // Set when an entry was removed or restored; the lists are written at
   // Close only then.
   bool changed() const { return changed_; }
@@ -68,6 +96,10 @@ class RecycleBin {
   EditResult DeleteChecked();
   // "Clear Recycle Bin": beeps on an empty list; asks first.
   EditResult Clear();
+  // The restores put each readable entry back into the tree. kDone when at
+  // least one item was restored. Entries that could not be restored are
+  // named in one error through the prompter (RefusedRestoreMessage); when
+  // none was restored the result is kRefused, never kDone.
   // "Restore Selected Item": beeps when index names no entry; asks first.
   EditResult RestoreSelected(int index);
   // "Restore Checked Items", without asking.
@@ -76,21 +108,28 @@ class RecycleBin {
   EditResult RestoreAll();
 
   // Closing the dialog: when changed, writes the remaining entries (or
-  // empties both references and shows the empty-bin icon). Writes nothing
-  // when unchanged. False when a write failed.
+  // empties both references and shows the empty-bin icon). When entries
+  // were restored, the tree index is written first, so a restored item is
+  // never out of both the tree and the bin. Writes nothing when unchanged.
+  // False when a write failed.
   bool Close();
 
  private:
   // Removes the entries marked; with restore, each readable one first
   // becomes the last top-level node (an entry whose item is already in the
-  // tree is only removed; an unreadable one stays).
+  // tree is only removed; an unreadable one stays) and report_ says which.
   size_t Take(const std::vector<bool>& marked, bool restore);
+  // Take with restore, then the error for refused entries and the result.
+  EditResult Restore(const std::vector<bool>& marked);
   void ShowEmptyIconWhenEmpty();
 
   TreeEditor& window_;
   TreeNode* bin_node_;
   std::vector<BinEntry> entries_;
+  size_t leftovers_ = 0;
+  RestoreReport report_;
   bool changed_ = false;
+  bool restored_ = false;  // items were restored since the last Close
 };
 
 }  // namespace core::database

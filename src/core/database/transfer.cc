@@ -11,9 +11,11 @@
 
 #include "core/database/copy_support.h"
 #include "core/database/file_copy.h"
+#include "core/database/index_binding.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
+#include "core/platform/file_faults.h"
 
 namespace core::database {
 
@@ -54,7 +56,10 @@ bool ImportDatabase(TESO& store, ItemTree& tree, const std::string& path,
   TESO source;
   if (!source.Create(path, TESO::Mode::kOpen)) return false;
   ItemTree hidden;
-  if (!LoadTree(source, &hidden, index_dir, source.ReadDatabaseID(), nullptr)) return false;
+  // The source's external index only when it was written for that file.
+  const IndexBinding binding = BindIndex(source, AbsolutePath(path), index_dir);
+  const std::string load_name = binding.UsesExternalIndex() ? binding.database_id : std::string();
+  if (!LoadTree(source, &hidden, index_dir, load_name, nullptr)) return false;
 
   struct Kept {
     TreeNode* node;
@@ -118,24 +123,28 @@ bool CanExportBranch(const TreeNode* node) {
   return node && node->HasChildren() && node->item_id != 0 && !InCategoriesBranch(*node);
 }
 
-ExportStatus ExportBranchAsDatabase(TESO& store, const TreeNode& node, const std::string& path,
+ExportStatus ExportBranchAsDatabase(TESO& store, const TreeNode& node, const std::string& target,
                                     int categories_icon, int bin_icon,
                                     platform::Prompter* prompter) {
   if (!CanExportBranch(&node)) return ExportStatus::kNotExportable;
+  const std::string path = AbsolutePath(target);
   if (platform::FileExists(path) &&
       (SameFile(path, store.file_name()) || platform::FileLocked(path))) {
     return ExportStatus::kTargetInUse;
   }
   const std::string fresh = path + "~";
-  ::unlink(fresh.c_str());
+  platform::RemoveFile(fresh);
   auto fail = [&](ExportStatus status, TESO* out) {
     if (out) out->CloseFile();
-    ::unlink(fresh.c_str());
+    platform::RemoveFile(fresh);
     return status;
   };
 
   TESO out;
-  if (!out.Create(fresh, TESO::Mode::kCreate)) return fail(ExportStatus::kFailed, nullptr);
+  // A branch of a private database stays private.
+  if (!out.Create(fresh, TESO::Mode::kCreate, platform::FileMode::Like(store.file_name()))) {
+    return fail(ExportStatus::kFailed, nullptr);
+  }
   ItemTree out_tree;
   if (!CreateFixedTop(out, &out_tree, categories_icon, bin_icon)) {
     return fail(ExportStatus::kFailed, &out);

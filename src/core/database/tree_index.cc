@@ -6,9 +6,13 @@
 
 #include <unistd.h>
 
+#include <unordered_map>
+
+#include "core/database/index_binding.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/coding.h"
 #include "core/storage/payload.h"
+#include "core/platform/file_faults.h"
 
 namespace core::database {
 
@@ -18,8 +22,8 @@ using storage::TESO;
 namespace {
 
 constexpr const char* kExts[3] = {".idxa", ".idxb", ".idxc"};
-constexpr char kCommitMarkerExt[] = ".idxn";
-constexpr char kNewSuffix[] = ".new";
+// The files committed together: the three lists and the stamp file.
+constexpr const char* kSetExts[4] = {".idxa", ".idxb", ".idxc", kIndexStampExt};
 
 // A title is one line of the tree text: line breaks would shift every later
 // node against its offset and ID, and a leading TAB would change its depth.
@@ -36,19 +40,20 @@ void Report(platform::Prompter* prompter, int64_t position, int64_t maximum) {
   if (prompter) prompter->Progress(position, maximum);
 }
 
-bool WriteIndexFiles(const std::string& dir, const std::string& name, const TreeLists& lists) {
+bool WriteIndexFiles(const std::string& dir, const std::string& name, const TreeLists& lists,
+                     const std::string& stamp, const platform::FileMode& mode) {
   RecoverIndexFiles(dir, name);
-  const std::string* payloads[3] = {&lists.offsets, &lists.text, &lists.ids};
-  for (int i = 0; i < 3; ++i) {
-    if (!platform::WriteFileSynced(IndexFilePath(dir, name, kExts[i]) + kNewSuffix,
-                                   *payloads[i])) {
+  const std::string* payloads[4] = {&lists.offsets, &lists.text, &lists.ids, &stamp};
+  for (int i = 0; i < 4; ++i) {
+    if (!platform::WriteFileSynced(IndexFilePath(dir, name, kSetExts[i]) + kIndexNewSuffix,
+                                   *payloads[i], mode)) {
       RecoverIndexFiles(dir, name);  // no marker yet: drops the new files
       return false;
     }
   }
-  const std::string marker = IndexFilePath(dir, name, kCommitMarkerExt);
-  if (!platform::WriteFileSynced(marker, "") || !platform::SyncParentFolder(marker)) {
-    ::unlink(marker.c_str());
+  const std::string marker = IndexFilePath(dir, name, kIndexCommitMarkerExt);
+  if (!platform::WriteFileSynced(marker, "", mode) || !platform::SyncParentFolder(marker)) {
+    platform::RemoveFile(marker);
     RecoverIndexFiles(dir, name);
     return false;
   }
@@ -60,32 +65,36 @@ bool WriteIndexFiles(const std::string& dir, const std::string& name, const Tree
 
 std::string IndexFilePath(const std::string& index_dir, const std::string& index_name,
                           const char* ext) {
+  // A name read from a database file becomes part of a path only when it is
+  // a GUID; any other name names no file at all.
+  if (!IsValidDatabaseId(index_name)) return {};
   std::string path = index_dir;
   if (!path.empty() && path.back() != '/') path += '/';
   return path + index_name + ext;
 }
 
 void RecoverIndexFiles(const std::string& dir, const std::string& name) {
-  const std::string marker = IndexFilePath(dir, name, kCommitMarkerExt);
+  if (!IsValidDatabaseId(name)) return;
+  const std::string marker = IndexFilePath(dir, name, kIndexCommitMarkerExt);
   const bool committed = platform::FileExists(marker);
-  for (const char* ext : kExts) {
+  for (const char* ext : kSetExts) {
     const std::string final_path = IndexFilePath(dir, name, ext);
-    const std::string new_path = final_path + kNewSuffix;
+    const std::string new_path = final_path + kIndexNewSuffix;
     if (!platform::FileExists(new_path)) continue;
     if (committed) {
       if (!platform::RenameDurably(new_path, final_path)) return;  // keep the marker
     } else {
-      ::unlink(new_path.c_str());
+      platform::RemoveFile(new_path);
     }
   }
   if (committed) {
-    ::unlink(marker.c_str());
+    platform::RemoveFile(marker);
     platform::SyncParentFolder(marker);
   }
 }
 
 bool UsesExternalIndex(const std::string& index_dir, const std::string& index_name) {
-  return !index_name.empty() &&
+  return IsValidDatabaseId(index_name) &&
          platform::FileExists(IndexFilePath(index_dir, index_name, kExts[0]));
 }
 
@@ -98,10 +107,17 @@ bool HasTreeIndex(const TESO& store, const std::string& index_dir,
 TreeLists BuildTreeLists(const ItemTree& tree) {
   TreeLists lists;
   std::vector<storage::TreeLine> lines;
+  // Depth-first order puts every parent before its children, so a node's
+  // depth is its parent's plus one (no walk up per node: deep chains stay
+  // linear).
+  std::unordered_map<const TreeNode*, int> depth;
   tree.ForEach([&](TreeNode* node) {
     storage::PutFixed32(&lists.offsets, node->offset);
     storage::PutFixed32(&lists.ids, node->item_id);
-    lines.push_back({node->Level(), TreeTextTitle(node->title)});
+    const TreeNode* parent = node->ParentNode();
+    const int level = parent ? depth[parent] + 1 : 0;
+    depth[node] = level;
+    lines.push_back({level, TreeTextTitle(node->title)});
     return true;
   });
   lists.text = storage::TreeLinesToText(lines);
@@ -137,10 +153,16 @@ void TreeFromLists(const TreeLists& lists, ItemTree* tree, platform::Prompter* p
   Report(prompter, count, count);
 }
 
+bool TreeListsAgree(const TreeLists& lists) {
+  const size_t lines = storage::TextToTreeLines(lists.text).size();
+  return lists.offsets.size() == 4 * lines && lists.ids.size() == 4 * lines;
+}
+
 bool LoadTree(TESO& store, ItemTree* tree, const std::string& index_dir,
-              const std::string& index_name, platform::Prompter* prompter) {
+              const std::string& index_name, platform::Prompter* prompter, bool* lists_agree) {
   tree->Clear();
-  if (!index_name.empty()) RecoverIndexFiles(index_dir, index_name);
+  if (lists_agree) *lists_agree = true;
+  RecoverIndexFiles(index_dir, index_name);
   const bool external = UsesExternalIndex(index_dir, index_name);
   const int32_t embedded_offset = store.header().block_offset(Header::kTreeOffsets);
   if (!external && embedded_offset == 0) {
@@ -159,6 +181,7 @@ bool LoadTree(TESO& store, ItemTree* tree, const std::string& index_dir,
     return false;
   }
   if (lists.text.empty()) return false;
+  if (lists_agree) *lists_agree = TreeListsAgree(lists);
   TreeFromLists(lists, tree, prompter);
   return !tree->empty();
 }
@@ -171,24 +194,40 @@ bool EmbedTree(TESO& store, const ItemTree& tree) {
 bool SaveTree(TESO& store, const ItemTree& tree, const std::string& index_dir,
               const std::string& index_name, platform::Prompter* prompter) {
   if (tree.empty()) return true;
-  if (index_name.size() <= 10) {
+  if (!IsValidDatabaseId(index_name)) {
+    // Databases without a Database ID that may name files keep their tree
+    // inside.
     bool ok = EmbedTree(store, tree);
     Report(prompter, 1, 1);
     return ok;
   }
   const TreeLists lists = BuildTreeLists(tree);
   Report(prompter, 1, 1);
-  if (!WriteIndexFiles(index_dir, index_name, lists)) return false;
-  if (store.header().block_offset(Header::kTreeOffsets) > 0) {
-    // The external files now hold the tree alone.
-    store.header().set_block(Header::kTreeOffsets, 0, 0);
-    store.header().set_block(Header::kTreeText, 0, 0);
-    store.header().set_block(Header::kTreeIds, 0, 0);
-    store.set_tree_changed(false);
-    return store.WriteHeader();
+  // The set on disk stays valid for this file until the new one is
+  // committed: its stamp becomes the header's previous stamp.
+  RecoverIndexFiles(index_dir, index_name);
+  Header& h = store.header();
+  IndexStamp on_disk;
+  uint32_t committed = 0;
+  if (ReadIndexStamp(index_dir, index_name, &on_disk) &&
+      AbsolutePath(on_disk.owner) == AbsolutePath(store.file_name()) &&
+      (on_disk.stamp == h.index_stamp() || on_disk.stamp == h.previous_index_stamp())) {
+    committed = on_disk.stamp;
+  }
+  IndexStamp fresh;
+  fresh.stamp = NewIndexStamp(h.index_stamp(), h.previous_index_stamp());
+  fresh.owner = AbsolutePath(store.file_name());
+  // The header (with the records it counts, synced first) goes to disk
+  // before the index that points into the file is published.
+  h.set_index_stamps(fresh.stamp, committed);
+  if (!store.WriteHeader()) return false;
+  // The index tells titles and shape: no more readable than its database.
+  if (!WriteIndexFiles(index_dir, index_name, lists, IndexStampText(fresh),
+                       platform::FileMode::Like(store.file_name()))) {
+    return false;
   }
   store.set_tree_changed(false);
-  return store.SyncHeader();
+  return true;
 }
 
 bool CreateFixedTop(TESO& store, ItemTree* tree, int categories_icon, int bin_icon) {
@@ -219,7 +258,8 @@ MergeResult MergeIndexIntoDatabase(TESO& store, const std::string& index_dir,
   if (!UsesExternalIndex(index_dir, index_name)) return MergeResult::kNoExternalIndex;
   TreeLists lists;
   std::string* parts[3] = {&lists.offsets, &lists.text, &lists.ids};
-  std::string paths[3];
+  std::string paths[4];
+  paths[3] = IndexFilePath(index_dir, index_name, kIndexStampExt);
   for (int i = 0; i < 3; ++i) {
     paths[i] = IndexFilePath(index_dir, index_name, kExts[i]);
     if (!platform::FileExists(paths[i])) return MergeResult::kIncomplete;
@@ -227,7 +267,8 @@ MergeResult MergeIndexIntoDatabase(TESO& store, const std::string& index_dir,
   }
   // The files are deleted only once their content is safely in the database.
   if (!store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids)) return MergeResult::kFailed;
-  for (const std::string& path : paths) ::unlink(path.c_str());
+  // Removing the stamp file last: until then the set still names its file.
+  for (const std::string& path : paths) platform::RemoveFile(path);
   platform::SyncParentFolder(paths[0]);
   return MergeResult::kMerged;
 }

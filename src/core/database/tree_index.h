@@ -29,6 +29,10 @@
 namespace core::database {
 
 inline constexpr char kIndexNotFound[] = "Index not found.";
+// The commit protocol of the external files: a new set is written as
+// <file> + kIndexNewSuffix and committed by the marker <ID> + kIndexCommitMarkerExt.
+inline constexpr char kIndexNewSuffix[] = ".new";
+inline constexpr char kIndexCommitMarkerExt[] = ".idxn";
 
 // The file of one list: index_dir + name + ext (index_dir ends with '/').
 std::string IndexFilePath(const std::string& index_dir, const std::string& index_name,
@@ -41,11 +45,15 @@ bool HasTreeIndex(const storage::TESO& store, const std::string& index_dir,
 // True when the tree is loaded from the external files (they exist).
 bool UsesExternalIndex(const std::string& index_dir, const std::string& index_name);
 
-// Fills *tree from the store's tree index. index_name is the Database ID.
-// prompter (may be null) gets "Index not found." and the progress. True when
-// a non-empty tree was loaded; on false *tree is empty.
+// Fills *tree from the store's tree index. index_name is the Database ID
+// when the external files are to be used (see index_binding.h), else empty:
+// the tree embedded in the file is loaded. prompter (may be null) gets
+// "Index not found." and the progress. True when a non-empty tree was
+// loaded; on false *tree is empty. *lists_agree (may be null) tells whether
+// the three lists had one entry per node.
 bool LoadTree(storage::TESO& store, ItemTree* tree, const std::string& index_dir,
-              const std::string& index_name, platform::Prompter* prompter);
+              const std::string& index_name, platform::Prompter* prompter,
+              bool* lists_agree = nullptr);
 
 // Writes the tree as tree index: embedded blocks when index_name has at most
 // 10 characters, otherwise the external files (and the embedded references
@@ -65,6 +73,10 @@ struct TreeLists {
   std::string ids;
 };
 TreeLists BuildTreeLists(const ItemTree& tree);
+// True when the offsets and IDs lists hold one int32 per line of the tree
+// text. Lists that disagree load (a short list repeats its last value), but
+// some nodes then name records that are not theirs.
+bool TreeListsAgree(const TreeLists& lists);
 // Builds a tree from the three lists. A list shorter than the tree text
 // repeats its last value (0 before the first).
 void TreeFromLists(const TreeLists& lists, ItemTree* tree, platform::Prompter* prompter);

@@ -111,6 +111,28 @@ CharFormat DefaultFormat(const RtfDocument& doc) {
 
 }  // namespace
 
+SharedParagraphFormat::SharedParagraphFormat(ParagraphFormat format)
+    : format_(std::make_shared<ParagraphFormat>(std::move(format))) {}
+
+SharedParagraphFormat& SharedParagraphFormat::operator=(ParagraphFormat format) {
+  format_ = std::make_shared<ParagraphFormat>(std::move(format));
+  return *this;
+}
+
+const ParagraphFormat& SharedParagraphFormat::get() const {
+  static const ParagraphFormat kDefault;
+  return format_ ? *format_ : kDefault;
+}
+
+ParagraphFormat& SharedParagraphFormat::Edit() {
+  if (!format_ || format_.use_count() > 1) format_ = std::make_shared<ParagraphFormat>(get());
+  return *format_;
+}
+
+bool SharedParagraphFormat::operator==(const SharedParagraphFormat& other) const {
+  return format_ == other.format_ || get() == other.get();
+}
+
 bool Span::operator==(const Span& o) const {
   if (kind != o.kind || !(format == o.format) || text != o.text) return false;
   if (kind != SpanKind::kPicture) return true;

@@ -172,6 +172,32 @@ struct ParagraphFormat {
   bool operator==(const ParagraphFormat&) const = default;
 };
 
+// A paragraph's format as a paragraph holds it: shared by the paragraphs
+// that have the same format (a reader gives consecutive paragraphs of one
+// format the same one), so a document of many paragraphs keeps each distinct
+// format about once instead of once per paragraph. Reading never copies;
+// Edit() and assignment copy a shared format first, so changing one
+// paragraph never changes another. A default one is the default format and
+// allocates nothing.
+class SharedParagraphFormat {
+ public:
+  SharedParagraphFormat() = default;
+  explicit SharedParagraphFormat(ParagraphFormat format);
+  SharedParagraphFormat& operator=(ParagraphFormat format);
+
+  const ParagraphFormat& get() const;
+  operator const ParagraphFormat&() const { return get(); }  // NOLINT: reads as the format
+  const ParagraphFormat* operator->() const { return &get(); }
+  // The format to change, no longer shared with any other paragraph.
+  ParagraphFormat& Edit();
+
+  // Equal formats compare equal whether shared or not.
+  bool operator==(const SharedParagraphFormat& other) const;
+
+ private:
+  std::shared_ptr<ParagraphFormat> format_;  // null: the default format
+};
+
 struct Border {
   std::string style;      // the border kind word without backslash ("brdrs"); empty = none
   int width = 0;          // \brdrw, twips
@@ -208,7 +234,7 @@ struct RowFormat {
 enum class ParagraphEnd : uint8_t { kParagraph, kCell, kRow };
 
 struct Paragraph {
-  ParagraphFormat format;
+  SharedParagraphFormat format;
   std::vector<Span> spans;
   ParagraphEnd end = ParagraphEnd::kParagraph;
   // kRow only: the layout of the row this paragraph closes.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -269,20 +270,9 @@ std::string CloseGroup(std::string_view raw) {
       ++i;
     }
   }
+  // depth counts the braces up to the cut, binary data skipped (a brace
+  // inside it is data, not the end of a group).
   std::string out(raw.substr(0, keep));
-  if (keep != n) {
-    // Braces were counted only up to the cut.
-    depth = 0;
-    for (size_t k = 0; k < keep; ++k) {
-      if (out[k] == '\\') {
-        ++k;
-      } else if (out[k] == '{') {
-        ++depth;
-      } else if (out[k] == '}') {
-        --depth;
-      }
-    }
-  }
   if (depth > 0) out.append(static_cast<size_t>(depth), '}');
   return out;
 }
@@ -343,6 +333,7 @@ class Reader {
   bool page_break_next_ = false;
   int code_page_ = 1252;          // \ansicpg: the code page of the ANSI character set
   ParagraphFormat final_para_;    // paragraph format when the outermost group closed
+  SharedParagraphFormat last_format_;  // the format of the last paragraph ended
   CodePageDecoder decoder_;
 
   // Font table.
@@ -1079,7 +1070,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
     case Kw::kKeep: para.keep_together = on; return;
     case Kw::kKeepN: para.keep_with_next = on; return;
     case Kw::kPageBb: para.page_break_before = on; return;
-    case Kw::kS: para.style = param; return;
+    case Kw::kS: para.style = std::max(param, -1); return;  // -1: none; no style is below 0
     case Kw::kTqr: tab_.kind = 'r'; return;
     case Kw::kTqc: tab_.kind = 'c'; return;
     case Kw::kTqDec: tab_.kind = 'd'; return;
@@ -1330,6 +1321,17 @@ void Reader::AppendCodePoint(char32_t c) {
 }
 
 void Reader::AppendBody(std::string_view utf8) {
+  // Control characters other than a tab and a line break have no place in
+  // rich text (the writer leaves them out): they are not kept, so what is
+  // read writes and reads back the same.
+  auto dropped = [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != kLineBreakChar;
+  };
+  std::string kept;
+  if (std::any_of(utf8.begin(), utf8.end(), dropped)) {
+    std::remove_copy_if(utf8.begin(), utf8.end(), std::back_inserter(kept), dropped);
+    utf8 = kept;
+  }
   if (utf8.empty()) return;
   const State& s = Top();
   CharFormat f = s.chr;
@@ -1375,14 +1377,18 @@ void Reader::EndParagraph(ParagraphEnd end) {
   FlushText();
   Paragraph p = std::move(current_);
   current_ = Paragraph();
-  p.format = states_.empty() ? final_para_ : Top().para;
+  ParagraphFormat format = states_.empty() ? final_para_ : Top().para;
   p.end = end;
-  if (end != ParagraphEnd::kParagraph) p.format.in_table = true;
+  if (end != ParagraphEnd::kParagraph) format.in_table = true;
   if (end == ParagraphEnd::kRow) p.row = SharedRow();
   if (page_break_next_) {
-    p.format.page_break_before = true;
+    format.page_break_before = true;
     page_break_next_ = false;
   }
+  // Runs of paragraphs in one format share it: a paragraph then costs little
+  // more than its spans.
+  if (!(last_format_.get() == format)) last_format_ = std::move(format);
+  p.format = last_format_;
   doc_->paragraphs.push_back(std::move(p));
 }
 
@@ -1397,7 +1403,12 @@ void Reader::DecodeFontName() {
 
 void Reader::FinishFontEntry() {
   DecodeFontName();
-  std::string name = std::move(font_name_);
+  // No font name holds control characters (the writer leaves them out, so a
+  // name with one would not read back the same).
+  std::string name;
+  for (char c : font_name_) {
+    if (static_cast<unsigned char>(c) >= 0x20) name += c;
+  }
   font_name_.clear();
   while (!name.empty() && name.back() == ' ') name.pop_back();
   while (!name.empty() && name.front() == ' ') name.erase(name.begin());

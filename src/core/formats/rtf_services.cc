@@ -139,7 +139,8 @@ void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other)
   }
   std::vector<Paragraph> inserted = other.paragraphs;
   for (Paragraph& p : inserted) {
-    p.format.numbering.font = map_font(p.format.numbering.font);
+    const int numbering_font = map_font(p.format->numbering.font);
+    if (numbering_font != p.format->numbering.font) p.format.Edit().numbering.font = numbering_font;
     for (Span& s : p.spans) {
       s.format.font = map_font(s.format.font);
       if (s.format.font < 0) s.format.font = doc->default_font;
@@ -212,7 +213,7 @@ void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other)
     }
   }
   auto ordinary = [](const Paragraph& p) {
-    return p.end == ParagraphEnd::kParagraph && !p.format.in_table;
+    return p.end == ParagraphEnd::kParagraph && !p.format->in_table;
   };
   const bool head_text = HasContent(head);
   const bool tail_text = HasContent(tail);
@@ -234,7 +235,7 @@ void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other)
     if (n == 1 && tail_text) last.format = original.format;
     last.spans.insert(last.spans.end(), std::make_move_iterator(tail.spans.begin()),
                       std::make_move_iterator(tail.spans.end()));
-    last.format.in_table = original.format.in_table;
+    last.format.Edit().in_table = original.format->in_table;
     last.end = original.end;
     last.row = original.row;
     for (Paragraph& p : inserted) result.push_back(std::move(p));

@@ -543,9 +543,9 @@ std::string Writer::Run() {
   for (size_t i = 0; i < ps.size(); ++i) {
     const Paragraph& p = ps[i];
     const bool prev_row_end = i > 0 && ps[i - 1].end == ParagraphEnd::kRow;
-    const bool row_start = p.format.in_table && (i == 0 || !ps[i - 1].format.in_table || prev_row_end);
+    const bool row_start = p.format->in_table && (i == 0 || !ps[i - 1].format->in_table || prev_row_end);
     if (row_start) {
-      for (size_t j = i; j < ps.size() && ps[j].format.in_table; ++j) {
+      for (size_t j = i; j < ps.size() && ps[j].format->in_table; ++j) {
         if (ps[j].end == ParagraphEnd::kRow) {
           if (ps[j].row) RowDefinition(*ps[j].row);
           break;
@@ -557,7 +557,7 @@ std::string Writer::Run() {
       para = p.format;
       first = false;
     }
-    const Numbering& n = p.format.numbering;
+    const Numbering& n = p.format->numbering;
     if (n.style != NumberStyle::kNone) {
       if (last_numbering && last_numbering->style == n.style && last_numbering->level == n.level) {
         ++number;

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace core::platform {
 
@@ -51,21 +50,11 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
   return true;
 }
 
-bool WriteFileSynced(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool WriteFileSynced(const std::string& path, std::string_view bytes, const FileMode& mode) {
+  int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode.create_bits());
   if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(w);
-  }
-  ok = ok && ::fsync(fd) == 0;
+  bool ok = mode.ApplyTo(fd, path) && WriteAllFd(fd, bytes.data(), bytes.size(), path);
+  ok = ok && SyncFd(fd, path) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok;
 }
@@ -73,25 +62,23 @@ bool WriteFileSynced(const std::string& path, std::string_view bytes) {
 bool SyncParentFolder(const std::string& path) {
   int fd = ::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
+  bool ok = SyncFd(fd, ParentFolder(path)) == 0;
   ::close(fd);
   return ok;
 }
 
 bool RenameDurably(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  if (!RenameFile(from, to)) return false;
   SyncParentFolder(to);
   return true;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           const FileMode& mode) {
   const std::string temp = path + ".tmp";
-  if (!WriteFileSynced(temp, bytes)) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (!RenameDurably(temp, path)) {
-    ::unlink(temp.c_str());
+  const FileMode kept = FileMode::KeptFrom(path);
+  if (!WriteFileSynced(temp, bytes, kept.exact() ? kept : mode) || !RenameDurably(temp, path)) {
+    RemoveFile(temp);
     return false;
   }
   return true;

@@ -11,17 +11,19 @@
 
 #include <cerrno>
 
+#include "core/platform/file_faults.h"
+
 namespace core::platform {
 
 ExclusiveFile::~ExclusiveFile() { Close(); }
 
-bool ExclusiveFile::Open(const std::string& path, Mode mode) {
+bool ExclusiveFile::Open(const std::string& path, Mode mode, const FileMode& new_mode) {
   Close();
   last_error_ = OpenError::kNone;
   // Never truncate before holding the lock: open first, lock, then truncate.
   int flags = O_RDWR | O_CLOEXEC;
   if (mode == Mode::kCreateOrTruncate) flags |= O_CREAT;
-  int fd = ::open(path.c_str(), flags, 0644);
+  int fd = OpenFile(path, flags, new_mode.create_bits());
   if (fd < 0) {
     last_error_ = (errno == ENOENT) ? OpenError::kMissing : OpenError::kOther;
     return false;
@@ -37,12 +39,14 @@ bool ExclusiveFile::Open(const std::string& path, Mode mode) {
     ::close(fd);
     return false;
   }
-  if (mode == Mode::kCreateOrTruncate && ::ftruncate(fd, 0) != 0) {
+  if (mode == Mode::kCreateOrTruncate &&
+      (!new_mode.ApplyTo(fd, path) || TruncateFd(fd, 0, path) != 0)) {
     last_error_ = OpenError::kOther;
     ::close(fd);
     return false;
   }
   fd_ = fd;
+  path_ = path;
   return true;
 }
 
@@ -51,6 +55,7 @@ void ExclusiveFile::Close() {
     ::close(fd_);  // closing the descriptor releases the lock
     fd_ = -1;
   }
+  path_.clear();
 }
 
 int64_t ExclusiveFile::Size() const {
@@ -90,8 +95,8 @@ bool ExclusiveFile::WriteAt(int64_t offset, std::string_view data) {
   if (fd_ < 0 || offset < 0) return false;
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t w = ::pwrite(fd_, data.data() + done, data.size() - done,
-                         offset + static_cast<int64_t>(done));
+    ssize_t w = PwriteFd(fd_, data.data() + done, data.size() - done,
+                         offset + static_cast<int64_t>(done), path_);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     done += static_cast<size_t>(w);
@@ -100,10 +105,10 @@ bool ExclusiveFile::WriteAt(int64_t offset, std::string_view data) {
 }
 
 bool ExclusiveFile::Truncate(int64_t length) {
-  return fd_ >= 0 && ::ftruncate(fd_, length) == 0;
+  return fd_ >= 0 && TruncateFd(fd_, length, path_) == 0;
 }
 
-bool ExclusiveFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool ExclusiveFile::Sync() { return fd_ >= 0 && SyncFd(fd_, path_) == 0; }
 
 bool FileLocked(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -4,7 +4,7 @@
 // holds an exclusive, non-blocking flock() for as long as it is open, so a
 // second opener (another process, or another store in this one) fails.
 // All reads and writes are positioned (pread/pwrite); there is no shared
-// file position.
+// file position. Every change goes through the calls of file_faults.h.
 //
 // Thread safety: an ExclusiveFile is used from one thread at a time.
 
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/platform/file_mode.h"
 
 namespace core::platform {
 
@@ -30,8 +32,9 @@ class ExclusiveFile {
 
   // Opens path read/write and takes the exclusive lock. A file that exists
   // but is locked by anyone else is not opened (and, with kCreateOrTruncate,
-  // not truncated).
-  bool Open(const std::string& path, Mode mode);
+  // not truncated). With kCreateOrTruncate and an exact new_mode, the file
+  // gets those permission bits before it is truncated or written.
+  bool Open(const std::string& path, Mode mode, const FileMode& new_mode = FileMode());
   void Close();
   bool is_open() const { return fd_ >= 0; }
   OpenError last_error() const { return last_error_; }
@@ -49,6 +52,7 @@ class ExclusiveFile {
 
  private:
   int fd_ = -1;
+  std::string path_;
   OpenError last_error_ = OpenError::kNone;
 };
 

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "core/platform/file_faults.h"
+
 namespace core::platform {
 
 bool MakeFolders(const std::string& path, mode_t mode) {
@@ -20,7 +22,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
   if (slash != std::string::npos && slash > 0) {
     if (!MakeFolders(trimmed.substr(0, slash), mode)) return false;
   }
-  if (::mkdir(trimmed.c_str(), mode) != 0 && errno != EEXIST) return false;
+  if (!MakeFolder(trimmed, mode) && errno != EEXIST) return false;
   return ::stat(trimmed.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

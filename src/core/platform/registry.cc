@@ -71,7 +71,7 @@ bool IsSubKeyOf(std::string_view path, std::string_view key) {
 class WriteLock {
  public:
   explicit WriteLock(const std::string& lock_path) {
-    fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = OpenFile(lock_path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
@@ -287,7 +287,7 @@ bool Registry::Update(const std::function<bool(RegistryImage*)>& change) {
     if (!text.empty()) {
       ReplaceFileAtomically(path_ + ".damaged", text);
     } else {
-      ::rename(path_.c_str(), (path_ + ".damaged").c_str());
+      RenameFile(path_, path_ + ".damaged");
     }
   }
   return ReplaceFileAtomically(path_, SerializeRegistry(image));

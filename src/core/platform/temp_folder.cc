@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
+#include "core/platform/file_faults.h"
 #include "core/platform/folders.h"
 
 namespace core::platform {
@@ -22,21 +24,27 @@ void Say(std::string* why, const char* text) {
   if (why != nullptr) *why = text;
 }
 
+// text followed by the system's reason for the failed call.
+void SayErrno(std::string* why, const char* text, int error) {
+  if (why != nullptr) *why = std::string(text) + " (" + std::strerror(error) + ")";
+}
+
 }  // namespace
+
+std::string RuntimeFolderPath() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] != '/') {
+    return "/tmp/quillvane-" + std::to_string(::getuid());
+  }
+  std::string dir = runtime;
+  while (!dir.empty() && dir.back() == '/') dir.pop_back();
+  return dir + "/quillvane";
+}
 
 std::string TempFolderPath() {
   const char* override_dir = std::getenv("QV_TEMP_DIR");
-  std::string dir;
-  if (override_dir != nullptr && override_dir[0] != '\0') {
-    dir = override_dir;
-  } else {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-      dir = std::string(runtime) + "/quillvane";
-    } else {
-      dir = "/tmp/quillvane-" + std::to_string(::getuid());
-    }
-  }
+  if (override_dir == nullptr || override_dir[0] == '\0') return RuntimeFolderPath();
+  std::string dir = override_dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
@@ -48,17 +56,20 @@ bool PreparePrivateFolder(const std::string& folder, std::string* why) {
   }
   size_t slash = folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash), 0700)) {
-    Say(why, "cannot create the parent folder");
+    SayErrno(why, "cannot create the parent folder", errno);
     return false;
   }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    Say(why, "cannot create the folder");
+  if (!MakeFolder(folder, 0700) && errno != EEXIST) {
+    SayErrno(why, "cannot create the folder", errno);
     return false;
   }
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    Say(why, errno == ELOOP || errno == ENOTDIR ? "not a real folder (symbolic link or file)"
-                                                 : "cannot open the folder");
+    if (errno == ELOOP || errno == ENOTDIR) {
+      Say(why, "not a real folder (symbolic link or file)");
+    } else {
+      SayErrno(why, "cannot open the folder", errno);
+    }
     return false;
   }
   struct stat st;
@@ -83,6 +94,14 @@ std::string PrivateTempFolder() {
   std::string folder = TempFolderPath();
   if (!PreparePrivateFolder(folder)) return "";
   return folder + "/";
+}
+
+std::string PrivateRuntimeFolder(std::string* why) {
+  const std::string folder = RuntimeFolderPath();
+  std::string check;
+  if (PreparePrivateFolder(folder, &check)) return folder;
+  if (why != nullptr) *why = "Cannot use the folder '" + folder + "': " + check;
+  return "";
 }
 
 }  // namespace core::platform

@@ -4,7 +4,9 @@
 // and captured pages are written for viewers and outside programs.
 //
 // Location: $QV_TEMP_DIR when set (tests); else $XDG_RUNTIME_DIR/quillvane
-// when XDG_RUNTIME_DIR is an absolute path; else /tmp/quillvane-<uid>.
+// when XDG_RUNTIME_DIR is an absolute path; else /tmp/quillvane-<uid>. The
+// same folder, whatever $QV_TEMP_DIR says, holds the single-instance socket
+// (RuntimeFolderPath): nothing of ours lies loose in the shared /tmp.
 // The folder is created with mode 0700. Before it is used it must be a real
 // folder (not a symbolic link), owned by this user, and closed to group and
 // others; a folder that fails any check is refused, never used or repaired,
@@ -30,6 +32,17 @@ bool PreparePrivateFolder(const std::string& folder, std::string* why = nullptr)
 // The private temporary folder with a trailing "/", created and checked.
 // Empty when it cannot be created or is refused.
 std::string PrivateTempFolder();
+
+// The folder for this user's sockets and lock files (the desktop program's
+// single-instance socket): $XDG_RUNTIME_DIR/quillvane when XDG_RUNTIME_DIR
+// is an absolute path, else /tmp/quillvane-<uid>; $QV_TEMP_DIR does not
+// move it. No trailing "/"; not created.
+std::string RuntimeFolderPath();
+
+// RuntimeFolderPath(), created and checked as PreparePrivateFolder does.
+// Empty on refusal; *why (when given) then names the folder and the check
+// that failed.
+std::string PrivateRuntimeFolder(std::string* why = nullptr);
 
 }  // namespace core::platform
 

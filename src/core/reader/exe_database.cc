@@ -16,6 +16,7 @@
 
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
+#include "core/platform/file_faults.h"
 #include "core/util/paths.h"
 #include "core/util/text_utils.h"
 
@@ -56,23 +57,10 @@ struct Piece {
   int64_t length = -1;  // -1: to the end of the file
 };
 
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // Appends a range of source to out_fd. With an exact length the source
 // must hold all of it. The kernel copies file to file where it can (no trip
 // through this process's memory); otherwise chunks are read and written.
-FileResult CopyPiece(const Piece& piece, int out_fd) {
+FileResult CopyPiece(const Piece& piece, int out_fd, const std::string& out_path) {
   Fd in(::open(piece.path.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return FileResult::Fail(ErrnoText(piece.path));
   int64_t at = piece.offset;
@@ -80,7 +68,8 @@ FileResult CopyPiece(const Piece& piece, int out_fd) {
   while (left != 0) {
     const size_t want = left > 0 ? static_cast<size_t>(std::min<int64_t>(left, 1 << 30)) : 1 << 30;
     loff_t from = at;
-    const ssize_t copied = ::copy_file_range(in.get(), &from, out_fd, nullptr, want, 0);
+    const ssize_t copied =
+        platform::CopyFileRangeFd(in.get(), &from, out_fd, nullptr, want, out_path);
     if (copied < 0) {
       if (errno == EINTR) continue;
       if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
@@ -106,7 +95,9 @@ FileResult CopyPiece(const Piece& piece, int out_fd) {
       if (left > 0) return FileResult::Fail("File too short: " + piece.path);
       break;
     }
-    if (!WriteAll(out_fd, buffer.data(), static_cast<size_t>(got))) return FileResult::Fail("");
+    if (!platform::WriteAllFd(out_fd, buffer.data(), static_cast<size_t>(got), out_path)) {
+      return FileResult::Fail("");
+    }
     at += got;
     if (left > 0) left -= got;
   }
@@ -121,22 +112,23 @@ FileResult CopyPiece(const Piece& piece, int out_fd) {
 FileResult WritePieces(const std::vector<Piece>& pieces, const std::string& target, mode_t mode,
                        bool durable) {
   std::string temp = target + ".XXXXXX";
-  Fd out(::mkstemp(temp.data()));
+  Fd out(platform::MakeUniqueFile(&temp));
   if (out.get() < 0) return FileResult::Fail(ErrnoText(target));
   auto fail = [&](std::string why) {
-    ::unlink(temp.c_str());
+    platform::RemoveFile(temp);
     return FileResult::Fail(std::move(why));
   };
   for (const Piece& piece : pieces) {
-    FileResult r = CopyPiece(piece, out.get());
+    FileResult r = CopyPiece(piece, out.get(), temp);
     if (!r.ok) return fail(r.error.empty() ? ErrnoText(target) : r.error);
   }
-  if (::fchmod(out.get(), mode) != 0 || (durable && ::fsync(out.get()) != 0)) {
+  if (platform::ChmodFd(out.get(), mode, temp) != 0 ||
+      (durable && platform::SyncFd(out.get(), temp) != 0)) {
     return fail(ErrnoText(target));
   }
   if (::close(out.Release()) != 0) return fail(ErrnoText(target));
   if (durable ? !platform::RenameDurably(temp, target)
-              : ::rename(temp.c_str(), target.c_str()) != 0) {
+              : !platform::RenameFile(temp, target)) {
     return fail(ErrnoText(target));
   }
   return {};

@@ -44,7 +44,9 @@ enum class ExeExportStatus {
   kImageMissing,   // "File '%s' does not exist." with the reader image's path
   kNotExportable,  // the branch cannot be exported (the caller beeps)
   kCancelled,      // the user stopped the copy
-  kCopyFailed,     // the database copy could not be made ("Open failed" for a branch)
+  kCopyFailed,     // the database copy could not be made ("Open failed" for a branch);
+                   // when the temporary folder or file was the cause, the message goes
+                   // on to name its path and why
   kWriteFailed,    // the target could not be written
 };
 
@@ -56,6 +58,14 @@ struct ExeExportResult {
 
 // The padded reader in the shared data folder.
 std::string ReaderImagePath();
+
+// The padded reader for a program that may run before the desktop program
+// ever seeded the shared data folder (qvnb): ReaderImagePath() when that
+// file exists, else the image installed or built with the running program:
+// $QV_DATA_DIR, <program folder>/../share/quillvane/ (an installed
+// program), then build_data_folder (the data/ folder of the build tree the
+// program was built in; may be empty). ReaderImagePath() when none exists.
+std::string FindReaderImage(const std::string& build_data_folder);
 
 // "Export Database To An EXE Database ...": a compacted copy of the
 // database of store (whose tree is tree) appended to the reader image.

@@ -5,6 +5,8 @@
 
 #include "core/reader/reader_items.h"
 
+#include <functional>
+
 #include "core/platform/atomic_file.h"
 #include "core/storage/payload.h"
 #include "core/util/safe_file_title.h"
@@ -190,27 +192,53 @@ bool ReadAttachmentData(TESO& store, int32_t attachment_offset, std::string* dat
   return ReadDecoded(store, a.data_offset(), a.data_size(), data);
 }
 
-int WriteAllAttachments(TESO& store, const ItemRecord& record, const std::string& folder) {
+namespace {
+
+// Calls write(name, data or null when it does not decode) for each
+// attachment of record in list order, until write returns false. False
+// when the record has no attachments to write or its lists do not decode.
+bool ForEachAttachment(TESO& store, const ItemRecord& record,
+                       const std::function<bool(const std::string&, const std::string*)>& write) {
   if (record.item_id() == 0 || record.list_offset() == 0 || record.is_category() ||
       record.is_recycle_bin()) {
-    return 0;
+    return false;
   }
   std::string list, names;
   if (!ReadDecoded(store, record.list_offset(), record.list_size(), &list) ||
       !ReadDecoded(store, record.names_offset(), record.names_size(), &names)) {
-    return 0;
+    return false;
   }
   const std::vector<int32_t> offsets = storage::BytesToInt32List(list);
   const std::vector<std::string> lines = storage::BytesToStringList(names);
-  int written = 0;
   for (size_t i = 0; i < offsets.size(); ++i) {
     std::string data, extension;
-    if (!ReadAttachmentData(store, offsets[i], &data, &extension)) continue;
-    const std::string name = SafeFileName(i < lines.size() ? lines[i] : "", extension);
-    if (name.empty()) continue;
-    if (WriteContentFile(folder + name, data)) ++written;
+    const bool readable = ReadAttachmentData(store, offsets[i], &data, &extension);
+    std::string name = SafeFileName(i < lines.size() ? lines[i] : "", extension);
+    if (name.empty()) name = "_";
+    if (!write(name, readable ? &data : nullptr)) break;
   }
+  return true;
+}
+
+}  // namespace
+
+int WriteAllAttachments(TESO& store, const ItemRecord& record, const std::string& folder) {
+  int written = 0;
+  ForEachAttachment(store, record, [&](const std::string& name, const std::string* data) {
+    if (data && WriteContentFile(folder + name, *data)) ++written;
+    return true;
+  });
   return written;
+}
+
+platform::FolderExportReport ExportAllAttachments(TESO& store, const ItemRecord& record,
+                                                  const std::string& folder,
+                                                  platform::Prompter& prompter) {
+  platform::FolderExport out(folder, prompter);
+  ForEachAttachment(store, record, [&out](const std::string& name, const std::string* data) {
+    return out.Add(name, data);
+  });
+  return out.report();
 }
 
 std::string SafeFileName(std::string_view name, std::string_view extension) {

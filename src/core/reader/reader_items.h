@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "core/database/item_tree.h"
+#include "core/platform/folder_export.h"
+#include "core/platform/prompter.h"
 #include "core/storage/teso.h"
 
 namespace core::reader {
@@ -134,12 +136,21 @@ bool ReadAttachmentData(storage::TESO& store, int32_t attachment_offset, std::st
                         std::string* extension);
 
 // Writes every attachment of record into folder (ending with '/') as its
-// name plus extension, replacing files of those names. Only for an item
-// with an item ID other than 0, an attachment list, and neither the custom
-// category nor the recycle bin flag. Attachments that do not decode are
-// skipped. Returns the number of files written.
+// name plus extension, replacing files of those names: the working copies
+// in the temporary folder that a shown web page refers to. Only for an
+// item with an item ID other than 0, an attachment list, and neither the
+// custom category nor the recycle bin flag. Attachments that do not decode
+// are skipped. Returns the number of files written.
 int WriteAllAttachments(storage::TESO& store, const storage::ItemRecord& record,
                         const std::string& folder);
+// "Export All Attachments" into a folder the user chose: the same files,
+// written by the rules of platform::FolderExport (an existing file is
+// replaced only when prompter is answered Yes; names used twice are
+// numbered). The report names what was written, kept and not written.
+platform::FolderExportReport ExportAllAttachments(storage::TESO& store,
+                                                  const storage::ItemRecord& record,
+                                                  const std::string& folder,
+                                                  platform::Prompter& prompter);
 
 // The file a name and an extension from the database become inside a
 // folder: SafeFileTitle(name + extension); empty when nothing is left.

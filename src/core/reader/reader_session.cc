@@ -5,6 +5,9 @@
 
 #include "core/reader/reader_session.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/database/database_session.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
@@ -180,21 +183,39 @@ std::string ReaderSession::ExtensionOf(const database::TreeNode& node) {
 }
 
 CommitResult ReaderSession::CommitNote(std::string_view note) {
+  commit_error_.clear();
   if (!note.empty()) {
     // The record keeps a note's size in 16 bits: a larger note is refused
     // rather than stored with a size that names only part of its block.
     std::string block;
-    if (!storage::EncodeBlock(note, &block)) return CommitResult::kFailed;
+    if (!storage::EncodeBlock(note, &block)) {
+      commit_error_ = "The note could not be encoded for '" + store_.file_name() + "'.";
+      return CommitResult::kFailed;
+    }
     if (block.size() > 0xffff) return CommitResult::kTooLarge;
   }
   changed_ = true;
-  return store_.WriteBrief(note) ? CommitResult::kWritten : CommitResult::kFailed;
+  errno = 0;
+  if (store_.WriteBrief(note)) return CommitResult::kWritten;
+  return CommitFailed(errno);
 }
 
 CommitResult ReaderSession::CommitText(std::string_view content) {
+  commit_error_.clear();
   changed_ = true;
-  return store_.WriteContent(TESO::Slot::kCurrent, content) ? CommitResult::kWritten
-                                                            : CommitResult::kFailed;
+  errno = 0;
+  if (store_.WriteContent(TESO::Slot::kCurrent, content)) return CommitResult::kWritten;
+  return CommitFailed(errno);
+}
+
+CommitResult ReaderSession::CommitFailed(int error) {
+  // The store reports a failed write as false; the system's reason is the
+  // errno its failed call left (none when the store itself refused, as at
+  // its 2 GiB limit).
+  commit_error_ = "Cannot write to '" + store_.file_name() + "': " +
+                  (error != 0 ? std::string(std::strerror(error))
+                              : std::string("the database refused the write"));
+  return CommitResult::kFailed;
 }
 
 bool ReaderSession::ToggleBookmark(const database::TreeNode& node) {

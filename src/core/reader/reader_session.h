@@ -124,6 +124,10 @@ class ReaderSession {
   // Writes the current item's text content: empty removes it. Sets the
   // changed mark.
   CommitResult CommitText(std::string_view content);
+  // Why the last commit gave kFailed: the database file's path and the
+  // system's reason ("Cannot write to '/x/db.qvnb': No space left on
+  // device").
+  const std::string& commit_error() const { return commit_error_; }
 
   // ---- Bookmarks -----------------------------------------------------------
 
@@ -135,6 +139,8 @@ class ReaderSession {
   // Password check, store, tree, bookmarks.
   ReaderOpenStatus OpenFile(const std::string& path, platform::Prompter& prompter);
   bool LoadTree(platform::Prompter& prompter);
+  // Sets commit_error_ from the errno of a failed write.
+  CommitResult CommitFailed(int error);
 
   storage::TESO store_;
   std::unique_ptr<database::ItemTree> tree_;
@@ -142,6 +148,7 @@ class ReaderSession {
   std::string exe_path_;
   std::string extracted_path_;
   std::string error_;
+  std::string commit_error_;
   bool changed_ = false;
 };
 

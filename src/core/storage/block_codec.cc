@@ -3,11 +3,15 @@
 // The block encoding over zlib. Each thread keeps one deflate and one inflate
 // stream and resets them per block: setting a stream up per call (as
 // compress2/uncompress do) costs more than the compression of a small block.
+// Decoding runs every stream to its end, so its Adler-32 check decides along
+// with the length, and grows the payload as the output arrives instead of
+// trusting the length prefix with an allocation.
 
 #include "core/storage/block_codec.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/storage/coding.h"
@@ -74,28 +78,52 @@ class Inflater {
   ~Inflater() {
     if (ready_) inflateEnd(&z_);
   }
-  // Inflates data until exactly out_size bytes are at out. False when the
-  // stream is damaged or ends before out_size bytes were produced; output
-  // the stream would give beyond out_size is not asked for.
-  bool Decompress(std::string_view data, char* out, size_t out_size) {
-    if (!ready_ || data.size() > UINT32_MAX || out_size > UINT32_MAX) return false;
+  // Inflates data into *out, which must end up exactly length bytes long.
+  // True only when the stream ends (its Adler-32 checked) having produced
+  // exactly length bytes: a stream that is damaged, ends early or would
+  // produce more fails. *out grows as output arrives, never far beyond what
+  // the stream has produced, so a length the data cannot back is never
+  // allocated.
+  bool Inflate(std::string_view data, uint64_t length, std::string* out) {
+    if (!ready_ || data.size() > UINT32_MAX) return false;
     inflateReset(&z_);
-    char scratch;  // an empty payload still needs a well-formed stream start
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z_.avail_in = static_cast<uInt>(data.size());
-    z_.next_out = reinterpret_cast<Bytef*>(out_size ? out : &scratch);
-    z_.avail_out = static_cast<uInt>(out_size ? out_size : 1);
+    out->resize(static_cast<size_t>(InitialSize(length, data.size())));
+    z_.next_out = reinterpret_cast<Bytef*>(out->data());
+    z_.avail_out = static_cast<uInt>(out->size());
+    char beyond;  // catches output past the declared length
     for (;;) {
-      int rc = inflate(&z_, Z_NO_FLUSH);
-      const size_t produced = z_.total_out;
-      if (rc == Z_STREAM_END) return produced == out_size;
-      if (rc != Z_OK) return false;  // damaged, or cut short (Z_BUF_ERROR)
-      if (out_size > 0 ? produced == out_size : produced > 0) return true;
-      if (z_.avail_in == 0) return false;  // nothing left to inflate
+      if (z_.avail_out == 0) {
+        const uint64_t produced = z_.total_out;
+        if (produced > length) return false;
+        if (produced == length) {
+          z_.next_out = reinterpret_cast<Bytef*>(&beyond);
+          z_.avail_out = 1;
+        } else {
+          const uint64_t grown = std::min<uint64_t>(length, 2 * produced);
+          out->resize(static_cast<size_t>(grown));
+          z_.next_out = reinterpret_cast<Bytef*>(out->data() + produced);
+          z_.avail_out = static_cast<uInt>(grown - produced);
+        }
+      }
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) break;
+      // Z_BUF_ERROR with room to write: the input ran out before the end.
+      if (rc != Z_OK) return false;
     }
+    return z_.total_out == length && out->size() == length;
   }
 
  private:
+  // What to allocate before any output is seen: small payloads whole, larger
+  // ones no more than a generous multiple of the compressed size (ordinary
+  // blocks then need no second allocation); growth doubles from there.
+  static uint64_t InitialSize(uint64_t length, uint64_t compressed) {
+    constexpr uint64_t kSmall = 64 * 1024;
+    return std::min<uint64_t>(length, std::max<uint64_t>(kSmall, 4 * compressed));
+  }
+
   z_stream z_{};
   bool ready_ = false;
 };
@@ -139,9 +167,8 @@ bool DecodeBlock(std::string_view block, std::string* payload) {
   if (block.size() < kBlockLengthPrefixSize) return false;
   const uint64_t length = DecodeFixed64(block.data()) & 0xffffffffu;
   std::string_view zdata = block.substr(kBlockLengthPrefixSize);
-  if (length > MaxPayloadForEncodedSize(zdata.size())) return false;
-  payload->resize(length);
-  if (!ThreadInflater().Decompress(zdata, payload->data(), length)) {
+  if (length > MaxPayloadForEncodedSize(zdata.size()) ||
+      !ThreadInflater().Inflate(zdata, length, payload)) {
     payload->clear();
     payload->shrink_to_fit();
     return false;

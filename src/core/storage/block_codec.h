@@ -7,9 +7,13 @@
 //   offset 0, 8 bytes : uncompressed payload length L, signed 64-bit LE
 //   offset 8, rest    : one zlib stream (RFC 1950) inflating to L bytes
 //
-// Only the low 32 bits of L are used when decoding. Bytes after the end of
-// the zlib stream are ignored. A stream that ends early, a zlib error or a
-// block shorter than 8 bytes fails the whole decode; nothing partial is kept.
+// Only the low 32 bits of L are used when decoding. A block decodes only
+// when its zlib stream reaches its end, Adler-32 trailer checked, having
+// produced exactly L bytes; bytes after the end of the stream are ignored. A
+// stream that ends early or would produce more than L bytes, a zlib error or
+// a block shorter than 8 bytes fails the whole decode; nothing partial is
+// kept. The payload is allocated as the stream produces it, never up front
+// from L, so a damaged length cannot cause a huge allocation.
 // An empty payload still encodes to a valid block.
 //
 // Thread safety: each thread reuses its own zlib streams; every function may
@@ -39,7 +43,7 @@ inline constexpr size_t kBlockLengthPrefixSize = 8;
 
 // Replaces *stream by its decoded payload and returns true. On failure
 // *stream keeps its encoded content and false is returned. A length prefix
-// that the block's size cannot produce is refused before any allocation.
+// that the block's size cannot produce is refused before inflating.
 bool DecodeStream(std::string* stream);
 // Decodes block into *payload; on failure *payload is empty.
 bool DecodeBlock(std::string_view block, std::string* payload);

@@ -8,7 +8,7 @@
 //   0x000 int32  tree offsets block: offset     0x004 int32 size
 //   0x008 int32  tree text block: offset        0x00C int32 size
 //   0x010 int32  tree ID block: offset          0x014 int32 size
-//   0x018 int32  reserved, 0                    0x01C int32 reserved, 0
+//   0x018 int32  index stamp, 0 when none       0x01C int32 previous index stamp, 0
 //   0x020 int32  bookmark tree text: offset     0x024 int32 size
 //   0x028 int32  bookmark offsets: offset       0x02C int32 size
 //   0x030 int32  database password: offset (<= 0: none)
@@ -127,6 +127,18 @@ class Header : public ByteImage<kHeaderSize> {
   void set_block(Block b, int32_t offset, int32_t size) {
     SetI32(8 * b, offset);
     SetI32(8 * b + 4, size);
+  }
+
+  // The stamps that tie external index files to this file (reserved words
+  // 0x018 and 0x01C, zero in files from before them): the stamp of the
+  // index set last written for the file, and the one before it, which stays
+  // valid while a save cut off between the header and the index files is
+  // repaired. See index_binding.h.
+  uint32_t index_stamp() const { return static_cast<uint32_t>(I32(0x018)); }
+  uint32_t previous_index_stamp() const { return static_cast<uint32_t>(I32(0x01C)); }
+  void set_index_stamps(uint32_t current, uint32_t previous) {
+    SetI32(0x018, static_cast<int32_t>(current));
+    SetI32(0x01C, static_cast<int32_t>(previous));
   }
 
   int32_t password_offset() const { return I32(0x030); }

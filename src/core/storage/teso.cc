@@ -4,7 +4,6 @@
 
 #include "core/storage/teso.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/platform/atomic_file.h"
+#include "core/platform/file_faults.h"
 #include "core/storage/block_codec.h"
 #include "core/storage/ole_date.h"
 #include "core/storage/payload.h"
@@ -37,7 +38,7 @@ TESO::~TESO() { CloseFile(); }
 
 // ---- Files -------------------------------------------------------------------
 
-bool TESO::Create(const std::string& file_name, Mode mode) {
+bool TESO::Create(const std::string& file_name, Mode mode, const platform::FileMode& new_mode) {
   CloseFile();
   file_name_ = file_name;
   io_error_ = false;
@@ -45,7 +46,7 @@ bool TESO::Create(const std::string& file_name, Mode mode) {
   const auto file_mode = mode == Mode::kCreate
                              ? platform::ExclusiveFile::Mode::kCreateOrTruncate
                              : platform::ExclusiveFile::Mode::kOpenExisting;
-  if (!file_.Open(file_name, file_mode)) {
+  if (!file_.Open(file_name, file_mode, new_mode)) {
     open_error_ = file_.last_error();
     return false;
   }
@@ -66,14 +67,35 @@ bool TESO::OpenFile(const std::string& file_name) {
   return Create(file_name, Mode::kOpen);
 }
 
+bool TESO::CommitHeaderImage() {
+  // The header publishes references into the file: the data they name goes
+  // to disk first, then the header itself.
+  if (!file_.Sync()) {
+    io_error_ = true;
+    return false;
+  }
+  if (!WriteAt(0, header_.view())) return false;
+  if (!file_.Sync()) {
+    io_error_ = true;
+    return false;
+  }
+  header_on_disk_ = header_;
+  return true;
+}
+
 bool TESO::SyncHeader() {
   if (!is_open() || !header_complete_) return false;
   if (header_ == header_on_disk_) return true;
   // The image holds an item ID counter or block references the file does
   // not have yet: keep them, or IDs would be handed out twice.
-  if (!WriteAt(0, header_.view())) return false;
-  header_on_disk_ = header_;
-  return true;
+  return CommitHeaderImage();
+}
+
+bool TESO::Sync() {
+  if (!is_open()) return false;
+  if (file_.Sync()) return true;
+  io_error_ = true;
+  return false;
 }
 
 void TESO::CloseFile() {
@@ -85,37 +107,46 @@ void TESO::CloseFile() {
   file_name_.clear();
 }
 
-bool TESO::SaveCopyAs(const std::string& new_name) {
+bool TESO::WriteCopyTo(const std::string& path) {
   if (!is_open()) return false;
   SyncHeader();
-  const std::string temp = new_name + ".qvtmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  // The copy is never more open than the database, not even for a moment.
+  platform::ExclusiveFile copy;
+  if (!copy.Open(path, platform::ExclusiveFile::Mode::kCreateOrTruncate,
+                 platform::FileMode::Like(file_name_))) {
+    return false;
+  }
   bool ok = true;
   const int64_t size = FileSize();
   std::string buffer(1 << 20, '\0');
   for (int64_t at = 0; ok && at < size;) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(buffer.size(), size - at));
-    size_t got = file_.ReadAt(at, want, buffer.data());
+    const size_t want = static_cast<size_t>(std::min<int64_t>(buffer.size(), size - at));
+    const size_t got = file_.ReadAt(at, want, buffer.data());
     if (got == 0) {
       ok = false;
       break;
     }
-    for (size_t done = 0; done < got;) {
-      ssize_t w = ::write(fd, buffer.data() + done, got - done);
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += static_cast<size_t>(w);
+    // The header image is what the file holds once the store closes.
+    if (at == 0 && got >= static_cast<size_t>(kHeaderSize)) {
+      std::copy(header_.data(), header_.data() + kHeaderSize, buffer.data());
     }
+    ok = copy.WriteAt(at, std::string_view(buffer.data(), got));
     at += static_cast<int64_t>(got);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), new_name.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  ok = ok && copy.Sync();
+  copy.Close();
+  if (!ok) platform::RemoveFile(path);
   return ok;
+}
+
+bool TESO::SaveCopyAs(const std::string& new_name) {
+  const std::string temp = new_name + ".qvtmp";
+  if (!WriteCopyTo(temp)) return false;
+  if (!platform::RenameDurably(temp, new_name)) {
+    platform::RemoveFile(temp);
+    return false;
+  }
+  return true;
 }
 
 int64_t TESO::FileSize() const { return file_.Size(); }
@@ -139,15 +170,16 @@ bool TESO::ReadHeader() {
 bool TESO::WriteHeader() {
   if (!is_open()) return false;
   header_.set_modified(NowOleDate());
-  if (!WriteAt(0, header_.view())) return false;
-  header_on_disk_ = header_;
+  if (!CommitHeaderImage()) return false;
   header_complete_ = true;
   return true;
 }
 
-bool TESO::StoreOwnPath() {
+bool TESO::StoreOwnPath() { return StorePath(file_name_); }
+
+bool TESO::StorePath(const std::string& path) {
   int32_t offset, size;
-  if (!AppendEncoded(file_name_, &offset, &size)) return false;
+  if (!AppendEncoded(path, &offset, &size)) return false;
   header_.set_stored_path(offset, size);
   return WriteHeader();
 }
@@ -223,17 +255,34 @@ bool TESO::AppendEncoded(std::string_view payload, int32_t* offset, int32_t* siz
 }
 
 int32_t TESO::Allocate(int32_t size) {
+  const int64_t end = FileSize();
+  // Free entries come only from other writers or damage: one is used only
+  // when it lies inside the file and the installed validator (which knows
+  // what the database references) accepts the whole entry. Candidates are
+  // tried best fit first, the lower index winning on equal sizes.
   int best = -1;
-  for (int i = 0; i < kFreeTableEntries; ++i) {
-    const int32_t entry = header_.free_size(i);
-    if (entry < 0 || entry < size || header_.free_offset(i) < kHeaderSize) continue;
-    if (best < 0 || entry < header_.free_size(best)) best = i;
+  if (free_area_validator_ && size >= 0) {
+    std::vector<int> candidates;
+    for (int i = 0; i < kFreeTableEntries; ++i) {
+      const int64_t at = header_.free_offset(i), entry = header_.free_size(i);
+      if (entry < size || at < kHeaderSize || entry > end - at) continue;
+      candidates.push_back(i);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
+      return header_.free_size(a) < header_.free_size(b);
+    });
+    for (int i : candidates) {
+      if (free_area_validator_(header_.free_offset(i), header_.free_size(i))) {
+        best = i;
+        break;
+      }
+    }
   }
-  if (best < 0) return static_cast<int32_t>(std::min<int64_t>(FileSize(), kMaxFileSize));
+  if (best < 0) return static_cast<int32_t>(std::min<int64_t>(end, kMaxFileSize));
   const int32_t offset = header_.free_offset(best);
   const int32_t remainder = header_.free_size(best) - size;
   if (remainder > kItemRecordSize) {
-    header_.set_free(best, offset + size, remainder);
+    header_.set_free(best, offset + size, remainder);  // within the file: no overflow
   } else {
     header_.set_free(best, -1, -1);
   }
@@ -274,11 +323,27 @@ bool TESO::WriteItem(Slot slot) { return WriteItemImage(&item(slot), true); }
 
 int32_t TESO::AppendItem() { return AppendItemBuffer(&work_); }
 
+namespace {
+
+// The item ID counter is the last ID handed out: the next one is free while
+// the counter is neither at the int32 maximum nor negative (damage), so IDs
+// never wrap to values at or below 0, which name the categories root.
+bool NextItemIdAvailable(const Header& header) {
+  const int32_t counter = header.item_id_counter();
+  return counter >= 0 && counter < std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
 int32_t TESO::AppendItemWithContent(std::string_view content, std::string_view extension) {
   std::string block;
   if (!EncodeBlock(content, &block)) return 0;
   const int64_t end = FileSize();
   if (end > kMaxFileSize - kItemRecordSize) {
+    io_error_ = true;
+    return 0;
+  }
+  if (!NextItemIdAvailable(header_)) {
     io_error_ = true;
     return 0;
   }
@@ -369,6 +434,10 @@ int32_t TESO::AppendItemBuffer(ItemRecord* buffer) {
   const int64_t end = FileSize();
   if (!is_open() || end > kMaxFileSize - kItemRecordSize) {
     io_error_ = is_open();
+    return 0;
+  }
+  if (!NextItemIdAvailable(header_)) {
+    io_error_ = true;
     return 0;
   }
   buffer->Reset(NowOleDate());
@@ -480,7 +549,18 @@ bool TESO::ReadTreeBlocks(std::string* offsets, std::string* text, std::string* 
 
 int32_t TESO::CopyRawBlock(TESO& source, int64_t offset, int64_t size) {
   std::string raw;
-  if (offset <= 0 || !source.ReadBlock(offset, size, false, &raw)) return 0;
+  if (offset <= 0 || size <= 0) return 0;  // no block
+  if (!source.ReadBlock(offset, size, false, &raw)) {
+    ++copy_losses_;
+    return 0;
+  }
+  if (verify_copies_) {
+    std::string payload;
+    if (!DecodeBlock(raw, &payload)) {
+      ++copy_losses_;
+      return 0;
+    }
+  }
   const int64_t at = FileSize();
   if (!WriteBlock(at, &raw, false)) return 0;
   return static_cast<int32_t>(at);
@@ -500,7 +580,7 @@ int32_t TESO::CopyItemFrom(TESO& source, bool as_new) {
   // A record with a damaged created date would not be written; give it today.
   if (!DateValid(r.created())) r.set_created(now);
   const int64_t end = FileSize();
-  if (end > kMaxFileSize - kItemRecordSize) {
+  if (end > kMaxFileSize - kItemRecordSize || (as_new && !NextItemIdAvailable(header_))) {
     io_error_ = true;
     return 0;
   }
@@ -573,7 +653,10 @@ bool TESO::CopyAttachmentsFrom(TESO& source, std::vector<int32_t>* ids) {
     return false;
   }
   std::string list;
-  if (!source.ReadBlock(s.list_offset(), s.list_size(), true, &list)) return false;
+  if (!source.ReadBlock(s.list_offset(), s.list_size(), true, &list)) {
+    ++copy_losses_;
+    return false;
+  }
   *ids = BytesToInt32List(list);
   {
     int32_t at = CopyRawBlock(source, s.names_offset(), s.names_size());
@@ -581,7 +664,9 @@ bool TESO::CopyAttachmentsFrom(TESO& source, std::vector<int32_t>* ids) {
   }
   const double now = NowOleDate();
   for (int32_t& id : *ids) {
-    source.ReadAttachment(Slot::kWork, id);
+    if (!source.ReadAttachment(Slot::kWork, id) && source.work_attachment_.created() == 0) {
+      ++copy_losses_;  // the record is not in the file
+    }
     work_attachment_ = source.work_attachment_;
     if (!DateValid(work_attachment_.created())) work_attachment_.set_created(now);
     const int64_t at = FileSize();

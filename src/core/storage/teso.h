@@ -26,6 +26,7 @@
 #define QV_CORE_STORAGE_TESO_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,11 @@ class TESO {
 
   // kOpen opens an existing file and reads its header; kCreate creates or
   // truncates the file and writes a new header (the file is then exactly
-  // 544 bytes). True when the file is open with a complete header.
-  bool Create(const std::string& file_name, Mode mode);
+  // 544 bytes). A file created gets new_mode's permissions (a file that
+  // belongs to another database is created like it). True when the file is
+  // open with a complete header.
+  bool Create(const std::string& file_name, Mode mode,
+              const platform::FileMode& new_mode = platform::FileMode());
   // Opens file_name when no file is open; true as Create(kOpen).
   bool OpenFile(const std::string& file_name);
   // Writes the header image when it differs from the file, then closes the
@@ -66,6 +70,13 @@ class TESO {
   // Copies the database to new_name (an existing file is replaced, through a
   // temporary file and rename). The store stays open on its own file.
   bool SaveCopyAs(const std::string& new_name);
+  // Writes a byte copy of the database, with the header image, to path (a
+  // new file, or one replaced in place) and makes it durable; the copy has
+  // the database's permissions. No rename: callers that finish the copy
+  // first (a new identity) rename it themselves.
+  bool WriteCopyTo(const std::string& path);
+  // Makes everything written so far durable (fsync).
+  bool Sync();
 
   bool is_open() const { return file_.is_open(); }
   // Why the last open failed (missing file, held by another holder, ...).
@@ -84,12 +95,17 @@ class TESO {
   const Header& header() const { return header_; }
   void ResetHeader();
   bool ReadHeader();
-  // Sets modified to now and writes the 544 bytes at offset 0.
+  // Sets modified to now and writes the 544 bytes at offset 0. The data the
+  // header points at is synced before the header is written, and the header
+  // after it, so a header never names bytes that a power cut can lose.
   bool WriteHeader();
-  // Writes the header image, as it is, when it differs from the file.
+  // Writes the header image, as it is (with the same syncs), when it differs
+  // from the file.
   bool SyncHeader();
   // Appends the file name as a text block and records it in the header.
   bool StoreOwnPath();
+  // The same for another path (a copy that is finished before its rename).
+  bool StorePath(const std::string& path);
   // The Database ID text; empty when there is none.
   std::string ReadDatabaseID();
   // Decodes a text block; empty when offset <= 0 or it does not decode.
@@ -108,8 +124,15 @@ class TESO {
   // block. False when nothing was written.
   bool AppendEncoded(std::string_view payload, int32_t* offset, int32_t* size);
   // The offset at which a block of size bytes is to be written: the best
-  // fitting free table entry, else the end of the file.
+  // fitting free table entry that lies inside the file and that the free
+  // area validator accepts, else the end of the file. Without a validator
+  // the free table is never used and every allocation appends.
   int32_t Allocate(int32_t size);
+  // validator(offset, size) says whether a free table entry covers no data
+  // the database references (see ReferencedAreas in database_check.h).
+  void set_free_area_validator(std::function<bool(int32_t offset, int32_t size)> validator) {
+    free_area_validator_ = std::move(validator);
+  }
   // Freed areas are not recorded; they stay dead space until compaction.
   void Release(int32_t offset, int32_t size) {}
 
@@ -192,12 +215,19 @@ class TESO {
   // points this store's work record at them; false when there were none to
   // copy. *ids receives the new attachment record offsets.
   bool CopyAttachmentsFrom(TESO& source, std::vector<int32_t>* ids);
+  // With verify set, every block copied from another store must decode;
+  // one that does not is left out of the copy, as one that cannot be read
+  // always is. copy_losses() counts the blocks and records left out.
+  void set_verify_copies(bool verify) { verify_copies_ = verify; }
+  int copy_losses() const { return copy_losses_; }
 
  private:
   // Writes bytes at offset (append when offset < 0); refuses to touch the
   // header and to pass the 2 GiB limit.
   bool WriteAt(int64_t offset, std::string_view bytes);
   bool WriteRecordImage(int64_t offset, std::string_view bytes);
+  // Syncs the data, writes the header image and syncs it.
+  bool CommitHeaderImage();
   // Copies a raw block from source to the end of this file; returns the new
   // offset, or 0 when the source block could not be read.
   int32_t CopyRawBlock(TESO& source, int64_t offset, int64_t size);
@@ -210,6 +240,9 @@ class TESO {
   bool header_complete_ = false;
   bool io_error_ = false;
   bool tree_changed_ = false;
+  bool verify_copies_ = false;
+  int copy_losses_ = 0;
+  std::function<bool(int32_t, int32_t)> free_area_validator_;
   Header header_;
   Header header_on_disk_;
   ItemRecord current_;

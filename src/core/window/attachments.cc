@@ -115,34 +115,52 @@ bool ReadAttachmentData(TESO& store, int32_t record_offset, std::string* data) {
   return store.ReadBlock(a.data_offset(), a.data_size(), true, data);
 }
 
-int ExportAttachments(TESO& store, const database::TreeNode& node, const std::string& folder,
-                      TempFileList* temp_files) {
-  if (node.item_id == 0 || folder.empty()) return 0;
+platform::FolderExportReport ExportAttachments(TESO& store, const database::TreeNode& node,
+                                               const std::string& folder,
+                                               platform::Prompter& prompter,
+                                               TempFileList* temp_files) {
+  platform::FolderExportReport report;
+  if (node.item_id == 0 || folder.empty()) return report;
   ItemRecord r;
   store.ReadItemInto(&r, node.offset);
-  if (r.own_offset() != node.offset || r.list_offset() <= 0) return 0;
+  if (r.own_offset() != node.offset || r.list_offset() <= 0) return report;
   std::vector<AttachmentRow> rows;
-  if (r.is_category() || r.is_recycle_bin() || !ReadAttachmentRows(store, r, &rows)) return 0;
+  if (r.is_category() || r.is_recycle_bin() || !ReadAttachmentRows(store, r, &rows)) return report;
 
   const std::string dir = util::IncludeBackslash(folder);
   const std::string temp = util::TempFolder();
   const bool into_temp = !temp.empty() && util::ExcludeTrailingSeparator(dir) ==
                                               util::ExcludeTrailingSeparator(temp);
-  int written = 0;
   std::string data;
+  if (!into_temp) {
+    platform::FolderExport out(dir, prompter);
+    for (const AttachmentRow& row : rows) {
+      const bool readable = ReadAttachmentData(store, row.offset, &data);
+      if (!out.Add(AttachmentFileName(row.name, row.extension), readable ? &data : nullptr)) break;
+    }
+    return out.report();
+  }
   for (const AttachmentRow& row : rows) {
-    if (!ReadAttachmentData(store, row.offset, &data)) continue;
-    const std::string target = dir + AttachmentFileName(row.name, row.extension);
+    const std::string name = AttachmentFileName(row.name, row.extension);
+    if (!ReadAttachmentData(store, row.offset, &data)) {
+      report.failed.push_back(name);
+      continue;
+    }
+    const std::string target = dir + name;
     const bool listed = temp_files && std::find(temp_files->begin(), temp_files->end(),
                                                 target) != temp_files->end();
     int64_t on_disk = -1;
     if (listed && IsRegularFile(target, &on_disk) && on_disk == static_cast<int64_t>(data.size())) {
       continue;  // the working copy written earlier is still there
     }
-    if (into_temp && temp_files && !listed) temp_files->push_back(target);
-    if (platform::ReplaceFileAtomically(target, data)) ++written;
+    if (temp_files && !listed) temp_files->push_back(target);
+    if (platform::ReplaceFileAtomically(target, data)) {
+      report.written.push_back(name);
+    } else {
+      report.failed.push_back(name);
+    }
   }
-  return written;
+  return report;
 }
 
 // ---- AttachmentList ----------------------------------------------------------

@@ -41,6 +41,7 @@
 
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
+#include "core/platform/folder_export.h"
 #include "core/platform/prompter.h"
 #include "core/platform/shell.h"
 #include "core/storage/teso.h"
@@ -120,15 +121,24 @@ bool ShowsInPictureViewer(std::string_view extension);
 using TempFileList = std::vector<std::string>;
 
 // Writes every attachment of node's item into folder (a trailing '/' is
-// added when missing) as display name + extension. Nothing for the
-// categories root, an item without attachments, a custom category or the
-// recycle bin, nor when a list does not decode. An attachment whose data
-// does not decode is skipped. When folder is the temporary folder the
-// files go onto *temp_files (may be null), and a file already on that list
-// whose size equals the data's is not written again. Returns the number of
-// files written.
-int ExportAttachments(storage::TESO& store, const database::TreeNode& node,
-                      const std::string& folder, TempFileList* temp_files);
+// added when missing) as display name + extension (AttachmentFileName).
+// Nothing for the categories root, an item without attachments, a custom
+// category or the recycle bin, nor when a list does not decode. An
+// attachment whose data does not decode is reported as not written.
+//
+// Into a folder the user chose, the rules of platform::FolderExport hold:
+// an existing file is replaced only when prompter is answered Yes (No
+// skips it, Cancel stops), and a name used twice in one export is numbered
+// ("report.txt", "report (2).txt"). Into the temporary folder the files
+// are working copies: they replace what is there and go onto *temp_files
+// (may be null), and a file already on that list whose size equals the
+// data's is not written again. The report names what was written, kept and
+// not written.
+platform::FolderExportReport ExportAttachments(storage::TESO& store,
+                                               const database::TreeNode& node,
+                                               const std::string& folder,
+                                               platform::Prompter& prompter,
+                                               TempFileList* temp_files);
 
 class AttachmentList {
  public:

@@ -5,12 +5,14 @@
 
 #include "core/window/viewing_protocol.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 
 #include "core/platform/exclusive_file.h"
+#include "core/platform/file_faults.h"
 #include "core/platform/shell.h"
 #include "core/platform/temp_folder.h"
 #include "core/storage/password.h"
@@ -132,9 +134,11 @@ std::vector<std::string> LoadProgramsFile(const std::string& path) {
 }
 
 bool AddToProgramsFile(const std::string& path, std::string_view program) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  out << program << "\r\n";
-  return static_cast<bool>(out);
+  const int fd = platform::OpenFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string line = std::string(program) + "\r\n";
+  const bool ok = platform::WriteAllFd(fd, line.data(), line.size(), path);
+  return (::close(fd) == 0) && ok;
 }
 
 // ---- Temporary files -------------------------------------------------------
@@ -148,7 +152,7 @@ void ViewingProtocol::AddTempFile(const std::string& path) {
 
 void ViewingProtocol::DeleteTempFiles() {
   for (const std::string& path : temp_files_) {
-    if (FileExists(path) && !platform::FileLocked(path)) ::unlink(path.c_str());
+    if (FileExists(path) && !platform::FileLocked(path)) platform::RemoveFile(path);
   }
   temp_files_.clear();
 }
@@ -207,7 +211,7 @@ bool ViewingProtocol::CheckExternalFile() {
   if (store_.item(TESO::Slot::kCurrent).own_offset() == tracked_record_) {
     store_.ReadItem(TESO::Slot::kCurrent, tracked_record_);
   }
-  if (::unlink(tracked_path_.c_str()) != 0) AddTempFile(tracked_path_);
+  if (!platform::RemoveFile(tracked_path_)) AddTempFile(tracked_path_);
   tracked_path_.clear();
   return true;
 }

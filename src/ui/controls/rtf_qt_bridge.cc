@@ -370,7 +370,7 @@ void ToQt::Paragraph(const cf::Paragraph& p, bool first_block) {
   }
   // Bullets and numbers: consecutive paragraphs with the same numbering
   // form one list.
-  const cf::Numbering& n = p.format.numbering;
+  const cf::Numbering& n = p.format->numbering;
   if (n.style == cf::NumberStyle::kNone) {
     list_ = nullptr;
   } else if (list_ && n == list_numbering_) {
@@ -397,11 +397,11 @@ size_t ToQt::Table(size_t first) {
   list_ = nullptr;
   const auto& ps = model_.paragraphs;
   size_t i = first;
-  while (i < ps.size() && ps[i].format.in_table) {
+  while (i < ps.size() && ps[i].format->in_table) {
     Row row;
     std::vector<size_t> cell;
     bool closed = false;
-    while (i < ps.size() && ps[i].format.in_table) {
+    while (i < ps.size() && ps[i].format->in_table) {
       if (ps[i].end == cf::ParagraphEnd::kRow) {
         row.end = i++;
         closed = true;
@@ -499,7 +499,7 @@ void ToQt::Run() {
   bool first = true;
   bool after_table = false;
   while (i < ps.size()) {
-    if (ps[i].format.in_table) {
+    if (ps[i].format->in_table) {
       i = Table(i);
       after_table = true;
       continue;
@@ -776,7 +776,7 @@ void FromQt::TableRows(QTextTable* table) {
       }
       for (size_t k = 0; k < blocks.size(); ++k) {
         Block(blocks[k], k + 1 == blocks.size() ? cf::ParagraphEnd::kCell : cf::ParagraphEnd::kParagraph);
-        model_.paragraphs.back().format.in_table = true;
+        model_.paragraphs.back().format.Edit().in_table = true;
       }
     }
     cf::Paragraph end;
@@ -799,7 +799,7 @@ void FromQt::TableRows(QTextTable* table) {
       }
       end.row = row;
     }
-    end.format.in_table = true;
+    end.format.Edit().in_table = true;
     model_.paragraphs.push_back(std::move(end));
   }
 }

@@ -328,11 +328,19 @@ bool TMainForm::selectNode(const TreeNode* node) {
 
 bool TMainForm::commitPending() {
   if (!m_shown || !m_session.is_open()) return true;
+  // A write that fails is reported and keeps the edit (the document stays
+  // modified): the item is not left and the window does not close.
   QTextDocument* note = m_ui->bfEditor->document();
   if (note->isModified()) {
-    if (m_session.CommitNote(StoredRichText(m_ui->bfEditor)) == cr::CommitResult::kTooLarge) {
-      m_prompter->Error(cr::kNoteTooLarge);
-      return false;
+    switch (m_session.CommitNote(StoredRichText(m_ui->bfEditor))) {
+      case cr::CommitResult::kWritten:
+        break;
+      case cr::CommitResult::kTooLarge:
+        m_prompter->Error(cr::kNoteTooLarge);
+        return false;
+      case cr::CommitResult::kFailed:
+        m_prompter->Error("The note was not saved. " + m_session.commit_error());
+        return false;
     }
     note->setModified(false);
   }
@@ -341,8 +349,10 @@ bool TMainForm::commitPending() {
   QTextDocument* text = m_ui->Editor->document();
   const core::storage::ItemRecord& record = m_session.current();
   if (text->isModified() && !record.is_category() &&
-      cr::IsReaderTextExtension(record.extension())) {
-    m_session.CommitText(StoredRichText(m_ui->Editor));
+      cr::IsReaderTextExtension(record.extension()) &&
+      m_session.CommitText(StoredRichText(m_ui->Editor)) == cr::CommitResult::kFailed) {
+    m_prompter->Error("The text was not saved. " + m_session.commit_error());
+    return false;
   }
   text->setModified(false);
   return true;
@@ -671,8 +681,14 @@ void TMainForm::exportAllAttachments() {
   }
   const std::string folder = m_dialogs->chooseFolder(kExportAllTitle);
   if (folder.empty() || !core::util::FolderExists(folder)) return;
-  cr::WriteAllAttachments(m_session.store(), m_session.current(),
-                          core::util::IncludeBackslash(folder));
+  // Existing files are asked about; names used twice are numbered.
+  const core::platform::FolderExportReport report = cr::ExportAllAttachments(
+      m_session.store(), m_session.current(), core::util::IncludeBackslash(folder), *m_prompter);
+  if (!report.failed.empty()) {
+    std::string names;
+    for (const std::string& name : report.failed) names += (names.empty() ? "" : ", ") + name;
+    m_prompter->Error("These attachments were not written: " + names + "\n" + report.error);
+  }
 }
 
 // ---- Navigation, links, bookmarks ----------------------------------------------

@@ -72,7 +72,9 @@ class TMainForm final : public QMainWindow {
   bool selectNode(const core::database::TreeNode* node);
   const core::database::TreeNode* currentNode() const { return m_shown; }
   // The note and text of the shown item, written when they were changed.
-  // False when the note is too large to store.
+  // False when the note is too large to store or a write failed (the user
+  // is told why, with the database file's path; the edit stays pending, so
+  // the item is not left and the window does not close).
   bool commitPending();
 
   QTreeView* treeView() const;

@@ -1,10 +1,19 @@
 // single_instance.h
 //
 // One running desktop program per user: the first start listens on a
-// local socket named per user; a later start connects, asks the first to
-// come to the front and ends. The later start does not hand over its
-// command line. Tests run several instances side by side by giving each
-// its own name ("--instance NAME" or $QV_INSTANCE_NAME).
+// local socket; a later start connects, asks the first to come to the front
+// and ends. The later start does not hand over its command line. Tests run
+// several instances side by side by giving each its own name
+// ("--instance NAME" or $QV_INSTANCE_NAME).
+//
+// The socket lives in this user's private runtime folder
+// ($XDG_RUNTIME_DIR/quillvane, else a 0700 folder of ours checked before
+// use), never loose in the shared /tmp where another user could take its
+// name first. A start claims it under an exclusive lock on NAME.lock beside
+// it, so of two starts at the same moment only one becomes the first, and
+// a socket left behind by a program that ended is removed only while that
+// lock is held. When the guard cannot be set up the program runs without
+// it, and error() (also written as a warning) names the path and the cause.
 
 #ifndef QV_UI_SHELL_SINGLE_INSTANCE_H_
 #define QV_UI_SHELL_SINGLE_INSTANCE_H_
@@ -28,21 +37,31 @@ class SingleInstance final : public QObject {
   // "--instance NAME" from the arguments, else $QV_INSTANCE_NAME, else
   // "quillvane-" + the user ID.
   static QString nameFor(const QStringList& arguments);
+  // Where the socket of an instance name lives ("/" in the name becomes
+  // "_"); the folder is not created here.
+  static QString socketPathFor(const QString& name);
 
-  // True when this is the first instance (it now listens); false when
-  // another instance answered and was asked to come to the front.
+  // True when this is the first instance (it now listens), or when the
+  // guard could not be set up (error() says why); false when another
+  // instance answered and was asked to come to the front.
   bool claim();
 
   const QString& name() const { return m_name; }
+  // Why the last claim ran without the guard; empty when it did not.
+  const QString& error() const { return m_error; }
 
  signals:
   // A later start asked this instance to come to the front.
   void activationRequested();
 
  private:
-  bool askRunningInstance();
+  bool askRunningInstance(const QString& path);
+  // Records why the guard is missing and lets the program run.
+  bool runUnguarded(const QString& why);
+  void listenTo(QLocalServer* server);
 
   QString m_name;
+  QString m_error;
   QLocalServer* m_server = nullptr;
 };
 

@@ -369,7 +369,16 @@ void AttachmentListView::exAllAttClick() {
   const QString folder = browseForFolder(this, QStringLiteral("Export all attachments"));
   if (folder.isEmpty()) return;
   m_list->Write();
-  core::window::ExportAttachments(m_store, *m_node, folder.toStdString(), &m_tempFiles);
+  // Existing files are asked about through the window's prompter.
+  const core::platform::FolderExportReport report = core::window::ExportAttachments(
+      m_store, *m_node, folder.toStdString(), m_prompter, &m_tempFiles);
+  if (!report.failed.empty()) {
+    QStringList names;
+    for (const std::string& name : report.failed) names << QString::fromStdString(name);
+    m_prompter.Error("These attachments were not written: " +
+                     names.join(QStringLiteral(", ")).toStdString() + "\n" + report.error);
+    return;
+  }
   playSound();
 }
 

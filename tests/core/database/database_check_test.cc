@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
+#include "core/database/database_session.h"
 #include "core/database/tree_index.h"
 #include "core/storage/payload.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace core::database {
@@ -31,6 +35,28 @@ class DatabaseCheckTest : public ::testing::Test {
   storage::ItemRecord& Record() {
     store_.ReadItem(TESO::Slot::kCurrent, item_->offset);
     return store_.item(TESO::Slot::kCurrent);
+  }
+  // Appends an item and lists it in the recycle bin only, as deleting does.
+  int32_t DeletedItem(const std::string& content) {
+    const int32_t rec = store_.AppendItemWithContent(content, ".txt");
+    ListInBin(rec);
+    return rec;
+  }
+  // Makes the bin's lists name one entry, "Gone" at offset.
+  void ListInBin(int32_t offset) {
+    TreeNode* bin = tree_.CategoriesRoot()->FirstChild();
+    EXPECT_TRUE(store_.ReadItem(TESO::Slot::kWork, bin->offset));
+    int32_t o, s;
+    EXPECT_TRUE(store_.AppendEncoded(storage::Int32ListToBytes({offset}), &o, &s));
+    store_.item(TESO::Slot::kWork).set_content(o, s);
+    EXPECT_TRUE(store_.AppendEncoded("Gone\r\n", &o, &s));
+    store_.item(TESO::Slot::kWork).set_list(o, s);
+    EXPECT_TRUE(store_.WriteItem(TESO::Slot::kWork));
+  }
+  int32_t ContentOffset(int32_t rec) {
+    storage::ItemRecord r;
+    store_.ReadItemInto(&r, rec);
+    return r.content_offset();
   }
 
   testing_support::TempDir dir_;
@@ -91,6 +117,125 @@ TEST_F(DatabaseCheckTest, HeaderFaultsAndDanglingBookmarks) {
   ASSERT_EQ(2u, faults.size());
   EXPECT_NE(std::string::npos, faults[0].find("Database ID block does not decode"));
   EXPECT_NE(std::string::npos, faults[1].find("a bookmark points at no item record"));
+}
+
+// A free table entry over an item's content passed the check, and the next
+// write put another block there. Deleted items in the bin are data in use
+// too: they can be restored.
+TEST_F(DatabaseCheckTest, ReportsFreeEntryOverLiveData) {
+  const int32_t deleted = DeletedItem(std::string(3000, 'd'));
+  // Dead space: a brief replaced by a larger one leaves its old block behind.
+  ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, item_->offset));
+  ASSERT_TRUE(store_.WriteBrief("short"));
+  const int32_t dead = store_.item(TESO::Slot::kCurrent).brief_offset();
+  const int32_t dead_size = store_.item(TESO::Slot::kCurrent).brief_size();
+  std::string long_brief;
+  for (int i = 0; i < 500; ++i) long_brief += std::to_string(i * 7919) + " ";
+  ASSERT_TRUE(store_.WriteBrief(long_brief));
+  storage::Header& h = store_.header();
+  h.set_free(0, ContentOffset(item_->offset), 10);
+  h.set_free(1, ContentOffset(deleted) + 4, 8);
+  h.set_free(2, dead, dead_size);  // really free
+  h.set_free(3, 100, 50);          // inside the header
+  h.set_free(4, static_cast<int32_t>(store_.FileSize()) - 4, 100);
+  const auto faults = Faults();
+  ASSERT_EQ(4u, faults.size()) << ::testing::PrintToString(faults);
+  EXPECT_NE(std::string::npos, faults[0].find("free table entry 0")) << faults[0];
+  EXPECT_NE(std::string::npos, faults[0].find("overlaps data the database uses"));
+  EXPECT_NE(std::string::npos, faults[1].find("free table entry 1"));
+  EXPECT_NE(std::string::npos, faults[2].find("free table entry 3"));
+  EXPECT_NE(std::string::npos, faults[3].find("entry 4 (offset")) << faults[3];
+  EXPECT_NE(std::string::npos, faults[3].find("lies outside the file"));
+
+  // The validator built from the same walk lets the store use only the
+  // dead entry.
+  store_.set_free_area_validator(FreeAreaValidator(store_, tree_));
+  EXPECT_EQ(dead, store_.Allocate(dead_size));
+  EXPECT_EQ(store_.FileSize(), store_.Allocate(8));
+  const ReferencedAreas areas = FindReferencedAreas(store_, tree_);
+  EXPECT_FALSE(areas.IsFree(ContentOffset(deleted), 1));
+  EXPECT_TRUE(areas.IsFree(dead, dead_size));
+  EXPECT_FALSE(areas.IsFree(areas.file_size() - 1, 2));
+}
+
+// A length prefix one byte off used to decode (inflating stopped at the
+// declared length), so the check passed a block that loses data.
+TEST_F(DatabaseCheckTest, LengthPrefixOffByOneIsReported) {
+  const int32_t content = ContentOffset(item_->offset);
+  std::string raw;
+  ASSERT_TRUE(store_.ReadBlock(content, Record().content_size(), false, &raw));
+  raw[0] = static_cast<char>(raw[0] - 1);
+  ASSERT_TRUE(store_.WriteBlock(content, &raw, false));
+  const auto faults = Faults();
+  ASSERT_EQ(1u, faults.size());
+  EXPECT_NE(std::string::npos, faults[0].find("content block does not decode")) << faults[0];
+}
+
+// A deleted item whose blocks are damaged cannot be restored: the check
+// walks the records the bin lists and reports them as the bin's.
+TEST_F(DatabaseCheckTest, DamagedItemsInTheRecycleBinAreReported) {
+  const int32_t deleted = DeletedItem("bye");
+  storage::ItemRecord r;
+  ASSERT_TRUE(store_.ReadItemInto(&r, deleted));
+  r.set_content(544, 20);
+  ASSERT_TRUE(store_.WriteItemFrom(&r));
+  const auto faults = Faults();
+  ASSERT_EQ(1u, faults.size());
+  EXPECT_EQ("\"Gone\" (ID 4): in the recycle bin: content block does not decode (offset 544)",
+            faults[0]);
+  // An entry that names no record at all is one fault, not its "blocks".
+  ListInBin(ContentOffset(item_->offset));
+  const auto not_a_record = Faults();
+  ASSERT_EQ(1u, not_a_record.size()) << ::testing::PrintToString(not_a_record);
+  EXPECT_EQ("database: in the recycle bin: \"Gone\" has no item record (offset " +
+                std::to_string(ContentOffset(item_->offset)) + ")",
+            not_a_record[0]);
+}
+
+// 200,000 tree lines naming one record made the check decode its blocks
+// 200,000 times (78 s) and report each node after the first.
+TEST_F(DatabaseCheckTest, ManyNodesNamingOneRecordCheckedOnce) {
+  storage::ItemRecord& r = Record();
+  r.set_brief(544, 20);  // damaged: reported once
+  ASSERT_TRUE(store_.WriteItem(TESO::Slot::kCurrent));
+  for (int i = 0; i < 200'000; ++i) tree_.Add(nullptr, "Same", item_->offset, item_->item_id);
+  const auto start = std::chrono::steady_clock::now();
+  const auto faults = Faults();
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(2u, faults.size()) << ::testing::PrintToString(faults);
+  EXPECT_EQ("\"Hello\" (ID 3): brief block does not decode (offset 544)", faults[0]);
+  EXPECT_EQ("\"Hello\" (ID 3): record is named by 200001 tree nodes", faults[1]);
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+// Lists of different lengths load (a short list repeats its last value),
+// so some nodes name records that are not theirs; the check says so.
+TEST(DatabaseCheckSessionTest, ReportsTreeListsThatDisagree) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("lists.qvnb");
+  {
+    TESO store;
+    ASSERT_TRUE(store.Create(path, TESO::Mode::kCreate));
+    ItemTree tree;
+    ASSERT_TRUE(CreateFixedTop(store, &tree, 0, 0));
+    const int32_t a = store.AppendItemWithContent("a", ".txt");
+    const int32_t b = store.AppendItemWithContent("b", ".txt");
+    tree.Add(nullptr, "A", a, 3);
+    tree.Add(nullptr, "B", b, 4);
+    TreeLists lists = BuildTreeLists(tree);
+    lists.ids.resize(lists.ids.size() - 4);  // one ID short
+    ASSERT_TRUE(store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids));
+  }
+  SessionOptions options;
+  options.index_dir = dir.path() + "index/";
+  options.read_only = true;
+  testing_support::ScriptedPrompter prompter;
+  DatabaseSession session;
+  ASSERT_EQ(OpenStatus::kOpened, session.Open(path, options, prompter));
+  const auto faults = CheckDatabase(session);
+  ASSERT_FALSE(faults.empty());
+  EXPECT_EQ(-1, faults[0].item_id);
+  EXPECT_NE(std::string::npos, faults[0].message.find("tree index lists disagree")) << faults[0].message;
 }
 
 }  // namespace

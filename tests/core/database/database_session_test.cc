@@ -76,31 +76,6 @@ TEST_F(DatabaseSessionTest, AHeldFileIsReported) {
   EXPECT_EQ(std::vector<std::string>{"File has been opened."}, p.informed);
 }
 
-TEST_F(DatabaseSessionTest, AManualCopyElsewhereIsRefusedUntilItsIndexIsMerged) {
-  {
-    DatabaseSession s;
-    ASSERT_EQ(OpenStatus::kOpened, s.Open(path_, Options(), prompter_));
-    s.SaveTree();
-  }
-  std::filesystem::create_directories(dir_.File("moved"));
-  const std::string moved = dir_.File("moved/db.qvnb");
-  std::filesystem::copy_file(path_, moved);
-  {
-    DatabaseSession s;
-    testing_support::ScriptedPrompter p;
-    EXPECT_EQ(OpenStatus::kManualCopy, s.Open(moved, Options(), p));
-    ASSERT_EQ(1u, p.errors.size());
-    EXPECT_EQ(kManualCopyMessage, p.errors[0]);
-  }
-  {
-    storage::TESO store(moved, storage::TESO::Mode::kOpen);
-    ASSERT_EQ(MergeResult::kMerged,
-              MergeIndexIntoDatabase(store, dir_.path() + "index/", store.ReadDatabaseID()));
-  }
-  DatabaseSession s;
-  EXPECT_EQ(OpenStatus::kOpened, s.Open(moved, Options(), prompter_));
-}
-
 TEST_F(DatabaseSessionTest, TheDatabasePasswordGuardsOpening) {
   {
     DatabaseSession s;

@@ -4,8 +4,13 @@
 #include "core/database/tree_index.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
+
+#include "core/database/history.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/payload.h"
 #include "support/scripted_prompter.h"
@@ -49,6 +54,46 @@ TEST(TreeFromListsTest, LineRules) {
     TreeFromLists(lists, &tree, nullptr);
     EXPECT_EQ(c.shape, Shape(tree)) << c.text;
   }
+}
+
+// Runs fn on a thread with a 512 KiB stack, where a recursion over 100,000
+// levels cannot fit however small its frames are.
+void RunOnSmallStack(const std::function<void()>& fn) {
+  pthread_attr_t attr;
+  ASSERT_EQ(0, pthread_attr_init(&attr));
+  ASSERT_EQ(0, pthread_attr_setstacksize(&attr, 512 * 1024));
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(0, pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&fn)));
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// Destroying a tree freed each level inside the one above, so a deep chain
+// (a hostile tree index) overflowed the stack; copying a branch recursed too.
+TEST(ItemTreeTest, DeepChainDestroysWithoutRecursion) {
+  constexpr int kDepth = 100'000;
+  RunOnSmallStack([&] {
+    auto tree = std::make_unique<ItemTree>();
+    TreeNode* deepest = nullptr;
+    for (int i = 0; i < kDepth; ++i) deepest = tree->Add(deepest, "n", 1000 + i, i + 1);
+    auto copy = std::make_unique<ItemTree>();
+    CopyTree(*tree, copy.get());
+    EXPECT_EQ(static_cast<size_t>(kDepth), copy->size());
+    EXPECT_EQ(kDepth, copy->NodeAt(kDepth - 1)->item_id);
+    // A detached deep branch, a cleared tree and destroyed trees.
+    std::unique_ptr<TreeNode> branch = tree->Detach(tree->NodeAt(10));
+    EXPECT_EQ(10u, tree->size());
+    branch.reset();
+    copy->Clear();
+    EXPECT_TRUE(copy->empty());
+    CopyTree(*tree, copy.get());
+    tree.reset();
+    copy.reset();
+  });
 }
 
 TEST(TreeFromListsTest, ShortListsRepeatTheLastValue) {
@@ -103,13 +148,16 @@ TEST_F(TreeIndexTest, NewDatabaseGetsTheFixedTop) {
   EXPECT_EQ(tree_.CategoriesRoot()->FirstChild(), nodes[1]);
 }
 
-TEST_F(TreeIndexTest, ExternalFilesRoundTripAndClearEmbeddedBlocks) {
+TEST_F(TreeIndexTest, ExternalFilesRoundTripAndKeepTheEmbeddedTree) {
   ASSERT_TRUE(EmbedTree(store_, tree_));
-  ASSERT_GT(store_.header().block_offset(Header::kTreeOffsets), 0);
+  const int32_t embedded = store_.header().block_offset(Header::kTreeOffsets);
+  ASSERT_GT(embedded, 0);
   ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
   EXPECT_TRUE(platform::FileExists(Path(".idxa")));
-  EXPECT_EQ(0, store_.header().block_offset(Header::kTreeOffsets));
-  EXPECT_EQ(0, store_.header().block_size(Header::kTreeIds));
+  // The embedded tree stays as the file's own fallback; the stamps say
+  // which of the two belongs to the file.
+  EXPECT_EQ(embedded, store_.header().block_offset(Header::kTreeOffsets));
+  EXPECT_NE(0u, store_.header().index_stamp());
   ItemTree loaded;
   ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
   EXPECT_EQ(Shape(tree_), Shape(loaded));
@@ -207,10 +255,11 @@ TEST_F(TreeIndexTest, MergeMovesTheFilesIntoTheDatabase) {
   ItemTree loaded;
   ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
   EXPECT_EQ(Shape(tree_), Shape(loaded));
-  // The next save writes the files again and clears the embedded references.
+  EXPECT_FALSE(platform::FileExists(Path(".idxs")));
+  // The next save writes the files again.
   ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
   EXPECT_TRUE(platform::FileExists(Path(".idxa")));
-  EXPECT_EQ(0, store_.header().block_offset(Header::kTreeOffsets));
+  EXPECT_TRUE(platform::FileExists(Path(".idxs")));
 }
 
 TEST_F(TreeIndexTest, MergeWithAMissingFileKeepsEverything) {

@@ -34,10 +34,10 @@ TEST(LibreOfficeFixtures, Formatting) {
   EXPECT_EQ(SpanWith(doc, "underlined")->format.underline, Underline::kSingle);
   EXPECT_TRUE(SpanWith(doc, "struck")->format.strike);
   EXPECT_EQ(SpanWith(doc, "Red")->format.color, (Color{255, 0, 0}));
-  EXPECT_EQ(doc.paragraphs[1].format.alignment, Alignment::kCenter);
+  EXPECT_EQ(doc.paragraphs[1].format->alignment, Alignment::kCenter);
   EXPECT_EQ(doc.fonts[static_cast<size_t>(SpanWith(doc, "mono")->format.font)].name, "Courier New");
-  EXPECT_NE(doc.paragraphs[3].format.numbering.list, 0);
-  EXPECT_NE(doc.paragraphs[3].format.numbering.list, doc.paragraphs[5].format.numbering.list);
+  EXPECT_NE(doc.paragraphs[3].format->numbering.list, 0);
+  EXPECT_NE(doc.paragraphs[3].format->numbering.list, doc.paragraphs[5].format->numbering.list);
   const Span* link = SpanWith(doc, "a web link");
   EXPECT_TRUE(link->format.link);
   EXPECT_EQ(HyperlinkTarget(doc.fields[link->format.field - 1].instruction), "https://example.org/");

@@ -144,7 +144,7 @@ TEST(RtfReader, ParagraphFormatsApplyToTheParagraphTheyEnd) {
   EXPECT_EQ(f.line_spacing, -300);
   ASSERT_EQ(f.tabs.size(), 1u);
   EXPECT_EQ(f.tabs[0], (TabStop{5000, 'r', '.'}));
-  EXPECT_EQ(doc.paragraphs[1].format.alignment, Alignment::kRight);
+  EXPECT_EQ(doc.paragraphs[1].format->alignment, Alignment::kRight);
   EXPECT_EQ(doc.paragraphs[2].format, ParagraphFormat());
 }
 
@@ -232,7 +232,9 @@ TEST(RtfReader, HostileInputIsReadSafely) {
                           "{\\rtf1 {\\fonttbl{\\f}}{\\field{}\\f5}{\\fonttbl\\f5", "{\\rtf1 {\\*{s{}}\\f",
                           "{\\rtf1 {\\fonttbl{\\f\\f5}}{\\field{{\\deff{}}}}\\deff5",
                           "{\\rtf1 ?{\\pn\\t{\\pntxtb\xff}}{\\fonttbl\\f\\l\\fcharset134","{\\rtf1 a{\\*\\foo x\\", "{\\rtf1 a{\\*\\foo {\\bin50 xy", "{\\rtf1{\\pict\\macpict 00\\",
-                          "{\\rtf1{\\field{\\*\\fldinst PAGE\\", "{\\rtf1 {\\pict{\\\\"}) {
+                          "{\\rtf1{\\field{\\*\\fldinst PAGE\\", "{\\rtf1 {\\pict{\\\\",
+                          "{\\rtf1{\\fonttbl{\\f3\\fnil \\u8n Normal;}}\\f3 x}", "{\\rtf1{\\fonttbl{\\f3 A;}{\\f5 B;}}\\f3 h\\f5 \\u8?\\par}",
+                          "{\\rtf1 {\\*\\c\\bin2}\xff\\", "{\\rtf1 \\cell\\s-2\\intbl\xac"}) {
     const std::string once = WriteRtf(Read(cut));
     EXPECT_EQ(WriteRtf(Read(once)), once) << cut;
   }
@@ -243,6 +245,23 @@ TEST(RtfReader, HostileInputIsReadSafely) {
   ASSERT_EQ(doc.paragraphs.size(), 20000u);
   EXPECT_LE(doc.paragraphs.back().row->cells.size(), 256u);
   EXPECT_EQ(doc.paragraphs.front().row, doc.paragraphs.back().row);  // shared, not copied
+}
+
+// Each paragraph kept its own copy of its format (over 200 bytes), so 2 MB
+// of \par cost 117 MB and seconds. Paragraphs of one format now share it,
+// and changing one paragraph's format leaves the others alone.
+TEST(RtfReader, ParagraphsOfOneFormatShareIt) {
+  std::string rtf = "{\\rtf1\\qc ";
+  for (int i = 0; i < 100000; ++i) rtf += "\\par";
+  RtfDocument doc = Read(rtf + "\\ql x}");
+  ASSERT_EQ(doc.paragraphs.size(), 100001u);
+  EXPECT_EQ(&doc.paragraphs[0].format.get(), &doc.paragraphs[99999].format.get());
+  EXPECT_EQ(doc.paragraphs.back().format->alignment, Alignment::kLeft);
+  doc.paragraphs[1].format.Edit().alignment = Alignment::kRight;
+  EXPECT_EQ(doc.paragraphs[0].format->alignment, Alignment::kCenter);
+  EXPECT_EQ(doc.paragraphs[2].format->alignment, Alignment::kCenter);
+  EXPECT_EQ(doc.paragraphs[1].format->alignment, Alignment::kRight);
+  EXPECT_EQ(Paragraph().format, SharedParagraphFormat(ParagraphFormat()));
 }
 
 }  // namespace

@@ -42,10 +42,11 @@ TEST(RtfWriter, EditedDocumentSurvivesWriteAndRead) {
     f->background = Color{255, 255, 0};
     f->offset = -4;
   });
-  doc.paragraphs[1].format.alignment = Alignment::kJustify;
-  doc.paragraphs[1].format.numbering.style = NumberStyle::kUpperRoman;
-  doc.paragraphs[1].format.numbering.start = 4;
-  doc.paragraphs[1].format.numbering.text_after = ".";
+  ParagraphFormat& second = doc.paragraphs[1].format.Edit();
+  second.alignment = Alignment::kJustify;
+  second.numbering.style = NumberStyle::kUpperRoman;
+  second.numbering.start = 4;
+  second.numbering.text_after = ".";
   FontInfo chinese{1, "\u5b8b\u4f53", "fnil", 134, 2};
   doc.fonts.push_back(chinese);
   ChangeFormat(&doc, 17, 5, [](CharFormat* f) { f->font = 1; });

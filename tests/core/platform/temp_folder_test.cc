@@ -28,6 +28,22 @@ TEST(TempFolderTest, LocationFollowsOverrideThenRuntimeDirThenTmp) {
   EXPECT_EQ(TempFolderPath(), "/tmp/quillvane-" + std::to_string(::getuid()));
 }
 
+TEST(TempFolderTest, RuntimeFolderIgnoresTheTempOverrideAndNamesWhatItRefuses) {
+  testing_support::TempDir dir;
+  testing_support::ScopedEnv env;
+  env.Set("QV_TEMP_DIR", "/x/y");
+  env.Set("XDG_RUNTIME_DIR", "/run/user/1234");
+  EXPECT_EQ(RuntimeFolderPath(), "/run/user/1234/quillvane");
+  env.Unset("XDG_RUNTIME_DIR");
+  EXPECT_EQ(RuntimeFolderPath(), "/tmp/quillvane-" + std::to_string(::getuid()));
+
+  env.Set("XDG_RUNTIME_DIR", dir.path());
+  std::ofstream(dir.File("quillvane")) << "a file where the folder belongs";
+  std::string why;
+  EXPECT_EQ(PrivateRuntimeFolder(&why), "");
+  EXPECT_NE(why.find("'" + dir.File("quillvane") + "'"), std::string::npos) << why;
+}
+
 TEST(TempFolderTest, CreatesAPrivateFolder) {
   testing_support::TempDir dir;
   testing_support::ScopedEnv env;

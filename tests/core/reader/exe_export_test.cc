@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/reader/exe_database.h"
 #include "core/reader/reader_fixture.h"
 #include "core/reader/reader_session.h"
+#include "core/platform/folders.h"
 #include "core/platform/scoped_env.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -118,6 +122,77 @@ TEST_F(ExeExportTest, FailuresWriteNoTarget) {
             ExportDatabaseToExe(store_, tree_, exe, options_, nullptr).status);
   EXPECT_FALSE(platform::FileExists(exe));
   EXPECT_EQ(0, TempFiles());
+}
+
+// The desktop program's "Operation failure" told nobody that the temporary
+// folder could not be used, nor which one.
+TEST_F(ExeExportTest, AnUnusableTemporaryFolderIsNamed) {
+  const std::string exe = dir_.File("Out.exe");
+  ASSERT_TRUE(WriteAll(dir_.File("squatted"), "a file where the folder belongs"));
+  env_.Set("QV_TEMP_DIR", dir_.File("squatted"));
+  options_.temp_folder = "";  // what the refused folder gives its callers
+  ExeExportResult result = ExportDatabaseToExe(store_, tree_, exe, options_, nullptr);
+  EXPECT_EQ(ExeExportStatus::kCopyFailed, result.status);
+  EXPECT_NE(std::string::npos, result.message.find("'" + dir_.File("squatted") + "'"))
+      << result.message;
+  options_.temp_folder = dir_.File("gone/");
+  result = ExportBranchToExe(store_, *tree_.top()[1], exe, options_, nullptr);
+  EXPECT_EQ(ExeExportStatus::kCopyFailed, result.status);
+  EXPECT_NE(std::string::npos, result.message.find("'" + dir_.File("gone/") + "'"))
+      << result.message;
+  EXPECT_FALSE(platform::FileExists(exe));
+}
+
+// qvnb export-exe without --reader failed until the desktop program had
+// once copied the reader image into the shared data folder.
+TEST_F(ExeExportTest, ReaderImageIsFoundWhereItWasBuiltOrInstalled) {
+  env_.Set("XDG_DATA_HOME", dir_.File("empty-data-home"));
+  env_.Unset("QV_DATA_DIR");
+  const std::string shared = dir_.File("empty-data-home/quillvane/QVNBReader._xe");
+  EXPECT_EQ(shared, FindReaderImage(dir_.File("build")));  // nothing anywhere: named
+  ::mkdir(dir_.File("build").c_str(), 0700);
+  ASSERT_TRUE(WriteAll(dir_.File("build/QVNBReader._xe"), FakeImage('b')));
+  EXPECT_EQ(dir_.File("build/QVNBReader._xe"), FindReaderImage(dir_.File("build/")));
+  ::mkdir(dir_.File("installed").c_str(), 0700);
+  ASSERT_TRUE(WriteAll(dir_.File("installed/QVNBReader._xe"), FakeImage('i')));
+  env_.Set("QV_DATA_DIR", dir_.File("installed"));
+  EXPECT_EQ(dir_.File("installed/QVNBReader._xe"), FindReaderImage(dir_.File("build")));
+  ASSERT_TRUE(platform::MakeFolders(dir_.File("empty-data-home/quillvane")));
+  ASSERT_TRUE(WriteAll(shared, FakeImage('s')));
+  EXPECT_EQ(shared, FindReaderImage(dir_.File("build")));
+}
+
+TEST_F(ExeExportTest, QvnbFindsTheReaderInstalledBesideIt) {
+  // <prefix>/bin/qvnb and <prefix>/share/quillvane/QVNBReader._xe, and a
+  // shared data folder the desktop program never seeded.
+  const char* bin = std::getenv("QV_BINARY_DIR");
+  ASSERT_NE(nullptr, bin);
+  ASSERT_TRUE(platform::MakeFolders(dir_.File("prefix/bin")));
+  ASSERT_TRUE(platform::MakeFolders(dir_.File("prefix/share/quillvane")));
+  const std::string qvnb = dir_.File("prefix/bin/qvnb");
+  ASSERT_TRUE(WriteAll(qvnb, ReadAll(std::string(bin) + "/src/app/qvnb/qvnb")));
+  ASSERT_EQ(0, ::chmod(qvnb.c_str(), 0755));
+  ASSERT_TRUE(WriteAll(dir_.File("prefix/share/quillvane/QVNBReader._xe"), FakeImage('i')));
+  DatabaseBuilder b(dir_.File("other.qvnb"));
+  b.Add(nullptr, "Only", "text");
+  ASSERT_TRUE(b.Finish());
+
+  env_.Set("HOME", dir_.path());
+  env_.Set("XDG_CONFIG_HOME", dir_.File("config"));
+  env_.Set("XDG_DATA_HOME", dir_.File("empty-data-home"));
+  env_.Set("QV_TEMP_DIR", temp_);
+  env_.Unset("QV_DATA_DIR");
+  const std::string exe = dir_.File("Other.exe");
+  const std::string command = "'" + qvnb + "' export-exe --index-dir '" + dir_.File("") + "' '" +
+                              dir_.File("other.qvnb") + "' '" + exe + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(nullptr, pipe);
+  std::string output;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
+  EXPECT_EQ(0, ::pclose(pipe)) << output;
+  EXPECT_EQ(FakeImage('i'), ReadAll(exe).substr(0, kReaderImageSize));
 }
 
 }  // namespace

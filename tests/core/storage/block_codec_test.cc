@@ -5,10 +5,45 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <random>
+#include <sstream>
+
 #include "core/storage/payload.h"
 
 namespace core::storage {
 namespace {
+
+std::string Incompressible(size_t n) {
+  std::mt19937 rng(7);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+// This process's resident memory (VmRSS) or its peak since ResetPeakMemory
+// (VmHWM), in bytes; -1 when unknown.
+int64_t ResidentMemory(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) {
+      int64_t kib = -1;
+      std::istringstream(line.substr(line.find(':') + 1)) >> kib;
+      return kib < 0 ? -1 : kib * 1024;
+    }
+  }
+  return -1;
+}
+bool ResetPeakMemory() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5" << std::flush;
+  return out.good();
+}
+
+void SetLengthPrefix(std::string* block, uint32_t length) {
+  for (int i = 0; i < 4; ++i) (*block)[i] = static_cast<char>(length >> (8 * i));
+}
 
 TEST(BlockCodecTest, ThreeBytePayloadHasLengthPrefixAndZlibHeader) {
   std::string s = "abc";
@@ -69,6 +104,47 @@ TEST(BlockCodecTest, DecodeFailures) {
     EXPECT_FALSE(DecodeStream(&stream)) << c.name;
     EXPECT_EQ(c.block, stream) << c.name << ": a failed decode keeps the encoded bytes";
   }
+}
+
+// A length prefix one off either way, or a damaged Adler-32 trailer, used to
+// decode: inflating stopped at the declared length without reaching the end
+// of the stream.
+TEST(BlockCodecTest, LengthPrefixOffByOneFails) {
+  for (size_t n : {1u, 300u, 5000u, 70000u, 200000u}) {
+    std::string payload(n, 'a');
+    for (size_t i = 0; i < n; i += 7) payload[i] = static_cast<char>('a' + i % 26);
+    std::string good;
+    ASSERT_TRUE(EncodeBlock(payload, &good));
+    std::string shorter = good, longer = good, bad_trailer = good;
+    SetLengthPrefix(&shorter, static_cast<uint32_t>(n - 1));
+    SetLengthPrefix(&longer, static_cast<uint32_t>(n + 1));
+    bad_trailer.back() = static_cast<char>(bad_trailer.back() ^ 1);
+    std::string out;
+    EXPECT_TRUE(DecodeBlock(good, &out)) << n;
+    EXPECT_EQ(payload, out);
+    EXPECT_FALSE(DecodeBlock(shorter, &out)) << n << " bytes, prefix one less";
+    EXPECT_FALSE(DecodeBlock(longer, &out)) << n << " bytes, prefix one more";
+    EXPECT_FALSE(DecodeBlock(bad_trailer, &out)) << n << " bytes, damaged Adler-32";
+    EXPECT_TRUE(out.empty());
+    // Bytes after a complete stream are still ignored.
+    EXPECT_TRUE(DecodeBlock(good + "after", &out)) << n;
+  }
+}
+
+// The payload used to be allocated (and zero-filled) at the declared length
+// before inflating, so a large block claiming 1032 times its size took that
+// much memory even when its stream produced far less.
+TEST(BlockCodecTest, HugeLengthPrefixDoesNotAllocate) {
+  std::string block;
+  ASSERT_TRUE(EncodeBlock(Incompressible(256 * 1024), &block, Level::kNone));
+  const uint64_t claimed = MaxPayloadForEncodedSize(block.size() - kBlockLengthPrefixSize);
+  ASSERT_LT(claimed, uint64_t{UINT32_MAX});
+  SetLengthPrefix(&block, static_cast<uint32_t>(claimed));  // about 260 MB
+  std::string out;
+  const int64_t before = ResidentMemory("VmRSS:");
+  if (before < 0 || !ResetPeakMemory()) GTEST_SKIP() << "no /proc memory figures";
+  EXPECT_FALSE(DecodeBlock(block, &out));
+  EXPECT_LT(ResidentMemory("VmHWM:") - before, int64_t{32} << 20);
 }
 
 TEST(BlockCodecTest, TrailingBytesAfterTheStreamAreIgnored) {

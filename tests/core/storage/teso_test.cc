@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "core/platform/atomic_file.h"
@@ -190,6 +191,8 @@ TEST_F(TesoTest, ARecordIsNeverWrittenOverTheHeader) {
 }
 
 TEST_F(TesoTest, AllocateTakesTheBestFittingFreeEntry) {
+  AddItem(Incompressible(40000));  // the entries below lie inside the file
+  store_.set_free_area_validator([](int32_t, int32_t) { return true; });
   Header& h = store_.header();
   const int32_t big = 1000, size = 200;
   h.set_free(3, 5000, size + 121);
@@ -209,6 +212,61 @@ TEST_F(TesoTest, AllocateTakesTheBestFittingFreeEntry) {
   h.set_free(1, 20000, 300);
   h.set_free(2, 30000, 300);
   EXPECT_EQ(20000, store_.Allocate(300));
+}
+
+// A free entry over an item's content used to be handed out, and the next
+// write destroyed the item. The store cannot know what is referenced: it
+// uses an entry only when it lies in the file and a validator accepts it.
+TEST_F(TesoTest, NeverAllocatesOverReferencedData) {
+  const std::string content = Incompressible(2000);
+  const int32_t rec = AddItem(content);
+  ASSERT_TRUE(store_.ReadItem(Slot::kCurrent, rec));
+  const int32_t live = store_.item(Slot::kCurrent).content_offset();
+  const int64_t end = store_.FileSize();
+  Header& h = store_.header();
+  h.set_free(0, live, 1500);                                  // over the content
+  h.set_free(1, static_cast<int32_t>(end) + 100, 5000);       // beyond the end
+  h.set_free(2, std::numeric_limits<int32_t>::max() - 10, 1000);  // offset + size overflows
+  // No validator: the free table is never used.
+  EXPECT_EQ(end, store_.Allocate(100));
+  // A validator that refuses the entry over live data.
+  store_.set_free_area_validator(
+      [&](int32_t offset, int32_t size) { return offset + size <= live || offset >= end; });
+  EXPECT_EQ(end, store_.Allocate(100));
+  // Entries outside the file are never asked about, whatever the validator says.
+  store_.set_free_area_validator([](int32_t, int32_t) { return true; });
+  h.set_free(0, -1, -1);
+  EXPECT_EQ(end, store_.Allocate(100));
+  for (int i = 1; i <= 2; ++i) EXPECT_NE(-1, h.free_offset(i)) << "left as found";
+  std::string back;
+  ASSERT_TRUE(store_.ReadContent(Slot::kCurrent, &back, true));
+  EXPECT_EQ(content, back);
+}
+
+// The counter is the last ID handed out: at the int32 maximum (or negative,
+// from damage) no further ID exists and appending fails instead of wrapping.
+TEST_F(TesoTest, ItemIdCounterNeverWraps) {
+  store_.header().set_item_id_counter(std::numeric_limits<int32_t>::max() - 1);
+  const int32_t last = store_.AppendItem();
+  ASSERT_NE(0, last);
+  EXPECT_EQ(std::numeric_limits<int32_t>::max(), store_.item(Slot::kWork).item_id());
+  EXPECT_FALSE(store_.io_error());
+  const int64_t size = store_.FileSize();
+  ItemRecord buffer;
+  EXPECT_EQ(0, store_.AppendItem());
+  EXPECT_EQ(0, store_.AppendItemWithContent("text", ".txt"));
+  EXPECT_EQ(0, store_.AppendItemBuffer(&buffer));
+  EXPECT_TRUE(store_.io_error());
+  EXPECT_EQ(size, store_.FileSize()) << "nothing appended";
+  EXPECT_EQ(std::numeric_limits<int32_t>::max(), store_.header().item_id_counter());
+
+  TESO target;
+  ASSERT_TRUE(target.Create(dir_.File("target.qvnb"), TESO::Mode::kCreate));
+  ASSERT_TRUE(store_.ReadItem(Slot::kWork, last));
+  target.header().set_item_id_counter(-5);
+  EXPECT_EQ(0, target.CopyItemFrom(store_, true));
+  EXPECT_EQ(544, target.FileSize());
+  EXPECT_NE(0, target.CopyItemFrom(store_, false)) << "a copy keeping its ID needs none";
 }
 
 TEST_F(TesoTest, BriefsTooLargeForTheSizeFieldAreRefused) {

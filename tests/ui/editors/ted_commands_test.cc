@@ -525,7 +525,7 @@ void TedCommandsTest::paragraphDialog_firstLineAloneMovesOnlyTheFirstLine() {
   QCOMPARE(f.right_indent, 240);
   QCOMPARE(f.space_after, 60);
   QCOMPARE(f.line_spacing, 280);
-  QCOMPARE(doc.paragraphs[1].format.left_indent, 0);
+  QCOMPARE(doc.paragraphs[1].format->left_indent, 0);
 }
 
 void TedCommandsTest::highlight_togglesOnAndOff() {

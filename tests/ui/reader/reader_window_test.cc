@@ -8,6 +8,7 @@
 // records what it was asked to open.
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -19,6 +20,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -107,6 +111,29 @@ QByteArray RunQvnb(const QStringList& args) {
   }
   return p.readAllStandardOutput();
 }
+
+// No file of this process may grow past bytes while it lives, as on a full
+// disk: a write beyond fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(size_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limited = m_old;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -362,6 +389,65 @@ class ReaderWindowTest : public QObject {
     window.saveAttachmentAs();
     QCOMPARE(QString::fromStdString(ReadAll(target)), QStringLiteral("attached bytes"));
     QCOMPARE(prompter_->questions.size(), size_t{2});
+  }
+
+  // The reader's export replaced files of the same name unasked.
+  void exportAllAttachmentsAsksBeforeReplacing() {
+    core::reader::ReaderArguments args;
+    args.open_file = MakeDatabase();
+    TMainForm window(args, Services());
+    QVERIFY(window.selectNode(Find(window, "Page")));
+    QVERIFY(QDir().mkpath(QString::fromStdString(File("out"))));
+    WriteAll(File("out/data.bin"), "keep me");
+    dialogs_.folders = {File("out")};
+    prompter_->answers = {core::platform::Answer::kNo};
+    window.exportAllAttachments();
+    QCOMPARE(prompter_->questions.size(), size_t{1});
+    QVERIFY(prompter_->questions[0].find(File("out/data.bin")) != std::string::npos);
+    QCOMPARE(QString::fromStdString(ReadAll(File("out/data.bin"))), QStringLiteral("keep me"));
+    dialogs_.folders = {File("out")};
+    prompter_->answers = {core::platform::Answer::kYes};
+    window.exportAllAttachments();
+    QCOMPARE(QString::fromStdString(ReadAll(File("out/data.bin"))),
+             QStringLiteral("attached bytes"));
+    QVERIFY(prompter_->errors.empty());
+  }
+
+  // A failed write of the text or the note was dropped silently and the
+  // window closed as if it had been saved.
+  void failedWritesAreReportedAndKeepTheWindowOpen() {
+    const std::string path = MakeDatabase();
+    core::reader::ReaderArguments args;
+    args.open_file = path;
+    auto window = std::make_unique<TMainForm>(args, Services());
+    const TreeNode* notes = Find(*window, "Notes");
+    const int32_t notesAt = notes->offset;
+    QVERIFY(window->selectNode(notes));
+    MoveToStart(window->editor());
+    window->editor()->textCursor().insertText(QStringLiteral("kept "));
+    {
+      FileSizeLimit full(ReadAll(path).size());
+      QVERIFY(!window->close());
+      QCOMPARE(prompter_->errors.size(), size_t{1});
+      QVERIFY2(prompter_->errors[0].find("'" + path + "'") != std::string::npos,
+               prompter_->errors[0].c_str());
+      QVERIFY(window->editor()->document()->isModified());
+      // The note's write fails too, and the item is not left.
+      window->findChild<QToolButton*>(QStringLiteral("btNote"))->click();
+      window->noteEditor()->textCursor().insertText(QStringLiteral("a note"));
+      QVERIFY(!window->selectNode(Find(*window, "Roses")));
+      QCOMPARE(window->currentNode(), notes);
+      QCOMPARE(prompter_->errors.size(), size_t{2});
+      QVERIFY(prompter_->errors[1].find("note") != std::string::npos);
+    }
+    // Room again: the close writes both.
+    QVERIFY(window->close());
+    window.reset();
+    const Stored n = ReadStored(path, notesAt);
+    QCOMPARE(QString::fromStdString(core::formats::RtfToPlainText(n.content)),
+             QStringLiteral("kept plain notes"));
+    QCOMPARE(QString::fromStdString(core::formats::RtfToPlainText(n.note)),
+             QStringLiteral("a note"));
   }
 
   void exeDatabaseHandOverAndWriteBack() {

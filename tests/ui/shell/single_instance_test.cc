@@ -1,28 +1,101 @@
 // single_instance_test.cc
 //
 // One program per instance name: a later start finds the first, asks it to
-// come forward and gives up; a socket left behind by a program that ended
-// without removing it does not stop the next start.
+// come forward and gives up; of several starts at the same moment only one
+// becomes the first; neither something squatting the old place in /tmp nor
+// a socket or file left at the socket's path stops the next start.
+//
+// Started with $QV_CLAIM_CHILD set to an instance name, the program is one
+// such start: it prints "first" or "later" and, when first, keeps answering
+// until $QV_CLAIM_OTHERS later starts have asked (or a minute has passed).
 
 #include "ui/shell/single_instance.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/platform/temp_folder.h"
 
 using ui::SingleInstance;
+
+namespace {
+
+constexpr int kChildAnswersMs = 60000;
+
+int runChildClaim(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  SingleInstance instance(qEnvironmentVariable("QV_CLAIM_CHILD"));
+  const bool first = instance.claim();
+  std::printf("%s\n", first ? "first" : "later");
+  std::fflush(stdout);
+  if (!first) return 0;
+  int others = qEnvironmentVariableIntValue("QV_CLAIM_OTHERS");
+  QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&others] {
+    if (--others <= 0) QCoreApplication::quit();
+  });
+  QTimer::singleShot(kChildAnswersMs, &app, &QCoreApplication::quit);
+  return QCoreApplication::exec();
+}
+
+// A socket bound at path whose program went away without removing it.
+bool leaveDeadSocket(const QString& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray bytes = QFile::encodeName(path);
+  if (static_cast<size_t>(bytes.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+}  // namespace
 
 class SingleInstanceTest : public QObject {
   Q_OBJECT
 
+ private:
+  std::unique_ptr<QTemporaryDir> m_runtime;
+  int m_count = 0;
+
+  QString uniqueName() { return QStringLiteral("qv-test-%1-%2").arg(::getpid()).arg(++m_count); }
+
  private slots:
+  void init() {
+    // Each case gets a runtime folder of its own.
+    m_runtime = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtime->isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+  }
+
+  void cleanup() {
+    qunsetenv("XDG_RUNTIME_DIR");
+    m_runtime.reset();
+  }
+
   void laterStartAsksTheFirstToComeForward() {
-    const QString name = QStringLiteral("qv-test-%1-a").arg(::getpid());
+    const QString name = uniqueName();
     SingleInstance first(name);
     QVERIFY(first.claim());
+    QVERIFY(first.error().isEmpty());
+    QVERIFY(SingleInstance::socketPathFor(name).startsWith(m_runtime->path() + QLatin1Char('/')));
     QSignalSpy asked(&first, &SingleInstance::activationRequested);
     SingleInstance second(name);
     QVERIFY(!second.claim());
@@ -30,21 +103,78 @@ class SingleInstanceTest : public QObject {
   }
 
   void differentNamesRunSideBySide() {
-    SingleInstance one(QStringLiteral("qv-test-%1-b").arg(::getpid()));
-    SingleInstance two(QStringLiteral("qv-test-%1-c").arg(::getpid()));
+    SingleInstance one(uniqueName());
+    SingleInstance two(uniqueName());
     QVERIFY(one.claim());
     QVERIFY(two.claim());
   }
 
-  void leftoverSocketIsReplaced() {
-    const QString name = QStringLiteral("qv-test-%1-d").arg(::getpid());
-    QFile leftover(QDir::tempPath() + QLatin1Char('/') + name);
-    QVERIFY(leftover.open(QIODevice::WriteOnly));
-    leftover.close();
+  // Every start used to exit, or every start ran, when another user (or
+  // the temporary folder) held the socket's name in the shared /tmp.
+  void squatterInSharedTmpDoesNotStopTheStart() {
+    const QString name = uniqueName();
+    const QString squatted = QDir::tempPath() + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkpath(squatted));
     SingleInstance first(name);
     QVERIFY(first.claim());
     SingleInstance second(name);
-    QVERIFY(!second.claim());
+    const bool secondWasFirst = second.claim();
+    QDir(squatted).removeRecursively();
+    QVERIFY(!secondWasFirst);
+    QVERIFY(first.error().isEmpty());
+  }
+
+  void leftoversAtTheSocketPathAreReplaced() {
+    for (const bool socket : {false, true}) {
+      const QString name = uniqueName();
+      const QString path = SingleInstance::socketPathFor(name);
+      QVERIFY(!core::platform::PrivateRuntimeFolder().empty());
+      if (socket) {
+        QVERIFY(leaveDeadSocket(path));
+      } else {
+        QFile leftover(path);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+      }
+      SingleInstance first(name);
+      QVERIFY(first.claim());
+      QVERIFY2(first.error().isEmpty(), qPrintable(first.error()));
+      SingleInstance second(name);
+      QVERIFY(!second.claim());
+    }
+  }
+
+  void aRuntimeFolderThatIsNotOursIsNamed() {
+    // Something else where the private folder belongs: the program runs
+    // without the guard and says which path it could not use.
+    QFile blocker(m_runtime->path() + QStringLiteral("/quillvane"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance instance(uniqueName());
+    QVERIFY(instance.claim());
+    QVERIFY2(instance.error().contains(blocker.fileName()), qPrintable(instance.error()));
+  }
+
+  void startsAtTheSameMomentMakeOneFirst() {
+    const QString name = uniqueName();
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < 4; ++i) {
+      auto process = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("QV_CLAIM_CHILD"), name);
+      env.insert(QStringLiteral("QV_CLAIM_OTHERS"), QStringLiteral("3"));
+      process->setProcessEnvironment(env);
+      process->start(QCoreApplication::applicationFilePath(), {});
+      starts.push_back(std::move(process));
+    }
+    int first = 0, later = 0;
+    for (auto& process : starts) {
+      QVERIFY(process->waitForFinished(30000));
+      const QByteArray said = process->readAllStandardOutput().trimmed();
+      first += said == "first";
+      later += said == "later";
+    }
+    QCOMPARE(first, 1);
+    QCOMPARE(later, 3);
   }
 
   void nameComesFromTheArgumentsThenTheEnvironment() {
@@ -59,5 +189,11 @@ class SingleInstanceTest : public QObject {
   }
 };
 
-QTEST_MAIN(SingleInstanceTest)
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet("QV_CLAIM_CHILD")) return runChildClaim(argc, argv);
+  QCoreApplication app(argc, argv);
+  SingleInstanceTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "single_instance_test.moc"

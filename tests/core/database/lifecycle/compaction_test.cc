@@ -245,16 +245,60 @@ TEST_F(CompactionTest, FailedSwapSaysTheDatabaseIsUnchanged) {
   EXPECT_EQ("alpha", Content(store(), a_->offset));
 }
 
-TEST_F(CompactionTest, NodeWithoutRecordKeepsItsPlaceWithAnEmptyRecord) {
-  // The deleted item's ID: handed out, and no longer in the tree.
+TEST_F(CompactionTest, DamageIsRefusedUnlessSalvagedAndSalvageSaysWhatItLeftOut) {
+  // A node whose record is not in the file (its item ID was handed out),
+  // and an item whose content block no longer decodes.
   TreeNode* lost = tree().Add(nullptr, "Lost", 0x7ffffff0, gone_id_);
-  ASSERT_TRUE(CompactDatabase(store(), tree(), "", Compact(), nullptr).ok());
+  TreeNode* broken = AddItem(*s_, nullptr, "Broken", "some text that will be damaged");
+  {
+    ItemRecord r;
+    ASSERT_TRUE(store().ReadItemInto(&r, broken->offset));
+    std::string block;
+    ASSERT_TRUE(store().ReadBlock(r.content_offset(), r.content_size(), false, &block));
+    block[block.size() - 2] ^= 0x5a;  // inside the Adler-32 trailer
+    ASSERT_TRUE(store().WriteBlock(r.content_offset(), &block, false));
+  }
+  ASSERT_TRUE(store().SyncHeader());
+  const std::string bytes = FileBytes(path_);
+  const CompactResult refused = CompactDatabase(store(), tree(), "", Compact(), nullptr);
+  EXPECT_EQ(CompactStatus::kDamaged, refused.status);
+  EXPECT_NE(std::string::npos, refused.message.find("Lost")) << refused.message;
+  EXPECT_EQ(bytes, FileBytes(path_));
+  EXPECT_FALSE(platform::FileExists(path_ + "~"));
+
+  CompactOptions salvage = Compact();
+  salvage.salvage = true;
+  const CompactResult result = CompactDatabase(store(), tree(), "", salvage, nullptr);
+  ASSERT_TRUE(result.ok()) << result.message;
+  ASSERT_EQ(2u, result.left_out.size());
+  EXPECT_NE(std::string::npos, result.left_out[0].find("'Lost'"));
+  EXPECT_NE(std::string::npos, result.left_out[1].find("'Broken'"));
   ItemRecord r;
   ASSERT_TRUE(store().ReadItemInto(&r, lost->offset));
   EXPECT_EQ(gone_id_, r.item_id());
   EXPECT_EQ(0, r.content_size());
   EXPECT_EQ("alpha", Content(store(), a_->offset));
   EXPECT_TRUE(CheckDatabase(store(), tree()).empty());
+}
+
+TEST_F(CompactionTest, TreeListsOfDifferentLengthsAreRefused) {
+  CompactOptions o = Compact();
+  o.tree_lists_agree = false;
+  const std::string bytes = FileBytes(path_);
+  EXPECT_EQ(CompactStatus::kDamaged, CompactDatabase(store(), tree(), "", o, nullptr).status);
+  EXPECT_EQ(bytes, FileBytes(path_));
+}
+
+TEST_F(CompactionTest, NewFilesKeepThePermissionsOfThePrivateDatabase) {
+  ASSERT_EQ(0, ::chmod(path_.c_str(), 0600));
+  const std::string copy = dir_.File("copy.qvnb");
+  ASSERT_TRUE(CompactDatabase(store(), tree(), copy, Compact(), nullptr).ok());
+  ASSERT_TRUE(CompactDatabase(store(), tree(), "", Compact(), nullptr).ok());
+  for (const std::string& file : {path_, copy, path_ + ".bak"}) {
+    struct stat st;
+    ASSERT_EQ(0, ::stat(file.c_str(), &st)) << file;
+    EXPECT_EQ(0600u, st.st_mode & 0777) << file;
+  }
 }
 
 TEST_F(CompactionTest, EmptyTreeBeepsAndWritesNothing) {

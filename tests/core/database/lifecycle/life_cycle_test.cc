@@ -177,30 +177,5 @@ TEST_F(LifeCycleTest, CloseTakesASnapshotOnlyAfterATreeSaveAndMakesTheAutoBackup
   EXPECT_EQ(FileBytes(path), FileBytes(dir_.File("auto/auto.qvnb.bak")));
 }
 
-TEST_F(LifeCycleTest, MovedDatabaseIsAManualCopyUntilItsIndexIsMerged) {
-  const std::string home = dir_.File("d.qvnb");
-  const std::string moved = dir_.File("moved/d.qvnb");
-  ASSERT_EQ(0, ::mkdir(dir_.File("moved").c_str(), 0700));
-  {
-    auto s = Open("d.qvnb");
-    AddItem(*s, nullptr, "A", "alpha");
-  }
-  ASSERT_EQ(0, std::rename(home.c_str(), moved.c_str()));
-  DatabaseSession s;
-  EXPECT_EQ(OpenStatus::kManualCopy, s.Open(moved, Options(), prompter_));
-  EXPECT_EQ(kManualCopyMessage, prompter_.errors.back());
-
-  ASSERT_EQ(0, std::rename(moved.c_str(), home.c_str()));
-  {
-    auto back = Open("d.qvnb");
-    EXPECT_EQ(MergeResult::kMerged,
-              MergeIndexIntoDatabase(back->store(), index_dir_, back->database_id()));
-  }
-  ASSERT_EQ(0, std::rename(home.c_str(), moved.c_str()));
-  ASSERT_EQ(OpenStatus::kOpened, s.Open(moved, Options(), prompter_));
-  ASSERT_EQ(3u, s.tree().size());
-  EXPECT_EQ("alpha", Content(s.store(), s.tree().top().back()->offset));
-}
-
 }  // namespace
 }  // namespace core::database

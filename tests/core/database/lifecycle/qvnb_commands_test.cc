@@ -2,6 +2,7 @@
 // database leaves one that passes "qvnb check", and each prints what it did.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -118,6 +119,25 @@ TEST_F(QvnbCommandsTest, ChangingCommandsLeaveSoundDatabases) {
   EXPECT_NE(std::string::npos, info.output.find("Count of bookmarks:          1")) << info.output;
   RunResult item = Qvnb("info '" + db + "' " + std::to_string(a_id_));
   EXPECT_NE(std::string::npos, item.output.find("Count of Attachments:        1")) << item.output;
+}
+
+TEST_F(QvnbCommandsTest, AFileManagerCopyChangedLeavesTheOriginalUntouched) {
+  const std::string db = Db();
+  ASSERT_EQ(0, ::mkdir(dir_.File("other").c_str(), 0700));
+  const std::string copies[] = {Db("cp.qvnb"), dir_.File("other/db.qvnb")};
+  const std::string tree_before = Qvnb("tree '" + db + "'").output;
+  const std::string bytes_before = FileBytes(db);
+  for (const std::string& copy : copies) {
+    ASSERT_EQ(0, std::system(("cp '" + db + "' '" + copy + "'").c_str()));
+    Changes("mkdir '" + copy + "' 'Only in the copy'", copy);
+    Changes("compact '" + copy + "'", copy);
+    EXPECT_NE(std::string::npos, Qvnb("tree '" + copy + "'").output.find("Only in the copy"));
+  }
+  const RunResult tree = Qvnb("tree '" + db + "'");
+  EXPECT_EQ(tree_before, tree.output);
+  EXPECT_EQ(bytes_before, FileBytes(db));
+  const RunResult check = Qvnb("check '" + db + "'");
+  EXPECT_EQ(0, check.status) << check.output;
 }
 
 TEST_F(QvnbCommandsTest, RefusalsExitWithAMessage) {

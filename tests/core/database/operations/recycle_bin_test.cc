@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/database_check.h"
+#include "core/platform/file_faults.h"
 #include "core/storage/payload.h"
 #include "editor_fixture.h"
 
@@ -167,40 +168,118 @@ TEST_F(RecycleBinTest, RemovingEntriesAsksAndNeverShrinksTheFile) {
   ExpectClean();
 }
 
+// Replaces the bin's lists by offsets and titles, as a damaged or
+// interrupted write may have left them.
+void WriteBinLists(TESO& s, TreeNode* bin, const std::vector<int32_t>& offsets,
+                   const std::vector<std::string>& titles) {
+  ItemRecord r;
+  s.ReadItemInto(&r, bin->offset);
+  int32_t o = 0, n = 0;
+  ASSERT_TRUE(s.AppendEncoded(storage::Int32ListToBytes(offsets), &o, &n));
+  r.set_content(o, n);
+  ASSERT_TRUE(s.AppendEncoded(storage::StringListToBytes(titles), &o, &n));
+  r.set_list(o, n);
+  ASSERT_TRUE(s.SaveItemBuffer(&r));
+}
+
 TEST_F(RecycleBinTest, RestoreSkipsItemsInTheTreeAndEntriesWithoutRecords) {
   TreeNode* x = Add(nullptr, "X");
   TreeNode* y = Add(nullptr, "Y");
-  const int32_t x_offset = x->offset, x_id = x->item_id;
+  const int32_t x_offset = x->offset, y_offset = y->offset;
   Delete(x);
   Delete(y);
-  // X came back another way (a history restore) and an entry points past
-  // the end of the file.
-  tree().Add(nullptr, "X", x_offset, x_id);
-  ItemRecord r = Record(*Bin());
-  std::string bytes;
-  ASSERT_TRUE(store().ReadBlock(r.content_offset(), r.content_size(), true, &bytes));
-  auto offsets = storage::BytesToInt32List(bytes);
-  offsets.insert(offsets.begin() + 1, 0x7ffff000);
-  int32_t o = 0, n = 0;
-  ASSERT_TRUE(store().AppendEncoded(storage::Int32ListToBytes(offsets), &o, &n));
-  r.set_content(o, n);
-  ASSERT_TRUE(store().AppendEncoded(storage::StringListToBytes({"X", "Lost", "Y"}), &o, &n));
-  r.set_list(o, n);
-  ASSERT_TRUE(store().SaveItemBuffer(&r));
+  // X is listed twice (a bin written by an older version) and an entry
+  // points past the end of the file.
+  WriteBinLists(store(), Bin(), {x_offset, 0x7ffff000, y_offset, x_offset},
+                {"X", "Lost", "Y", "X again"});
 
   RecycleBin bin(*editor_, Bin());
   ASSERT_TRUE(bin.Load());
-  ASSERT_EQ(3u, bin.entries().size());
+  ASSERT_EQ(4u, bin.entries().size());
   EXPECT_FALSE(bin.entries()[1].readable);
   prompter_.answers = {platform::Answer::kYes};
   ASSERT_EQ(EditResult::kDone, bin.RestoreAll());
   EXPECT_EQ("X(0)Y(0)", Shape());
+  const RestoreReport& report = bin.restore_report();
+  ASSERT_EQ(2u, report.restored.size());
+  EXPECT_EQ("X", report.restored[0].title);
+  EXPECT_EQ("Y", report.restored[1].title);
+  // Neither refused entry is passed off as restored: both are named.
+  ASSERT_EQ(2u, report.refused.size());
+  EXPECT_EQ("no item record at offset 2147479552", report.refused[0].second);
+  EXPECT_EQ("its item is already in the tree", report.refused[1].second);
+  EXPECT_EQ(std::vector<std::string>{RefusedRestoreMessage(report)}, prompter_.errors);
   ASSERT_EQ(1u, bin.entries().size());
   EXPECT_EQ("Lost", bin.entries()[0].title);
   ASSERT_TRUE(bin.Close());
   RecycleBin again(*editor_, Bin());
   ASSERT_TRUE(again.Load());
   ASSERT_EQ(1u, again.entries().size());
+  prompter_.answers = {platform::Answer::kYes};
+  EXPECT_EQ(EditResult::kRefused, again.RestoreAll());
+}
+
+// An rm killed after the bin's lists were written and before the tree index
+// was: the item is both in the tree and in the bin's lists.
+TEST_F(RecycleBinTest, InterruptedDeleteLeavesNoEntryToRestoreTwice) {
+  TreeNode* x = Add(nullptr, "X", "kept");
+  Add(x, "X child");
+  const int32_t x_id = x->item_id;
+  ASSERT_EQ(EditResult::kDone, editor_->Save());
+  ASSERT_TRUE(editor_->RecordBranchInRecycleBin(x));
+  Reopen();
+  ASSERT_EQ("X(0)X child(1)", Shape());
+
+  RecycleBin bin(*editor_, Bin());
+  ASSERT_TRUE(bin.Load());
+  EXPECT_EQ(2u, bin.leftovers());
+  EXPECT_TRUE(bin.entries().empty());
+  // Nothing to restore: never a success that adds nothing.
+  prompter_.answers = {platform::Answer::kYes};
+  EXPECT_NE(EditResult::kDone, bin.RestoreAll());
+  ASSERT_TRUE(bin.Close());  // the leftovers leave the lists
+  Reopen();
+  EXPECT_EQ("X(0)X child(1)", Shape());
+  RecycleBin healed(*editor_, Bin());
+  ASSERT_TRUE(healed.Load());
+  EXPECT_EQ(0u, healed.leftovers());
+  EXPECT_TRUE(healed.entries().empty());
+
+  // Deleting it for real lists the branch once, however often a delete of
+  // it was interrupted before.
+  ASSERT_TRUE(editor_->RecordBranchInRecycleBin(tree().FindById(x_id)));
+  Delete(tree().FindById(x_id));
+  RecycleBin after(*editor_, Bin());
+  ASSERT_TRUE(after.Load());
+  ASSERT_EQ(2u, after.entries().size());
+  prompter_.answers = {platform::Answer::kYes};
+  ASSERT_EQ(EditResult::kDone, after.RestoreAll());
+  EXPECT_EQ(2u, after.restore_report().restored.size());
+  EXPECT_TRUE(after.restore_report().refused.empty());
+  EXPECT_EQ("X(0)X child(0)", Shape());
+  ExpectClean();
+}
+
+// A restore killed right after the dialog closed: the item must be in the
+// tree, not gone from both the tree and the bin.
+TEST_F(RecycleBinTest, RestoredItemIsInTheTreeBeforeItLeavesTheBin) {
+  Delete(Add(nullptr, "X", "kept"));
+  RecycleBin bin(*editor_, Bin());
+  ASSERT_TRUE(bin.Load());
+  prompter_.answers = {platform::Answer::kYes};
+  ASSERT_EQ(EditResult::kDone, bin.RestoreAll());
+  ASSERT_TRUE(bin.Close());
+  {
+    platform::ScopedFileFaults killed(platform::FaultMode::kKillFrom, 1);
+    editor_.reset();
+    session_.Close();
+  }
+  Open(kId);
+  EXPECT_EQ("X(0)", Shape());
+  RecycleBin again(*editor_, Bin());
+  ASSERT_TRUE(again.Load());
+  EXPECT_TRUE(again.entries().empty());
+  ExpectClean();
 }
 
 }  // namespace

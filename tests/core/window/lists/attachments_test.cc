@@ -144,27 +144,54 @@ TEST_F(AttachmentsTest, RenamedAttachmentSavesItsBytesAndSameNamesOverwriteOnExp
   EXPECT_FALSE(attachments_->SaveAs(2, dir_.File("none.bin")));  // no such row
 }
 
-TEST_F(AttachmentsTest, ExportWritesDisplayNamePlusExtensionAndTheSecondOfTwoNamesWins) {
+// An export replaced an existing ".bashrc" unasked, and of two attachments
+// of one name only the second survived.
+TEST_F(AttachmentsTest, ExportAsksBeforeReplacingAndNumbersDuplicateNames) {
   ::mkdir(dir_.File("out").c_str(), 0700);
   ::mkdir(dir_.File("sub").c_str(), 0700);
   const std::string first = RandomBytes(500, 2), second = RandomBytes(700, 3);
-  attachments_->Add({MakeFile("same.bin", first), MakeFile("sub/same.bin", second)});
-  attachments_->Add({MakeFile("other.txt", "text")});
-  EXPECT_EQ(3, ExportAttachments(store(), *item_, dir_.File("out"), nullptr));
-  EXPECT_EQ(second, util::FileToString(dir_.File("out/same.bin")));
-  EXPECT_EQ("text", util::FileToString(dir_.File("out/other.txt")));
+  attachments_->Add({MakeFile("same.bin", first), MakeFile("sub/same.bin", second),
+                     MakeFile("sub/.bashrc", "attached rc"), MakeFile("other.txt", "text")});
+  // A stored name cannot reach outside the folder.
+  ASSERT_EQ(EditResult::kDone, attachments_->Rename(3, "../../other"));
+  ASSERT_TRUE(attachments_->Write());
+  const std::string out = dir_.File("out");
+  ASSERT_TRUE(platform::ReplaceFileAtomically(out + "/.bashrc", "mine"));
+
+  prompter_.answers = {Answer::kNo};
+  platform::FolderExportReport report = ExportAttachments(store(), *item_, out, prompter_, nullptr);
+  EXPECT_EQ((std::vector<std::string>{"same.bin", "same (2).bin", "....other.txt"}),
+            report.written);
+  EXPECT_EQ(std::vector<std::string>{".bashrc"}, report.kept);
+  EXPECT_EQ((std::vector<std::string>{"The file '" + out +
+                                      "/.bashrc' already exists. Do you want to replace it?"}),
+            prompter_.questions);
+  EXPECT_EQ(first, util::FileToString(out + "/same.bin"));
+  EXPECT_EQ(second, util::FileToString(out + "/same (2).bin"));
+  EXPECT_EQ("mine", util::FileToString(out + "/.bashrc"));
+  EXPECT_EQ("text", util::FileToString(out + "/....other.txt"));
+
+  // Again: Yes replaces, Cancel keeps that file and stops.
+  ASSERT_TRUE(platform::ReplaceFileAtomically(out + "/same.bin", "old"));
+  prompter_.answers = {Answer::kYes, Answer::kCancel};
+  report = ExportAttachments(store(), *item_, out, prompter_, nullptr);
+  EXPECT_EQ(std::vector<std::string>{"same.bin"}, report.written);
+  EXPECT_EQ(std::vector<std::string>{"same (2).bin"}, report.kept);
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(first, util::FileToString(out + "/same.bin"));
+  EXPECT_EQ("mine", util::FileToString(out + "/.bashrc"));
 
   // Nothing for the categories root, the recycle bin and a category.
-  EXPECT_EQ(0, ExportAttachments(store(), *database::FindCategoriesRoot(tree()), dir_.File("out"),
-                                 nullptr));
-  EXPECT_EQ(0, ExportAttachments(store(), *Bin(), dir_.File("out"), nullptr));
+  EXPECT_TRUE(ExportAttachments(store(), *database::FindCategoriesRoot(tree()), out, prompter_,
+                                nullptr).written.empty());
+  EXPECT_TRUE(ExportAttachments(store(), *Bin(), out, prompter_, nullptr).written.empty());
 }
 
 TEST_F(AttachmentsTest, ExportingTwiceIntoTheTemporaryFolderWritesEachFileOnce) {
   attachments_->Add({MakeFile("a.txt", "alpha"), MakeFile("b.txt", "beta")});
   TempFileList temp_files;
   const std::string temp = dir_.File("tmp");
-  EXPECT_EQ(2, ExportAttachments(store(), *item_, temp, &temp_files));
+  EXPECT_EQ(2u, ExportAttachments(store(), *item_, temp, prompter_, &temp_files).written.size());
   ASSERT_EQ(2u, temp_files.size());
   EXPECT_EQ(temp + "/a.txt", temp_files[0]);
 
@@ -172,7 +199,10 @@ TEST_F(AttachmentsTest, ExportingTwiceIntoTheTemporaryFolderWritesEachFileOnce) 
   // open); one whose size differs is written again.
   platform::ReplaceFileAtomically(temp + "/a.txt", "ALPHA");
   platform::ReplaceFileAtomically(temp + "/b.txt", "changed");
-  EXPECT_EQ(1, ExportAttachments(store(), *item_, temp + "/", &temp_files));
+  // Working copies are replaced without a question.
+  EXPECT_EQ(std::vector<std::string>{"b.txt"},
+            ExportAttachments(store(), *item_, temp + "/", prompter_, &temp_files).written);
+  EXPECT_TRUE(prompter_.questions.empty());
   EXPECT_EQ("ALPHA", util::FileToString(temp + "/a.txt"));
   EXPECT_EQ("beta", util::FileToString(temp + "/b.txt"));
   EXPECT_EQ(2u, temp_files.size());
@@ -186,7 +216,10 @@ TEST_F(AttachmentsTest, UndecodableListsAndDataAreReportedOrSkipped) {
   std::string junk(store().attachment(TESO::Slot::kWork).data_size(), 'x');
   store().WriteBlock(store().attachment(TESO::Slot::kWork).data_offset(), &junk, false);
   ::mkdir(dir_.File("out").c_str(), 0700);
-  EXPECT_EQ(1, ExportAttachments(store(), *item_, dir_.File("out"), nullptr));
+  const platform::FolderExportReport report =
+      ExportAttachments(store(), *item_, dir_.File("out"), prompter_, nullptr);
+  EXPECT_EQ(std::vector<std::string>{"b.txt"}, report.written);
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, report.failed);
   EXPECT_FALSE(attachments_->SaveAs(0, dir_.File("a.txt.out")));
   platform::FakeShell shell;
   EXPECT_EQ(ViewKind::kUnreadable, attachments_->View(0, "", nullptr, nullptr, shell).kind);

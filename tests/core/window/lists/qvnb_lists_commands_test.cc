@@ -95,6 +95,16 @@ TEST_F(QvnbListsCommandsTest, AttachListExportAndDetach) {
 
   EXPECT_TRUE(Has(Show("attachments", "--export out db.qvnb 3"), "Exported 2 of 2"));
   EXPECT_EQ("jpeg bytes", core::util::FileToString(dir_.File("out/Photo.jpg")));
+  // Again into the same folder: nothing is replaced unasked (no terminal
+  // to ask on), and --yes replaces.
+  core::platform::ReplaceFileAtomically(dir_.File("out/a.txt"), "mine");
+  const Output again = Run("attachments", "--export out db.qvnb 3");
+  EXPECT_EQ(1, again.status);
+  EXPECT_TRUE(Has(again.text, "Kept the existing file a.txt")) << again.text;
+  EXPECT_EQ("mine", core::util::FileToString(dir_.File("out/a.txt")));
+  EXPECT_TRUE(Has(Show("attachments", "--export out --yes db.qvnb 3"),
+                  "Exported 2 of 2 attachments into out: a.txt, Photo.jpg"));
+  EXPECT_NE("mine", core::util::FileToString(dir_.File("out/a.txt")));
 
   EXPECT_EQ(1, Run("detach", "db.qvnb 3 1").status);  // not confirmed
   EXPECT_EQ(1, Run("detach", "--yes db.qvnb 3 3").status);
