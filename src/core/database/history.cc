@@ -28,7 +28,6 @@ namespace {
 
 constexpr char kFailureMessage[] = "Operation failure";
 
-constexpr const char* kIndexExts[3] = {".idxa", ".idxb", ".idxc"};
 // The names block's size field is 16 bits wide.
 constexpr int32_t kMaxNamesBlock = 0xFFFF;
 
@@ -66,12 +65,9 @@ bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
   if (database_id.empty()) return false;
   RecoverIndexFiles(index_dir, database_id);
   if (!UsesExternalIndex(index_dir, database_id)) return false;
-  std::string lists[3];
-  for (int i = 0; i < 3; ++i) {
-    if (!platform::ReadWholeFile(IndexFilePath(index_dir, database_id, kIndexExts[i]), &lists[i])) {
-      return false;
-    }
-  }
+  TreeLists index;
+  if (!ReadIndexFiles(index_dir, database_id, &index)) return false;
+  const std::string* lists[3] = {&index.offsets, &index.text, &index.ids};
 
   const std::string path = HistoryFilePath(index_dir, database_id);
   TESO history;
@@ -97,7 +93,7 @@ bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
 
   int32_t at[3], size[3];
   for (int i = 0; i < 3; ++i) {
-    if (!history.AppendEncoded(lists[i], &at[i], &size[i])) return false;
+    if (!history.AppendEncoded(*lists[i], &at[i], &size[i])) return false;
   }
   if (size[2] > kMaxNamesBlock) return false;  // the IDs list would not fit its size field
   record.set_content(at[0], size[0]);

@@ -30,10 +30,6 @@ bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-  return AbsolutePath(a) == AbsolutePath(b) || SameFile(a, b);
-}
-
 // Reads exactly n bytes at offset; false when the file holds fewer.
 bool ReadAt(int fd, int64_t offset, size_t n, std::string* out) {
   out->assign(n, '\0');
@@ -46,8 +42,12 @@ bool ReadAt(int fd, int64_t offset, size_t n, std::string* out) {
   return true;
 }
 
-// True when the database at path carries id and, unless stamp is 0, accepts
-// an index set with that stamp.
+}  // namespace
+
+bool SameDatabasePath(const std::string& a, const std::string& b) {
+  return AbsolutePath(a) == AbsolutePath(b) || SameFile(a, b);
+}
+
 bool DatabaseHolds(const std::string& path, const std::string& id, uint32_t stamp) {
   std::string other_id;
   uint32_t current = 0, previous = 0;
@@ -55,8 +55,6 @@ bool DatabaseHolds(const std::string& path, const std::string& id, uint32_t stam
   if (other_id != id) return false;
   return stamp == 0 || stamp == current || stamp == previous;
 }
-
-}  // namespace
 
 bool IsValidDatabaseId(std::string_view id) {
   if (id.size() != 36) return false;
@@ -162,7 +160,7 @@ IndexBinding BindIndex(TESO& store, const std::string& path, const std::string& 
     }
     // An index set from before stamps: the stored path says whose it is.
     const std::string stored = store.ReadText(h.stored_path_offset(), h.stored_path_size());
-    if (stored.empty() || SamePath(stored, path)) {
+    if (stored.empty() || SameDatabasePath(stored, path)) {
       binding.claim = IndexClaim::kOwn;
     } else if (DatabaseHolds(stored, id, 0)) {
       binding.claim = IndexClaim::kCopy;
@@ -174,7 +172,7 @@ IndexBinding BindIndex(TESO& store, const std::string& path, const std::string& 
   }
 
   const bool stamps_match = stamp.stamp == current || stamp.stamp == previous;
-  if (SamePath(stamp.owner, path)) {
+  if (SameDatabasePath(stamp.owner, path)) {
     binding.claim = stamps_match ? IndexClaim::kOwn : IndexClaim::kStale;
   } else if (DatabaseHolds(stamp.owner, id, stamp.stamp)) {
     // The database the set was written for is still there: this is a copy.

@@ -95,6 +95,14 @@ IndexBinding BindIndex(storage::TESO& store, const std::string& path,
 bool PeekDatabaseIdentity(const std::string& path, std::string* id, uint32_t* stamp,
                           uint32_t* previous_stamp);
 
+// True when both paths name one database file (equal absolute paths, or
+// the same file through another name).
+bool SameDatabasePath(const std::string& a, const std::string& b);
+// True when the database at path carries id and, unless stamp is 0, accepts
+// an index set with that stamp: the database an index set names is still
+// there.
+bool DatabaseHolds(const std::string& path, const std::string& id, uint32_t stamp);
+
 }  // namespace core::database
 
 #endif  // QV_CORE_DATABASE_INDEX_BINDING_H_

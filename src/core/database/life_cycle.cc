@@ -99,13 +99,8 @@ bool GiveCopyItsIdentity(TESO& copy, const std::string& final_path, const ItemTr
              UsesExternalIndex(options.index_dir, old_id)) {
     // Only read; the source's files are never changed.
     TreeLists lists;
-    std::string* parts[3] = {&lists.offsets, &lists.text, &lists.ids};
-    const char* exts[3] = {".idxa", ".idxb", ".idxc"};
-    for (int i = 0; i < 3; ++i) {
-      if (!platform::ReadWholeFile(IndexFilePath(options.index_dir, old_id, exts[i]), parts[i])) {
-        return false;  // a copy without its tree must not be passed off as finished
-      }
-    }
+    // A copy without its tree must not be passed off as finished.
+    if (!ReadIndexFiles(options.index_dir, old_id, &lists)) return false;
     if (!copy.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids)) return false;
   }
   const std::string new_id = options.new_database_id();

@@ -402,11 +402,7 @@ bool IndexForOtherBytes(TESO& store, const std::string& damaged, const std::stri
   if (!ReadIndexStamp(index_dir, id, &stamp)) return false;
   const Header& h = store.header();
   if (stamp.stamp == h.index_stamp() || stamp.stamp == h.previous_index_stamp()) return false;
-  std::string other_id;
-  uint32_t current = 0, previous = 0;
-  if (AbsolutePath(stamp.owner) != damaged && !SameFile(stamp.owner, damaged) &&
-      PeekDatabaseIdentity(stamp.owner, &other_id, &current, &previous) && other_id == id &&
-      (stamp.stamp == current || stamp.stamp == previous)) {
+  if (!SameDatabasePath(stamp.owner, damaged) && DatabaseHolds(stamp.owner, id, stamp.stamp)) {
     *why =
         "they were written for " + Quoted(stamp.owner) + ", a database with the same Database ID";
   } else {

@@ -153,6 +153,17 @@ void TreeFromLists(const TreeLists& lists, ItemTree* tree, platform::Prompter* p
   Report(prompter, count, count);
 }
 
+bool ReadIndexFiles(const std::string& index_dir, const std::string& index_name,
+                    TreeLists* lists) {
+  std::string* parts[3] = {&lists->offsets, &lists->text, &lists->ids};
+  for (int i = 0; i < 3; ++i) {
+    if (!platform::ReadWholeFile(IndexFilePath(index_dir, index_name, kExts[i]), parts[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TreeListsAgree(const TreeLists& lists) {
   const size_t lines = storage::TextToTreeLines(lists.text).size();
   return lists.offsets.size() == 4 * lines && lists.ids.size() == 4 * lines;
@@ -171,12 +182,7 @@ bool LoadTree(TESO& store, ItemTree* tree, const std::string& index_dir,
   }
   TreeLists lists;
   if (embedded_offset < 1 || external) {
-    for (int i = 0; i < 3; ++i) {
-      std::string* out = i == 0 ? &lists.offsets : i == 1 ? &lists.text : &lists.ids;
-      if (!platform::ReadWholeFile(IndexFilePath(index_dir, index_name, kExts[i]), out)) {
-        return false;
-      }
-    }
+    if (!ReadIndexFiles(index_dir, index_name, &lists)) return false;
   } else if (!store.ReadTreeBlocks(&lists.offsets, &lists.text, &lists.ids)) {
     return false;
   }
@@ -210,7 +216,7 @@ bool SaveTree(TESO& store, const ItemTree& tree, const std::string& index_dir,
   IndexStamp on_disk;
   uint32_t committed = 0;
   if (ReadIndexStamp(index_dir, index_name, &on_disk) &&
-      AbsolutePath(on_disk.owner) == AbsolutePath(store.file_name()) &&
+      SameDatabasePath(on_disk.owner, store.file_name()) &&
       (on_disk.stamp == h.index_stamp() || on_disk.stamp == h.previous_index_stamp())) {
     committed = on_disk.stamp;
   }

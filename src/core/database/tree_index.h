@@ -73,6 +73,10 @@ struct TreeLists {
   std::string ids;
 };
 TreeLists BuildTreeLists(const ItemTree& tree);
+// Reads the three external files of index_name as they are; false when any
+// of them cannot be read (nothing is finished or changed in the folder).
+bool ReadIndexFiles(const std::string& index_dir, const std::string& index_name,
+                    TreeLists* lists);
 // True when the offsets and IDs lists hold one int32 per line of the tree
 // text. Lists that disagree load (a short list repeats its last value), but
 // some nodes then name records that are not theirs.
