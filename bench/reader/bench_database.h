@@ -19,7 +19,7 @@
 #include "core/platform/atomic_file.h"
 #include "core/platform/prompter.h"
 #include "core/reader/exe_database.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace reader_bench {
 
@@ -69,8 +69,8 @@ inline const Files& BenchFiles() {
     ::setenv("QV_REGISTRY_FILE", (f.folder + "registry").c_str(), 1);
     ::setenv("QV_TEMP_DIR", f.temp.c_str(), 1);
 
-    core::storage::TESO store;
-    store.Create(f.database, core::storage::TESO::Mode::kCreate);
+    core::storage::Store store;
+    store.Create(f.database, core::storage::Store::Mode::kCreate);
     core::database::ItemTree tree;
     core::database::CreateFixedTop(store, &tree, 0, 0);
     std::string content(kItemBytes, '\0');
@@ -78,12 +78,12 @@ inline const Files& BenchFiles() {
     for (int folder = 0; folder < kFolders; ++folder) {
       const int32_t at = store.AppendItem();
       auto* parent = tree.Add(nullptr, "Folder " + std::to_string(folder), at,
-                              store.item(core::storage::TESO::Slot::kWork).item_id());
+                              store.item(core::storage::Store::Slot::kWork).item_id());
       for (int i = 0; i < kItemsPerFolder; ++i) {
         for (char& c : content) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
         const int32_t item = store.AppendItemWithContent(content, ".bin");
         tree.Add(parent, "Item " + std::to_string(i), item,
-                 store.item(core::storage::TESO::Slot::kWork).item_id());
+                 store.item(core::storage::Store::Slot::kWork).item_id());
       }
     }
     core::database::EmbedTree(store, tree);

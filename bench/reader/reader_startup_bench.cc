@@ -14,7 +14,7 @@
 
 #include "bench_database.h"
 #include "core/reader/exe_start.h"
-#include "ui/reader/main_form.h"
+#include "ui/reader/reader_window.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QApplication& App() {
 
 void ShowUntilDrawn(const core::reader::ReaderArguments& args, benchmark::State& state) {
   reader_bench::Silent silent;
-  ui::reader::TMainForm window(args, {&silent, nullptr});
+  ui::reader::ReaderWindow window(args, {&silent, nullptr});
   window.show();
   QApplication::processEvents();
   window.treeView()->viewport()->repaint();

@@ -23,10 +23,10 @@
 #include "core/util/data_folders.h"
 #include "core/util/guid.h"
 #include "core/util/settings.h"
-#include "ui/editors/ted_form.h"
-#include "ui/shell/main_form.h"
+#include "ui/editors/rich_text_editor.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
-#include "ui/window/teso_form.h"
+#include "ui/window/database_window.h"
 
 #include "bench_home.h"
 
@@ -80,7 +80,7 @@ Fixture& Shared() {
   return fixture;
 }
 
-core::database::TreeNode* Find(ui::TesoForm* form, const std::string& title) {
+core::database::TreeNode* Find(ui::DatabaseWindow* form, const std::string& title) {
   core::database::TreeNode* found = nullptr;
   form->session().tree().ForEach([&](core::database::TreeNode* node) {
     if (node->title != title) return true;
@@ -118,7 +118,7 @@ BENCHMARK(BM_EngineReadsDocument)->Unit(benchmark::kMillisecond);
 void BM_SelectItemUntilShown(benchmark::State& state) {
   Fixture& f = Shared();
   core::util::SetLastFile("");  // nothing opens by itself at start
-  ui::TMainForm main(ui::StartupState{}, QString());
+  ui::MainWindow main(ui::StartupState{}, QString());
   main.resize(1200, 800);
   main.show();
   QApplication::processEvents();
@@ -126,7 +126,7 @@ void BM_SelectItemUntilShown(benchmark::State& state) {
     state.SkipWithError("the database did not open");
     return;
   }
-  ui::TesoForm* form = main.activeDatabaseWindow();
+  ui::DatabaseWindow* form = main.activeDatabaseWindow();
   core::database::TreeNode* big = Find(form, "Big");
   core::database::TreeNode* small = Find(form, "Small");
   int length = 0;
@@ -137,7 +137,7 @@ void BM_SelectItemUntilShown(benchmark::State& state) {
     state.ResumeTiming();
     form->selectNode(big);
     // Shown: the editor holds the text and has been laid out and painted.
-    ui::TedForm* editor = form->currentEditor();
+    ui::RichTextEditor* editor = form->currentEditor();
     QApplication::processEvents();
     editor->editor()->viewport()->grab();
     length = editor->editor()->document()->characterCount();

@@ -24,10 +24,10 @@
 #include "core/util/data_folders.h"
 #include "core/util/guid.h"
 #include "core/util/settings.h"
-#include "ui/shell/main_form.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/item_tree_view.h"
-#include "ui/window/teso_form.h"
+#include "ui/window/database_window.h"
 
 #include "bench_home.h"
 
@@ -110,7 +110,7 @@ BENCHMARK(BM_CoreLoadTree)->Unit(benchmark::kMillisecond);
 void BM_WindowOpenUntilShown(benchmark::State& state) {
   Fixture& f = Shared();
   core::util::SetLastFile("");  // nothing opens by itself at start
-  ui::TMainForm main(ui::StartupState{}, QString());
+  ui::MainWindow main(ui::StartupState{}, QString());
   main.resize(1200, 800);
   main.show();
   QApplication::processEvents();
@@ -121,7 +121,7 @@ void BM_WindowOpenUntilShown(benchmark::State& state) {
       break;
     }
     // Shown: the tab is there and the tree has been laid out and painted.
-    ui::TesoForm* form = main.activeDatabaseWindow();
+    ui::DatabaseWindow* form = main.activeDatabaseWindow();
     QApplication::processEvents();
     form->treeView()->viewport()->grab();
     nodes = form->session().tree().size();

@@ -14,7 +14,7 @@
 
 #include "core/database/database_check.h"
 #include "core/database/tree_index.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-  core::storage::TESO store;
-  if (store.Create(path, core::storage::TESO::Mode::kOpen)) {
+  core::storage::Store store;
+  if (store.Create(path, core::storage::Store::Mode::kOpen)) {
     core::database::ItemTree tree;
     // An empty index folder name: only the embedded tree blocks are used.
     core::database::LoadTree(store, &tree, "/nonexistent-qv-index/", "", nullptr);

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/database/tree_index.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace {
 
 using core::database::ItemTree;
 using core::database::TreeNode;
-using core::storage::TESO;
+using core::storage::Store;
 
 constexpr char kId[] = "0f8fad5b-d9cb-469f-a165-70867728950e";
 constexpr int kNodes = 100000;
@@ -25,7 +25,7 @@ constexpr int kNodes = 100000;
 struct Fixture {
   std::string dir;
   std::string path;
-  TESO store;
+  Store store;
   ItemTree tree;
 
   Fixture() {
@@ -33,7 +33,7 @@ struct Fixture {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "index");
     path = dir + "bench.qvnb";
-    store.Create(path, TESO::Mode::kCreate);
+    store.Create(path, Store::Mode::kCreate);
     core::database::CreateFixedTop(store, &tree, 0, 0);
     int made = 2;
     for (int a = 0; made < kNodes; ++a) {

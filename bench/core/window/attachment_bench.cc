@@ -17,7 +17,7 @@
 #include "core/platform/atomic_file.h"
 #include "core/platform/prompter.h"
 #include "core/storage/block_codec.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/window/attachments.h"
 
 namespace {
@@ -85,10 +85,10 @@ void BM_AddAttachment(benchmark::State& state) {
     state.PauseTiming();
     const std::string db = dir + "bench.qvnb";
     std::filesystem::remove(db);
-    core::storage::TESO store(db, core::storage::TESO::Mode::kCreate);
+    core::storage::Store store(db, core::storage::Store::Mode::kCreate);
     store.AppendItem();
-    store.WriteItem(core::storage::TESO::Slot::kWork);
-    store.item(core::storage::TESO::Slot::kCurrent) = store.item(core::storage::TESO::Slot::kWork);
+    store.WriteItem(core::storage::Store::Slot::kWork);
+    store.item(core::storage::Store::Slot::kCurrent) = store.item(core::storage::Store::Slot::kWork);
     core::window::AttachmentList list(store, prompter);
     list.Load();
     state.ResumeTiming();

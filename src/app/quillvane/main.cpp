@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-#include "ui/shell/main_form.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/single_instance.h"
 #include "ui/shell/startup.h"
 
@@ -30,9 +30,9 @@ int main(int argc, char* argv[]) {
     break;
   }
 
-  ui::TMainForm window(ui::prepareDataFolders(), startFile);
+  ui::MainWindow window(ui::prepareDataFolders(), startFile);
   QObject::connect(&instance, &ui::SingleInstance::activationRequested, &window,
-                   &ui::TMainForm::bringToFront);
+                   &ui::MainWindow::bringToFront);
   window.showMaximized();
   return QApplication::exec();
 }

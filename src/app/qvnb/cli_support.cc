@@ -18,7 +18,7 @@
 
 namespace qvnb {
 
-using core::storage::TESO;
+using core::storage::Store;
 
 namespace {
 

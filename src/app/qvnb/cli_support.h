@@ -15,7 +15,7 @@
 #include "core/database/database_session.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace qvnb {
 
@@ -39,7 +39,7 @@ class TerminalPrompter : public core::platform::Prompter {
 // An open database: the same session a database window holds.
 struct Database {
   core::database::DatabaseSession session;
-  core::storage::TESO& store;
+  core::storage::Store& store;
   core::database::ItemTree& tree;
   std::unique_ptr<TerminalPrompter> prompter;
   std::string path;

@@ -15,7 +15,7 @@ namespace qvnb {
 namespace {
 
 using core::database::EditResult;
-using core::storage::TESO;
+using core::storage::Store;
 
 int Run(const Args& args) {
   const auto& pos = args.positional();
@@ -24,8 +24,8 @@ int Run(const Args& args) {
   if (!s) return 1;
   auto* node = UnlockedItem(*s->db, pos[1]);
   if (!node) return 1;
-  TESO& store = s->db->store;
-  if (!store.ReadItem(TESO::Slot::kCurrent, node->offset)) return Fail("Reading data error");
+  Store& store = s->db->store;
+  if (!store.ReadItem(Store::Slot::kCurrent, node->offset)) return Fail("Reading data error");
 
   int status = 0;
   std::vector<std::string> paths;

@@ -14,7 +14,7 @@
 namespace qvnb {
 namespace {
 
-using core::storage::TESO;
+using core::storage::Store;
 
 // lead followed by " a, b (2)": the file names as they were written.
 std::string NameList(const std::string& lead, const std::vector<std::string>& names) {

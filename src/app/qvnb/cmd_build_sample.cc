@@ -30,7 +30,7 @@
 namespace qvnb {
 namespace {
 
-using core::storage::TESO;
+using core::storage::Store;
 
 struct Line {
   std::string title;
@@ -119,13 +119,13 @@ int Run(const Args& args) {
                                            : db.store.AppendItemWithContent(content, ext);
     if (offset == 0) return Fail("Operation failure");
     if (ext == ".url") {
-      db.store.item(TESO::Slot::kWork).set_link(true);
-      db.store.WriteItem(TESO::Slot::kWork);
+      db.store.item(Store::Slot::kWork).set_link(true);
+      db.store.WriteItem(Store::Slot::kWork);
     }
     const size_t depth = std::min(static_cast<size_t>(tree_line.depth), parents.size());
     parents.resize(depth);
     auto* node = db.tree.Add(depth ? parents.back() : nullptr, line.title, offset,
-                             db.store.item(TESO::Slot::kWork).item_id());
+                             db.store.item(Store::Slot::kWork).item_id());
     parents.push_back(node);
     pending.push_back({node, line});
   }
@@ -140,7 +140,7 @@ int Run(const Args& args) {
   std::map<std::string, core::database::TreeNode*> made_categories;
   for (const Pending& p : pending) {
     if (!p.line.brief.empty() || !p.line.attach.empty()) {
-      if (!db.store.ReadItem(TESO::Slot::kCurrent, p.node->offset)) return Fail("Reading data error");
+      if (!db.store.ReadItem(Store::Slot::kCurrent, p.node->offset)) return Fail("Reading data error");
     }
     if (!p.line.brief.empty()) {
       std::string brief;

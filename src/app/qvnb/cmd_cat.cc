@@ -13,7 +13,7 @@
 namespace qvnb {
 namespace {
 
-using core::storage::TESO;
+using core::storage::Store;
 
 bool WriteOut(const std::string& bytes) {
   size_t done = 0;
@@ -34,10 +34,10 @@ int Run(const Args& args) {
   auto* node = FindItem(*db, *id);
   if (!node) return 1;
   if (!UnlockItem(*db, *node)) return 1;
-  if (!db->store.ReadItem(TESO::Slot::kCurrent, node->offset)) {
+  if (!db->store.ReadItem(Store::Slot::kCurrent, node->offset)) {
     return Fail("Reading data error");
   }
-  const auto& r = db->store.item(TESO::Slot::kCurrent);
+  const auto& r = db->store.item(Store::Slot::kCurrent);
   std::string bytes;
   if (args.Flag("--brief")) {
     if (r.brief_offset() > 0 && !db->store.ReadBlock(r.brief_offset(), r.brief_size(), true, &bytes)) {
@@ -58,13 +58,13 @@ int Run(const Args& args) {
     if (n < 1 || static_cast<size_t>(n) > offsets.size()) {
       return Fail("The item has " + std::to_string(offsets.size()) + " attachments; there is no number " + *which + ".");
     }
-    if (!db->store.ReadAttachment(TESO::Slot::kWork, offsets[n - 1])) return Fail("Reading data error");
-    const auto& a = db->store.attachment(TESO::Slot::kWork);
+    if (!db->store.ReadAttachment(Store::Slot::kWork, offsets[n - 1])) return Fail("Reading data error");
+    const auto& a = db->store.attachment(Store::Slot::kWork);
     if (!db->store.ReadBlock(a.data_offset(), a.data_size(), true, &bytes)) {
       return Fail("Reading data error");
     }
   } else if (r.content_offset() > 0) {
-    if (!db->store.ReadContent(TESO::Slot::kCurrent, &bytes, true)) return Fail("Reading data error");
+    if (!db->store.ReadContent(Store::Slot::kCurrent, &bytes, true)) return Fail("Reading data error");
     // Rich text through the engine; other kinds are already plain.
     if (args.Flag("--text")) bytes = core::formats::RtfToPlainText(bytes);
   }

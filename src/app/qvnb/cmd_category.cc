@@ -49,7 +49,7 @@ int Run(const Args& args) {
 
   auto s = OpenForEditing(args, pos[0]);
   if (!s) return 1;
-  core::window::CategoriesDialog dialog(*s->editor, nullptr);
+  core::window::CategoryAssignment dialog(*s->editor, nullptr);
   std::string done;
   EditResult result = EditResult::kNothing;
   if (create) {

@@ -6,7 +6,7 @@
 
 #include "app/qvnb/edit_support.h"
 #include "core/database/life_cycle.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace qvnb {
 namespace {
@@ -32,7 +32,7 @@ int Run(const Args& args) {
     case CopyStatus::kFinalizeFailed:
       return Fail("The copy could not be made a database of its own; it was removed.");
   }
-  core::storage::TESO copy(target, core::storage::TESO::Mode::kOpen);
+  core::storage::Store copy(target, core::storage::Store::Mode::kOpen);
   std::cout << "Copied " << db->path << " to " << target << " (Database ID "
             << copy.ReadDatabaseID() << ")\n";
   return 0;

@@ -15,7 +15,7 @@ namespace qvnb {
 namespace {
 
 using core::storage::PasswordChange;
-using core::storage::TESO;
+using core::storage::Store;
 
 // A password from an option ("-" reads one line of standard input), else
 // typed on the terminal without echo. nullopt (message printed) when there
@@ -58,8 +58,8 @@ int Run(const Args& args) {
     for (auto* p = node->ParentNode(); p; p = p->ParentNode()) {
       if (!core::storage::CheckItemPassword(db->store, p->offset, *db->prompter, key)) return 1;
     }
-    if (!db->store.ReadItem(TESO::Slot::kCurrent, node->offset) &&
-        db->store.item(TESO::Slot::kCurrent).own_offset() != node->offset) {
+    if (!db->store.ReadItem(Store::Slot::kCurrent, node->offset) &&
+        db->store.item(Store::Slot::kCurrent).own_offset() != node->offset) {
       return Fail("Reading data error");
     }
     stored = core::storage::StoredItemPassword(db->store);

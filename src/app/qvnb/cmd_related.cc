@@ -13,7 +13,7 @@ namespace {
 
 using core::database::EditResult;
 using core::database::TreeNode;
-using core::storage::TESO;
+using core::storage::Store;
 
 int Run(const Args& args) {
   const auto& pos = args.positional();
@@ -45,8 +45,8 @@ int Run(const Args& args) {
   if (!s) return 1;
   TreeNode* node = UnlockedItem(*s->db, pos[1]);
   if (!node) return 1;
-  TESO& store = s->db->store;
-  if (!store.ReadItem(TESO::Slot::kCurrent, node->offset)) return Fail("Reading data error");
+  Store& store = s->db->store;
+  if (!store.ReadItem(Store::Slot::kCurrent, node->offset)) return Fail("Reading data error");
   core::window::RelatedItems related(store, *s->prompter);
   related.Load();
   std::string done;

@@ -24,7 +24,7 @@
 #include "core/reader/exe_start.h"
 #include "core/reader/reader_session.h"
 #include "core/util/paths.h"
-#include "ui/reader/main_form.h"
+#include "ui/reader/reader_window.h"
 
 int main(int argc, char** argv) {
   QElapsedTimer started;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(core::reader::kReaderTitle));
   std::vector<std::string> args(argv + 1, argv + argc);
-  ui::reader::TMainForm window(core::reader::ParseReaderArguments(args));
+  ui::reader::ReaderWindow window(core::reader::ParseReaderArguments(args));
   window.show();
 
   if (const char* report = std::getenv("QV_READER_STARTUP_REPORT"); report && *report) {

@@ -26,7 +26,7 @@ namespace core::database {
 
 using storage::Header;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct OffsetList {
 
 // Decodes both blocks; an undecodable list counts as empty (and *ok, when
 // given, becomes false).
-OffsetList ReadOffsetList(TESO& store, int32_t offsets_at, int32_t offsets_size, int32_t titles_at,
+OffsetList ReadOffsetList(Store& store, int32_t offsets_at, int32_t offsets_size, int32_t titles_at,
                           int32_t titles_size, bool* ok = nullptr) {
   OffsetList list;
   std::string offsets, titles;
@@ -69,7 +69,7 @@ OffsetList Remap(const OffsetList& list, const std::unordered_map<int32_t, int32
 }
 
 // Appends both blocks of a non-empty list; false when a write failed.
-bool AppendOffsetList(TESO& store, const OffsetList& list, int32_t* offsets_at,
+bool AppendOffsetList(Store& store, const OffsetList& list, int32_t* offsets_at,
                       int32_t* offsets_size, int32_t* titles_at, int32_t* titles_size) {
   *offsets_at = *offsets_size = *titles_at = *titles_size = 0;
   if (list.offsets.empty()) return true;
@@ -77,7 +77,7 @@ bool AppendOffsetList(TESO& store, const OffsetList& list, int32_t* offsets_at,
          store.AppendEncoded(storage::StringListToBytes(list.titles), titles_at, titles_size);
 }
 
-bool CopyRaw(TESO& from, TESO& to, int64_t offset, int64_t size, int32_t* at) {
+bool CopyRaw(Store& from, Store& to, int64_t offset, int64_t size, int32_t* at) {
   std::string raw;
   *at = 0;
   if (offset <= 0 || !from.ReadBlock(offset, size, false, &raw)) return false;
@@ -102,7 +102,7 @@ std::string Describe(const TreeNode& node) {
 
 class Compactor {
  public:
-  Compactor(TESO& source, ItemTree& tree, const CompactOptions& options,
+  Compactor(Store& source, ItemTree& tree, const CompactOptions& options,
             platform::Prompter* prompter)
       : s_(source), tree_(tree), options_(options), prompter_(prompter) {}
 
@@ -129,11 +129,11 @@ class Compactor {
   bool CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* why);
   bool WriteLists();
 
-  TESO& s_;
+  Store& s_;
   ItemTree& tree_;
   const CompactOptions& options_;
   platform::Prompter* prompter_;
-  TESO n_;
+  Store n_;
   WriteBehind write_behind_;
   std::vector<int32_t> new_offsets_;
   std::unordered_map<int32_t, int32_t> moved_;  // old record offset -> new
@@ -193,12 +193,12 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
       // A node whose record is gone keeps its place with an empty record.
       copied = n_.AppendItem();
       if (copied) {
-        n_.item(TESO::Slot::kWork).set_item_id(node->item_id);
-        if (!n_.WriteItem(TESO::Slot::kWork)) copied = 0;
+        n_.item(Store::Slot::kWork).set_item_id(node->item_id);
+        if (!n_.WriteItem(Store::Slot::kWork)) copied = 0;
       }
     } else {
-      s_.ReadItem(TESO::Slot::kWork, node->offset);
-      ItemRecord& record = s_.item(TESO::Slot::kWork);
+      s_.ReadItem(Store::Slot::kWork, node->offset);
+      ItemRecord& record = s_.item(Store::Slot::kWork);
       if (record.is_recycle_bin()) {
         record.set_icon_index(static_cast<uint16_t>(options_.bin_icon));
         bins_.push_back(node);
@@ -249,11 +249,11 @@ bool Compactor::WriteLists() {
                           &titles_size)) {
       return false;
     }
-    if (!n_.ReadItem(TESO::Slot::kWork, c.new_offset)) return false;
-    ItemRecord& record = n_.item(TESO::Slot::kWork);
+    if (!n_.ReadItem(Store::Slot::kWork, c.new_offset)) return false;
+    ItemRecord& record = n_.item(Store::Slot::kWork);
     record.set_content(offsets_at, offsets_size);
     record.set_list(titles_at, titles_size);
-    if (!n_.WriteItem(TESO::Slot::kWork)) return false;
+    if (!n_.WriteItem(Store::Slot::kWork)) return false;
   }
   const Header& sh = s_.header();
   bool bookmarks_read = true;
@@ -283,7 +283,7 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
                                bool new_id, std::string* message) {
   platform::RemoveFile(fresh_path);
   // The new file gets the database's permissions before any item is in it.
-  if (!n_.Create(fresh_path, TESO::Mode::kCreate, platform::FileMode::Like(s_.file_name()))) {
+  if (!n_.Create(fresh_path, Store::Mode::kCreate, platform::FileMode::Like(s_.file_name()))) {
     *message = "The file '" + fresh_path + "' cannot be created.";
     platform::RemoveFile(fresh_path);
     return CompactStatus::kCreateFailed;
@@ -367,7 +367,7 @@ bool KeepOriginal(const std::string& database, const std::string& backup) {
 
 }  // namespace
 
-CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& given_target,
+CompactResult CompactDatabase(Store& store, ItemTree& tree, const std::string& given_target,
                               const CompactOptions& options, platform::Prompter* prompter) {
   CompactResult result;
   result.old_size = store.FileSize();
@@ -446,7 +446,7 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& gi
   platform::SyncParentFolder(database);
 
   // From here on <D> is the compacted file and the original is <D>.bak.
-  const int32_t current_offset = store.item(TESO::Slot::kCurrent).own_offset();
+  const int32_t current_offset = store.item(Store::Slot::kCurrent).own_offset();
   // The old index set no longer matches the file (the stamps tell it
   // already); it goes, and the caller's tree save writes a new one.
   DeleteIndexFiles(options.index_dir, database_id, {".idxa", ".idxb", ".idxc", kIndexStampExt});
@@ -461,9 +461,9 @@ CompactResult CompactDatabase(TESO& store, ItemTree& tree, const std::string& gi
     return result;
   }
   if (auto it = compactor.moved().find(current_offset); it != compactor.moved().end()) {
-    store.ReadItem(TESO::Slot::kCurrent, it->second);
+    store.ReadItem(Store::Slot::kCurrent, it->second);
   } else {
-    store.ResetItem(TESO::Slot::kCurrent);
+    store.ResetItem(Store::Slot::kCurrent);
   }
   store.set_tree_changed(true);
   return result;

@@ -43,7 +43,7 @@
 #include "core/database/database_session.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -97,7 +97,7 @@ struct CompactResult {
 // target, store and tree are left untouched and the target gets a new
 // Database ID and its own stored path; an existing target is replaced only
 // when the compacted copy is complete.
-CompactResult CompactDatabase(storage::TESO& store, ItemTree& tree, const std::string& target,
+CompactResult CompactDatabase(storage::Store& store, ItemTree& tree, const std::string& target,
                               const CompactOptions& options, platform::Prompter* prompter);
 
 // "The original file named as  '<D>.bak' , it will be deleted when the

@@ -6,17 +6,17 @@
 
 namespace core::database {
 
-using storage::TESO;
+using storage::Store;
 
-bool RecordInFile(const TESO& store, int64_t offset) {
+bool RecordInFile(const Store& store, int64_t offset) {
   return offset >= storage::kHeaderSize && offset <= store.FileSize() - storage::kItemRecordSize;
 }
 
-bool TidyCopiedRecord(TESO& store) {
-  storage::ItemRecord& record = store.item(TESO::Slot::kWork);
+bool TidyCopiedRecord(Store& store) {
+  storage::ItemRecord& record = store.item(Store::Slot::kWork);
   if (record.content_size() != 0 || record.content_offset() == 0) return true;
   record.set_content(0, 0);
-  return store.WriteItem(TESO::Slot::kWork);
+  return store.WriteItem(Store::Slot::kWork);
 }
 
 }  // namespace core::database

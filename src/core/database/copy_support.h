@@ -8,19 +8,19 @@
 
 #include <cstdint>
 
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
 // True when a whole item record at offset lies inside the store's file.
-bool RecordInFile(const storage::TESO& store, int64_t offset);
+bool RecordInFile(const storage::Store& store, int64_t offset);
 
-// After TESO::CopyItemFrom: an item without content is copied with its
+// After Store::CopyItemFrom: an item without content is copied with its
 // content offset set to the end of the file and size 0, a reference to no
 // block at all; it becomes "no content" (offset and size 0), so that every
 // offset in the record names a real block. Rewrites the work record in
 // place when it changed; false when that write failed.
-bool TidyCopiedRecord(storage::TESO& store);
+bool TidyCopiedRecord(storage::Store& store);
 
 }  // namespace core::database
 

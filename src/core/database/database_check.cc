@@ -21,7 +21,7 @@ namespace core::database {
 using storage::AttachmentRecord;
 using storage::Header;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -49,7 +49,7 @@ class Walker {
  public:
   enum class Mode { kCheck, kMap };
 
-  Walker(TESO& store, Mode mode, std::vector<CheckFault>* faults)
+  Walker(Store& store, Mode mode, std::vector<CheckFault>* faults)
       : store_(store), mode_(mode), faults_(faults), file_size_(store.FileSize()) {}
 
   void WalkHeader();
@@ -93,7 +93,7 @@ class Walker {
                      const std::string& context);
   void WalkAttachments(const Owner& owner, const ItemRecord& r);
 
-  TESO& store_;
+  Store& store_;
   Mode mode_;
   std::vector<CheckFault>* faults_;
   int64_t file_size_;
@@ -354,7 +354,7 @@ void Walker::Finish() {
 }
 
 // The walk in the order both uses share.
-void Walk(Walker& walker, TESO& store, const ItemTree& tree,
+void Walk(Walker& walker, Store& store, const ItemTree& tree,
           const std::function<void(int64_t, int64_t)>& progress) {
   walker.WalkHeader();
   if (store.header_complete()) {
@@ -373,7 +373,7 @@ void Walk(Walker& walker, TESO& store, const ItemTree& tree,
 
 }  // namespace
 
-std::vector<CheckFault> CheckDatabase(TESO& store, const ItemTree& tree,
+std::vector<CheckFault> CheckDatabase(Store& store, const ItemTree& tree,
                                       const std::function<void(int64_t, int64_t)>& progress) {
   std::vector<CheckFault> faults;
   Walker walker(store, Walker::Mode::kCheck, &faults);
@@ -435,13 +435,13 @@ bool ReferencedAreas::IsFree(int64_t offset, int64_t size) const {
   return it->offset + it->size <= offset;
 }
 
-ReferencedAreas FindReferencedAreas(TESO& store, const ItemTree& tree) {
+ReferencedAreas FindReferencedAreas(Store& store, const ItemTree& tree) {
   Walker walker(store, Walker::Mode::kMap, nullptr);
   Walk(walker, store, tree, {});
   return walker.TakeAreas();
 }
 
-std::function<bool(int32_t, int32_t)> FreeAreaValidator(TESO& store, const ItemTree& tree) {
+std::function<bool(int32_t, int32_t)> FreeAreaValidator(Store& store, const ItemTree& tree) {
   auto areas = std::make_shared<std::optional<ReferencedAreas>>();
   return [&store, &tree, areas](int32_t offset, int32_t size) {
     if (!*areas) *areas = FindReferencedAreas(store, tree);

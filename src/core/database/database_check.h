@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/database/item_tree.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -38,7 +38,7 @@ struct CheckFault {
 
 // Checks the header and the tree's items. progress (may be empty) is
 // called with (done, total) after every node.
-std::vector<CheckFault> CheckDatabase(storage::TESO& store, const ItemTree& tree,
+std::vector<CheckFault> CheckDatabase(storage::Store& store, const ItemTree& tree,
                                       const std::function<void(int64_t, int64_t)>& progress = {});
 // The same for an open database, which also reports a tree index whose
 // three lists did not have one entry per node when it was loaded.
@@ -78,12 +78,12 @@ class ReferencedAreas {
 
 // Walks the database as CheckDatabase does, decoding only the lists that
 // lead to further records and blocks.
-ReferencedAreas FindReferencedAreas(storage::TESO& store, const ItemTree& tree);
+ReferencedAreas FindReferencedAreas(storage::Store& store, const ItemTree& tree);
 
-// A free area validator for TESO::set_free_area_validator. The areas are
+// A free area validator for Store::set_free_area_validator. The areas are
 // found at the first question (a database written by this system never has
 // a free table entry, so usually never); store and tree must outlive it.
-std::function<bool(int32_t, int32_t)> FreeAreaValidator(storage::TESO& store, const ItemTree& tree);
+std::function<bool(int32_t, int32_t)> FreeAreaValidator(storage::Store& store, const ItemTree& tree);
 
 }  // namespace core::database
 

@@ -16,7 +16,7 @@ namespace core::database {
 
 using storage::Header;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string FormatDateTime(double ole_date) {
   return buf;
 }
 
-DatabaseFacts GatherDatabaseFacts(TESO& store, const ItemTree& tree,
+DatabaseFacts GatherDatabaseFacts(Store& store, const ItemTree& tree,
                                   std::optional<int64_t> bookmark_count,
                                   platform::Prompter* prompter) {
   DatabaseFacts f;
@@ -119,12 +119,12 @@ std::vector<InfoRow> DatabaseInfoRows(const DatabaseFacts& f) {
   };
 }
 
-bool GatherItemFacts(TESO& store, const TreeNode& node, ItemFacts* f) {
+bool GatherItemFacts(Store& store, const TreeNode& node, ItemFacts* f) {
   *f = ItemFacts();
   f->title = node.title;
   if (!RecordInFile(store, node.offset)) return false;
-  store.ReadItem(TESO::Slot::kWork, node.offset);
-  const ItemRecord& r = store.item(TESO::Slot::kWork);
+  store.ReadItem(Store::Slot::kWork, node.offset);
+  const ItemRecord& r = store.item(Store::Slot::kWork);
   f->special = r.is_category() || r.is_recycle_bin();
   f->extension = r.extension();
   f->item_id = r.item_id();
@@ -137,7 +137,7 @@ bool GatherItemFacts(TESO& store, const TreeNode& node, ItemFacts* f) {
   f->size = r.content_size();
   if (f->is_link) {
     std::string target;
-    store.ReadContent(TESO::Slot::kWork, &target, true);
+    store.ReadContent(Store::Slot::kWork, &target, true);
     struct stat st;
     f->size = !target.empty() && ::stat(target.c_str(), &st) == 0 ? st.st_size : 0;
     if (target.size() < kMaxShortcutLength) f->shortcut = target;
@@ -164,7 +164,7 @@ std::vector<InfoRow> ItemInfoRows(const ItemFacts& f) {
   };
 }
 
-bool ClearBookmarks(TESO& store, platform::Prompter& prompter) {
+bool ClearBookmarks(Store& store, platform::Prompter& prompter) {
   if (prompter.Ask(kClearBookmarksQuestion) != platform::Answer::kYes) return false;
   store.header().set_block(Header::kBookmarkOffsets, 0, 0);
   return store.WriteHeader();

@@ -27,7 +27,7 @@
 
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -64,7 +64,7 @@ struct DatabaseFacts {
 // through prompter, which may be null). bookmark_count is the window's
 // bookmark tree size when it has one loaded; without it the stored
 // bookmark list is counted.
-DatabaseFacts GatherDatabaseFacts(storage::TESO& store, const ItemTree& tree,
+DatabaseFacts GatherDatabaseFacts(storage::Store& store, const ItemTree& tree,
                                   std::optional<int64_t> bookmark_count,
                                   platform::Prompter* prompter);
 
@@ -94,7 +94,7 @@ struct ItemFacts {
 
 // Reads the node's record into the store's work slot. False when the
 // record is not in the file.
-bool GatherItemFacts(storage::TESO& store, const TreeNode& node, ItemFacts* facts);
+bool GatherItemFacts(storage::Store& store, const TreeNode& node, ItemFacts* facts);
 
 // Item mode: 13 rows, caption "Current item information".
 std::vector<InfoRow> ItemInfoRows(const ItemFacts& facts);
@@ -102,7 +102,7 @@ std::vector<InfoRow> ItemInfoRows(const ItemFacts& facts);
 // The "Clear" action of the bookmarks row: asks kClearBookmarksQuestion; on Yes
 // removes the bookmark offsets reference and writes the header. True when
 // cleared.
-bool ClearBookmarks(storage::TESO& store, platform::Prompter& prompter);
+bool ClearBookmarks(storage::Store& store, platform::Prompter& prompter);
 
 }  // namespace core::database
 

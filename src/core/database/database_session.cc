@@ -21,7 +21,7 @@
 namespace core::database {
 
 using storage::Header;
-using storage::TESO;
+using storage::Store;
 
 std::string TreeNotSavedMessage(const std::string& path) {
   return std::string(kOperationFailure) + "\r\nThe item tree could not be written for '" + path +
@@ -36,10 +36,10 @@ std::string FolderOf(const std::string& path) {
 
 bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
                      platform::Prompter& prompter, OpenStatus* why) {
-  TESO store;
-  if (!store.Create(path, TESO::Mode::kOpen)) {
+  Store store;
+  if (!store.Create(path, Store::Mode::kOpen)) {
     if (why) {
-      *why = store.open_error() == TESO::OpenError::kLocked ? OpenStatus::kHeldElsewhere
+      *why = store.open_error() == Store::OpenError::kLocked ? OpenStatus::kHeldElsewhere
                                                             : OpenStatus::kNotADatabase;
     }
     return false;
@@ -57,7 +57,7 @@ bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
   return true;
 }
 
-bool LooksLikeDatabase(TESO& store) {
+bool LooksLikeDatabase(Store& store) {
   if (!store.header_complete()) return false;
   const Header& h = store.header();
   std::string block;
@@ -72,8 +72,8 @@ bool LooksLikeDatabase(TESO& store) {
 }
 
 bool CreateDatabaseFile(const std::string& path, const std::string& database_id) {
-  TESO store;
-  if (!store.Create(AbsolutePath(path), TESO::Mode::kCreate)) return false;
+  Store store;
+  if (!store.Create(AbsolutePath(path), Store::Mode::kCreate)) return false;
   int32_t offset, size;
   if (!store.AppendEncoded(database_id, &offset, &size)) return false;
   store.header().set_database_id(offset, size);
@@ -84,7 +84,7 @@ namespace {
 
 // A database that never had a tree: no tree anywhere and at most the two
 // records of the fixed top ever appended (a crash right after creation).
-bool NeverHadATree(const TESO& store) {
+bool NeverHadATree(const Store& store) {
   return store.header().block_offset(Header::kTreeOffsets) <= 0 &&
          store.header().item_id_counter() <= 2;
 }
@@ -129,8 +129,8 @@ OpenStatus DatabaseSession::Open(const std::string& given_path, const SessionOpt
     created_ = true;
   }
 
-  if (!store_.Create(path, TESO::Mode::kOpen)) {
-    const bool held = store_.open_error() == TESO::OpenError::kLocked;
+  if (!store_.Create(path, Store::Mode::kOpen)) {
+    const bool held = store_.open_error() == Store::OpenError::kLocked;
     prompter.Error(held ? kFileHasBeenOpened : kOpenFailed);
     store_.CloseFile();
     return held ? OpenStatus::kHeldElsewhere : OpenStatus::kNotADatabase;

@@ -32,7 +32,7 @@
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/storage/password.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -79,7 +79,7 @@ bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
 // True when the open store holds a database: a whole header whose Database
 // ID block decodes (or, for databases from before Database IDs, a bare
 // header or a readable embedded tree). Other files are never written to.
-bool LooksLikeDatabase(storage::TESO& store);
+bool LooksLikeDatabase(storage::Store& store);
 
 // Writes a new database file: header, Database ID block, stored path.
 bool CreateDatabaseFile(const std::string& path, const std::string& database_id);
@@ -112,7 +112,7 @@ class DatabaseSession {
   bool tree_saved_while_open() const { return tree_saved_; }
   void set_tree_saved_while_open(bool saved) { tree_saved_ = saved; }
 
-  storage::TESO& store() { return store_; }
+  storage::Store& store() { return store_; }
   ItemTree& tree() { return tree_; }
   const ItemTree& tree() const { return tree_; }
   // The absolute path of the database file.
@@ -133,7 +133,7 @@ class DatabaseSession {
   // moved file records where it is. Then the compaction leftovers go.
   bool TakeOwnership(platform::Prompter& prompter);
 
-  storage::TESO store_;
+  storage::Store store_;
   ItemTree tree_;
   std::string path_;
   std::string database_id_;

@@ -15,14 +15,14 @@
 #include "core/platform/atomic_file.h"
 #include "core/storage/ole_date.h"
 #include "core/storage/payload.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/util/text_utils.h"
 
 namespace core::database {
 
 using storage::Header;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -70,9 +70,9 @@ bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
   const std::string* lists[3] = {&index.offsets, &index.text, &index.ids};
 
   const std::string path = HistoryFilePath(index_dir, database_id);
-  TESO history;
+  Store history;
   const bool exists = platform::FileExists(path);
-  if (!history.Create(path, exists ? TESO::Mode::kOpen : TESO::Mode::kCreate, mode)) return false;
+  if (!history.Create(path, exists ? Store::Mode::kOpen : Store::Mode::kCreate, mode)) return false;
 
   std::vector<int32_t> offsets;
   std::vector<storage::TreeLine> labels;
@@ -111,8 +111,8 @@ bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
 std::vector<Snapshot> ReadSnapshots(const std::string& history_path) {
   std::vector<Snapshot> out;
   if (!platform::FileExists(history_path)) return out;
-  TESO history;
-  if (!history.Create(history_path, TESO::Mode::kOpen)) return out;
+  Store history;
+  if (!history.Create(history_path, Store::Mode::kOpen)) return out;
   if (history.header().block_offset(Header::kTreeOffsets) <= 0) return out;
   std::string offsets_bytes, text;
   if (!history.ReadTreeBlocks(&offsets_bytes, &text, nullptr)) return out;
@@ -126,8 +126,8 @@ std::vector<Snapshot> ReadSnapshots(const std::string& history_path) {
 
 bool ReadSnapshotTree(const std::string& history_path, int32_t record_offset, ItemTree* tree) {
   tree->Clear();
-  TESO history;
-  if (!history.Create(history_path, TESO::Mode::kOpen)) return false;
+  Store history;
+  if (!history.Create(history_path, Store::Mode::kOpen)) return false;
   ItemRecord record;
   if (record_offset < storage::kHeaderSize ||
       record_offset > history.FileSize() - storage::kItemRecordSize) {
@@ -204,9 +204,9 @@ bool HistoryManager::Open(const std::string& database_path, const SessionOptions
   Close();
   options_ = options;
   database_path_ = AbsolutePath(database_path);
-  TESO store;
-  if (!store.Create(database_path_, TESO::Mode::kOpen)) {
-    prompter.Error(store.open_error() == TESO::OpenError::kLocked ? kFileHasBeenOpened
+  Store store;
+  if (!store.Create(database_path_, Store::Mode::kOpen)) {
+    prompter.Error(store.open_error() == Store::OpenError::kLocked ? kFileHasBeenOpened
                                                                    : kOpenFailed);
     Close();
     return false;
@@ -318,9 +318,9 @@ bool HistoryManager::Apply(platform::Prompter& prompter) {
     apply_mark_ = false;
     return true;
   }
-  TESO store;
-  if (!store.Create(database_path_, TESO::Mode::kOpen)) {
-    prompter.Error(store.open_error() == TESO::OpenError::kLocked ? kFileHasBeenOpened
+  Store store;
+  if (!store.Create(database_path_, Store::Mode::kOpen)) {
+    prompter.Error(store.open_error() == Store::OpenError::kLocked ? kFileHasBeenOpened
                                                                    : kOpenFailed);
     return false;
   }

@@ -153,7 +153,7 @@ int StoredIconIndex(IconNames* icons, std::string_view keyword) {
 
 namespace {
 
-ItemRecord ReadRecord(storage::TESO& store, const TreeNode& node) {
+ItemRecord ReadRecord(storage::Store& store, const TreeNode& node) {
   ItemRecord r;
   // A record that cannot be read shows as an empty one.
   if (node.offset <= 0 || node.offset > store.FileSize() - storage::kItemRecordSize ||
@@ -169,7 +169,7 @@ int Named(IconNames* icons, std::string_view name) {
 
 }  // namespace
 
-int GetNodeImage(storage::TESO& store, const TreeNode& node, IconNames* icons) {
+int GetNodeImage(storage::Store& store, const TreeNode& node, IconNames* icons) {
   if (node.item_id == 0 && node.HasChildren()) return kImageCategoriesRoot;
   const ItemRecord r = ReadRecord(store, node);
   if (node.HasChildren()) {
@@ -184,7 +184,7 @@ int GetNodeImage(storage::TESO& store, const TreeNode& node, IconNames* icons) {
   return Named(icons, util::ToLowerAscii(r.extension()));
 }
 
-int GetNodeSelectedImage(storage::TESO& store, const TreeNode& node, IconNames* icons) {
+int GetNodeSelectedImage(storage::Store& store, const TreeNode& node, IconNames* icons) {
   if (node.item_id == 0) return kImageCategoriesRoot;
   const ItemRecord r = ReadRecord(store, node);
   if (node.HasChildren()) {

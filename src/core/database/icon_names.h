@@ -23,7 +23,7 @@
 
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -120,9 +120,9 @@ int StoredIconIndex(IconNames* icons, std::string_view keyword);
 
 // The picture a node shows, from its item record (icons may be null: named
 // pictures are then -1).
-int GetNodeImage(storage::TESO& store, const TreeNode& node, IconNames* icons);
+int GetNodeImage(storage::Store& store, const TreeNode& node, IconNames* icons);
 // The picture a node shows while it is selected.
-int GetNodeSelectedImage(storage::TESO& store, const TreeNode& node, IconNames* icons);
+int GetNodeSelectedImage(storage::Store& store, const TreeNode& node, IconNames* icons);
 
 }  // namespace core::database
 

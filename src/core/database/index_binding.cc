@@ -20,7 +20,7 @@
 namespace core::database {
 
 using storage::Header;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -138,7 +138,7 @@ bool PeekDatabaseIdentity(const std::string& path, std::string* id, uint32_t* st
   return ok;
 }
 
-IndexBinding BindIndex(TESO& store, const std::string& path, const std::string& index_dir) {
+IndexBinding BindIndex(Store& store, const std::string& path, const std::string& index_dir) {
   IndexBinding binding;
   binding.database_id = store.ReadDatabaseID();
   binding.id_valid = IsValidDatabaseId(binding.database_id);

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -86,7 +86,7 @@ struct IndexBinding {
 
 // Decides which index belongs to the database open in store at path (its
 // absolute path). Reads only; finishes no interrupted index save.
-IndexBinding BindIndex(storage::TESO& store, const std::string& path,
+IndexBinding BindIndex(storage::Store& store, const std::string& path,
                        const std::string& index_dir);
 
 // The Database ID and index stamps of the database file at path, read

@@ -15,7 +15,7 @@
 namespace core::database {
 
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -52,7 +52,7 @@ std::vector<TreeNode*> BranchNodes(const ItemTree& tree, const TreeNode* branch)
   return nodes;
 }
 
-bool ReadRecordOf(TESO& store, const TreeNode& node, ItemRecord* r) {
+bool ReadRecordOf(Store& store, const TreeNode& node, ItemRecord* r) {
   r->Clear();
   if (node.offset < storage::kHeaderSize ||
       node.offset > store.FileSize() - storage::kItemRecordSize) {
@@ -130,7 +130,7 @@ bool IsInCategoriesBranch(const TreeNode* node) {
   return node->item_id == 0;
 }
 
-TreeNode* FindRecycleBin(TESO& store, const ItemTree& tree) {
+TreeNode* FindRecycleBin(Store& store, const ItemTree& tree) {
   TreeNode* root = FindCategoriesRoot(tree);
   if (!root) return nullptr;
   ItemRecord r;
@@ -140,13 +140,13 @@ TreeNode* FindRecycleBin(TESO& store, const ItemTree& tree) {
   return nullptr;
 }
 
-bool HasPassword(TESO& store, const TreeNode& node) {
+bool HasPassword(Store& store, const TreeNode& node) {
   ItemRecord r;
   if (!ReadRecordOf(store, node, &r) || r.password_size() == 0) return false;
   return !store.ReadText(r.password_offset(), r.password_size()).empty();
 }
 
-bool CanMoveTo(TESO& store, const TreeNode* node, const TreeNode* target) {
+bool CanMoveTo(Store& store, const TreeNode* node, const TreeNode* target) {
   if (!node) return false;
   if (target && target->item_id == 0) return false;
   if (HasPassword(store, *node)) return true;
@@ -218,11 +218,11 @@ EditResult TreeEditor::CreateItem(TreeNode* selected, NewItemKind kind, NewItemP
     return EditResult::kRefused;
   }
   const std::string extension = NewItemExtension(kind, word_reads_docx);
-  TESO& s = store();
+  Store& s = store();
   if (s.AppendItem() == 0) return Fail();
-  ItemRecord& r = s.item(TESO::Slot::kWork);
+  ItemRecord& r = s.item(Store::Slot::kWork);
   r.set_extension(extension);
-  if (!s.WriteItem(TESO::Slot::kWork)) return Fail();
+  if (!s.WriteItem(Store::Slot::kWork)) return Fail();
 
   TreeNode* parent = nullptr;
   int position = -1;
@@ -260,13 +260,13 @@ EditResult TreeEditor::CreateItemWithContent(TreeNode* parent, std::string_view 
                                              TreeNode** created) {
   if (created) *created = nullptr;
   if (read_only_) return EditResult::kNothing;
-  TESO& s = store();
+  Store& s = store();
   int32_t offset = 0;
   if (content.empty()) {
     offset = s.AppendItem();
     if (offset != 0) {
-      s.item(TESO::Slot::kWork).set_extension(extension);
-      if (!s.WriteItem(TESO::Slot::kWork)) offset = 0;
+      s.item(Store::Slot::kWork).set_extension(extension);
+      if (!s.WriteItem(Store::Slot::kWork)) offset = 0;
     }
   } else {
     offset = s.AppendItemWithContent(content, extension);
@@ -275,7 +275,7 @@ EditResult TreeEditor::CreateItemWithContent(TreeNode* parent, std::string_view 
   // The new item ID reaches the file at once, as after an import.
   if (!s.WriteHeader()) return Fail();
   TreeNode* node =
-      tree().Add(parent, SingleLineTitle(title), offset, s.item(TESO::Slot::kWork).item_id());
+      tree().Add(parent, SingleLineTitle(title), offset, s.item(Store::Slot::kWork).item_id());
   node->icon_index = NodeImage(*node);
   MarkChanged(true);
   if (created) *created = node;
@@ -312,14 +312,14 @@ EditResult TreeEditor::Rename(TreeNode* node, std::string_view new_title) {
 // ---- Deleting -------------------------------------------------------------------
 
 TreeNode* TreeEditor::EnsureRecycleBin() {
-  TESO& s = store();
-  ItemRecord& r = s.item(TESO::Slot::kWork);
+  Store& s = store();
+  ItemRecord& r = s.item(Store::Slot::kWork);
   TreeNode* root = FindCategoriesRoot(tree());
   if (!root) {
     if (s.AppendItem() == 0) return nullptr;
     r.set_item_id(0);
     r.set_icon_index(static_cast<uint16_t>(StoredIconIndex(icons_, kIconLabelFolder)));
-    if (!s.WriteHeader() || !s.WriteItem(TESO::Slot::kWork)) return nullptr;
+    if (!s.WriteHeader() || !s.WriteItem(Store::Slot::kWork)) return nullptr;
     root = tree().Add(nullptr, kCategoriesRootTitle, r.own_offset(), 0, 0);
     root->icon_index = r.icon_index();
     MarkChanged(true);
@@ -328,7 +328,7 @@ TreeNode* TreeEditor::EnsureRecycleBin() {
   if (s.AppendItem() == 0) return nullptr;
   r.set_recycle_bin(true);
   r.set_icon_index(static_cast<uint16_t>(StoredIconIndex(icons_, kIconEmptyBin)));
-  if (!s.WriteItem(TESO::Slot::kWork)) return nullptr;
+  if (!s.WriteItem(Store::Slot::kWork)) return nullptr;
   TreeNode* bin = tree().Add(root, kRecycleBinTitle, r.own_offset(), r.item_id(), 0);
   bin->icon_index = r.icon_index();
   MarkChanged(true);
@@ -337,7 +337,7 @@ TreeNode* TreeEditor::EnsureRecycleBin() {
 
 bool TreeEditor::RecordBranchInRecycleBin(const TreeNode* node) {
   if (!node) return false;
-  TESO& s = store();
+  Store& s = store();
   TreeNode* bin = FindRecycleBin(s, tree());
   if (!bin) bin = EnsureRecycleBin();
   if (!bin) return false;
@@ -532,12 +532,12 @@ EditResult TreeEditor::MoveSelectionTo(TreeNode* node, TreeNode* clicked, bool a
 
 EditResult TreeEditor::AddToCategory(const TreeNode* item, const TreeNode* category) {
   if (read_only_ || !item || !category) return EditResult::kNothing;
-  TESO& s = store();
-  if (!s.ReadItem(TESO::Slot::kWork, category->offset) &&
-      s.item(TESO::Slot::kWork).own_offset() != category->offset) {
+  Store& s = store();
+  if (!s.ReadItem(Store::Slot::kWork, category->offset) &&
+      s.item(Store::Slot::kWork).own_offset() != category->offset) {
     return EditResult::kNothing;
   }
-  ItemRecord& r = s.item(TESO::Slot::kWork);
+  ItemRecord& r = s.item(Store::Slot::kWork);
   // Only a category keeps entries in these blocks; for any other record
   // (the recycle bin among them) they hold its own data.
   if (!r.is_category() || r.is_recycle_bin()) return EditResult::kNothing;
@@ -566,7 +566,7 @@ EditResult TreeEditor::AddToCategory(const TreeNode* item, const TreeNode* categ
   const int32_t titles_size = static_cast<int32_t>(block.size());
   if (!s.WriteBlock(titles_at, &block, false)) return Fail();
   r.set_list(titles_at, titles_size);
-  if (!s.WriteItem(TESO::Slot::kWork)) return Fail();
+  if (!s.WriteItem(Store::Slot::kWork)) return Fail();
   return EditResult::kDone;
 }
 
@@ -630,8 +630,8 @@ TreeNode* TreeEditor::DuplicateBranch(TreeEditor& source, const TreeNode* branch
   // the branch itself is not copied again.
   const std::vector<TreeNode*> nodes = BranchNodes(source.tree(), branch);
   std::unordered_map<const TreeNode*, TreeNode*> copies;
-  TESO& from = source.store();
-  TESO& to = store();
+  Store& from = source.store();
+  Store& to = store();
   TreeNode* top = nullptr;
   bool all = true;
   const int64_t total = static_cast<int64_t>(nodes.size());
@@ -649,8 +649,8 @@ TreeNode* TreeEditor::DuplicateBranch(TreeEditor& source, const TreeNode* branch
     } else {
       parent_copy = selected ? selected->ParentNode() : nullptr;
     }
-    if (!from.ReadItem(TESO::Slot::kWork, n->offset) &&
-        from.item(TESO::Slot::kWork).own_offset() != n->offset) {
+    if (!from.ReadItem(Store::Slot::kWork, n->offset) &&
+        from.item(Store::Slot::kWork).own_offset() != n->offset) {
       all = false;
       continue;
     }
@@ -659,7 +659,7 @@ TreeNode* TreeEditor::DuplicateBranch(TreeEditor& source, const TreeNode* branch
       all = false;
       continue;
     }
-    TreeNode* copy = tree().Add(parent_copy, n->title, offset, to.item(TESO::Slot::kWork).item_id());
+    TreeNode* copy = tree().Add(parent_copy, n->title, offset, to.item(Store::Slot::kWork).item_id());
     copy->icon_index = n->icon_index;
     copies[n] = copy;
     if (n == branch) top = copy;
@@ -744,16 +744,16 @@ EditResult TreeEditor::TimestampTitle(TreeNode* node, std::time_t now) {
 
 EditResult TreeEditor::RevertToDefaultIcon(TreeNode* node) {
   if (read_only_ || !node) return EditResult::kNothing;
-  TESO& s = store();
+  Store& s = store();
   // The current record is the selected item's; it is read when it is not.
-  if (s.item(TESO::Slot::kCurrent).own_offset() != node->offset) {
-    if (!s.ReadItem(TESO::Slot::kCurrent, node->offset) &&
-        s.item(TESO::Slot::kCurrent).own_offset() != node->offset) {
+  if (s.item(Store::Slot::kCurrent).own_offset() != node->offset) {
+    if (!s.ReadItem(Store::Slot::kCurrent, node->offset) &&
+        s.item(Store::Slot::kCurrent).own_offset() != node->offset) {
       return Fail();
     }
   }
-  s.item(TESO::Slot::kCurrent).set_icon_index(0);
-  if (!s.WriteItem(TESO::Slot::kCurrent)) return Fail();
+  s.item(Store::Slot::kCurrent).set_icon_index(0);
+  if (!s.WriteItem(Store::Slot::kCurrent)) return Fail();
   node->icon_index = NodeImage(*node);
   return EditResult::kDone;
 }

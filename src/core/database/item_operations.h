@@ -44,7 +44,7 @@
 #include "core/database/icon_names.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -139,15 +139,15 @@ TreeNode* FindCategoriesRoot(const ItemTree& tree);
 bool IsInCategoriesBranch(const TreeNode* node);
 // Among the children of the categories root, the first whose record has the
 // recycle bin flag; null when there is none.
-TreeNode* FindRecycleBin(storage::TESO& store, const ItemTree& tree);
+TreeNode* FindRecycleBin(storage::Store& store, const ItemTree& tree);
 // True when node's record carries an item password.
-bool HasPassword(storage::TESO& store, const TreeNode& node);
+bool HasPassword(storage::Store& store, const TreeNode& node);
 
 // The move permission: refused onto the categories root; allowed for a
 // node that has its own password or no protected ancestor; otherwise
 // allowed only when no protected node lies between node's parent and
 // target (walking up from the parent until target or the top).
-bool CanMoveTo(storage::TESO& store, const TreeNode* node, const TreeNode* target);
+bool CanMoveTo(storage::Store& store, const TreeNode* node, const TreeNode* target);
 
 // The sort order of two nodes shown with pictures image_a and image_b: the
 // categories root (picture 2) first, then the smaller picture, then the
@@ -165,7 +165,7 @@ class TreeEditor {
   TreeEditor& operator=(const TreeEditor&) = delete;
 
   DatabaseSession& session() { return session_; }
-  storage::TESO& store() { return session_.store(); }
+  storage::Store& store() { return session_.store(); }
   ItemTree& tree() { return session_.tree(); }
   platform::Prompter& prompter() { return prompter_; }
   IconNames* icons() { return icons_; }

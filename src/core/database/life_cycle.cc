@@ -16,14 +16,14 @@
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
 #include "core/platform/folders.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/util/text_utils.h"
 #include "core/util/paths.h"
 #include "core/platform/file_faults.h"
 
 namespace core::database {
 
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -90,7 +90,7 @@ namespace {
 // external files when the copy has no embedded tree), a new Database ID, no
 // index stamps (it has no index files yet) and final_path as its stored
 // path. The history of the old ID is copied under the new one.
-bool GiveCopyItsIdentity(TESO& copy, const std::string& final_path, const ItemTree* tree,
+bool GiveCopyItsIdentity(Store& copy, const std::string& final_path, const ItemTree* tree,
                          const SessionOptions& options) {
   const std::string old_id = copy.ReadDatabaseID();
   if (tree) {
@@ -118,8 +118,8 @@ bool GiveCopyItsIdentity(TESO& copy, const std::string& final_path, const ItemTr
 
 bool FinalizeCopy(const std::string& path, const SessionOptions& options) {
   if (!platform::FileExists(path) || !options.new_database_id) return false;
-  TESO copy;
-  if (!copy.Create(path, TESO::Mode::kOpen)) return false;
+  Store copy;
+  if (!copy.Create(path, Store::Mode::kOpen)) return false;
   return GiveCopyItsIdentity(copy, AbsolutePath(path), nullptr, options);
 }
 
@@ -138,8 +138,8 @@ CopyStatus SaveCopy(DatabaseSession& session, const std::string& given_target,
   // under the target's name always has an identity of its own.
   const std::string temp = target + ".qvtmp";
   if (!session.store().WriteCopyTo(temp)) return CopyStatus::kCopyFailed;
-  TESO copy;
-  if (!copy.Create(temp, TESO::Mode::kOpen) ||
+  Store copy;
+  if (!copy.Create(temp, Store::Mode::kOpen) ||
       !GiveCopyItsIdentity(copy, target, &session.tree(), session.options())) {
     copy.CloseFile();
     platform::RemoveFile(temp);

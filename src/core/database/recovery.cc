@@ -35,7 +35,7 @@
 #include "core/storage/coding.h"
 #include "core/storage/ole_date.h"
 #include "core/storage/payload.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/util/html_to_text.h"
 #include "core/util/text_utils.h"
 
@@ -44,7 +44,7 @@ namespace core::database {
 using storage::AttachmentRecord;
 using storage::Header;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -86,7 +86,7 @@ class FileRemover {
 
 // Why a block cannot be used: empty when it lies inside the file and
 // decodes (into *payload when given).
-std::string BlockFault(TESO& store, int64_t offset, int64_t size, std::string* payload = nullptr) {
+std::string BlockFault(Store& store, int64_t offset, int64_t size, std::string* payload = nullptr) {
   std::string scratch;
   std::string* out = payload ? payload : &scratch;
   out->clear();
@@ -103,7 +103,7 @@ std::string BlockFault(TESO& store, int64_t offset, int64_t size, std::string* p
 
 // The record at offset, when there is one: it lies inside the file and its
 // own-offset field names this position.
-bool RecordAt(TESO& store, int64_t offset, ItemRecord* record) {
+bool RecordAt(Store& store, int64_t offset, ItemRecord* record) {
   if (!RecordInFile(store, offset)) return false;
   store.ReadItemInto(record, offset);  // the date check is not asked for here
   return record->own_offset() == offset;
@@ -159,7 +159,7 @@ std::string FirstLine(std::string_view text) {
 
 // The text an item's title may be made from: the plain text of rich text or
 // of a web page, or content that holds no NUL byte in its first part.
-std::string ItemText(TESO& store, const ItemRecord& r) {
+std::string ItemText(Store& store, const ItemRecord& r) {
   std::string content;
   if (r.content_offset() <= 0 || !store.ReadContentOf(r, &content, true)) return {};
   if (content.size() > kTitleTextPrefix) content.resize(kTitleTextPrefix);
@@ -176,7 +176,7 @@ std::string ItemText(TESO& store, const ItemRecord& r) {
 // list, category entries, bookmarks. The first list to name a record wins.
 class Namer {
  public:
-  void AddList(TESO& store, int32_t offsets_at, int32_t offsets_size, int32_t titles_at,
+  void AddList(Store& store, int32_t offsets_at, int32_t offsets_size, int32_t titles_at,
                int32_t titles_size) {
     std::string offsets, titles;
     if (!BlockFault(store, offsets_at, offsets_size, &offsets).empty() ||
@@ -189,18 +189,18 @@ class Namer {
       if (!util::TrimBlanks(names[i]).empty()) listed_.emplace(at[i], names[i]);
     }
   }
-  void AddListsOf(TESO& store, const ItemRecord& r) {
+  void AddListsOf(Store& store, const ItemRecord& r) {
     if (r.is_recycle_bin() || r.is_category()) {
       AddList(store, r.content_offset(), r.content_size(), r.list_offset(), r.list_size());
     }
   }
-  void AddBookmarks(TESO& store) {
+  void AddBookmarks(Store& store) {
     const Header& h = store.header();
     AddList(store, h.block_offset(Header::kBookmarkOffsets), h.block_size(Header::kBookmarkOffsets),
             h.block_offset(Header::kBookmarkTree), h.block_size(Header::kBookmarkTree));
   }
 
-  std::string TitleFor(TESO& store, int32_t offset, const ItemRecord& r) const {
+  std::string TitleFor(Store& store, int32_t offset, const ItemRecord& r) const {
     if (auto it = listed_.find(offset); it != listed_.end()) return it->second;
     const std::string id = std::to_string(r.item_id());
     if (r.is_category()) return "Category " + id;
@@ -365,7 +365,7 @@ void PlanFromLists(const TreeLists& lists, const std::string& what, Plan* plan) 
 }
 
 // Whether a tree fits the file (see recovery.h); *why says why not.
-bool TreeFits(TESO& store, const Plan& plan, std::string* why) {
+bool TreeFits(Store& store, const Plan& plan, std::string* why) {
   int readable = 0, considered = 0;
   const int64_t last_record = store.FileSize() - storage::kItemRecordSize;
   plan.tree->ForEach([&](TreeNode* node) {
@@ -396,7 +396,7 @@ bool TreeFits(TESO& store, const Plan& plan, std::string* why) {
 // this database elsewhere or this file before or after a backup was put
 // back, and its offsets would lead to the wrong records. *why says which.
 // A set from before stamps is left to the fit test.
-bool IndexForOtherBytes(TESO& store, const std::string& damaged, const std::string& index_dir,
+bool IndexForOtherBytes(Store& store, const std::string& damaged, const std::string& index_dir,
                         const std::string& id, std::string* why) {
   IndexStamp stamp;
   if (!ReadIndexStamp(index_dir, id, &stamp)) return false;
@@ -411,7 +411,7 @@ bool IndexForOtherBytes(TESO& store, const std::string& damaged, const std::stri
   return true;
 }
 
-bool ExternalIndexPlan(TESO& store, const std::string& damaged, const std::string& index_dir,
+bool ExternalIndexPlan(Store& store, const std::string& damaged, const std::string& index_dir,
                        const std::string& id, Plan* plan, std::string* why) {
   if (id.empty()) {
     *why = "the file has no readable Database ID";
@@ -444,7 +444,7 @@ bool ExternalIndexPlan(TESO& store, const std::string& damaged, const std::strin
   return true;
 }
 
-bool EmbeddedTreePlan(TESO& store, Plan* plan, std::string* why) {
+bool EmbeddedTreePlan(Store& store, Plan* plan, std::string* why) {
   const Header& h = store.header();
   if (h.block_offset(Header::kTreeOffsets) <= 0) {
     *why = "the file has none";
@@ -475,7 +475,7 @@ bool EmbeddedTreePlan(TESO& store, Plan* plan, std::string* why) {
 }
 
 // The newest snapshot whose tree fits the file.
-bool HistoryPlan(TESO& store, const std::string& index_dir, const std::string& id, Plan* plan,
+bool HistoryPlan(Store& store, const std::string& index_dir, const std::string& id, Plan* plan,
                  std::string* why) {
   if (!IsValidDatabaseId(id)) {
     *why = "there is no Database ID that may name a history file";
@@ -511,7 +511,7 @@ bool HistoryPlan(TESO& store, const std::string& index_dir, const std::string& i
 }
 
 // Every plausible item record in the file, in file order.
-std::vector<int32_t> ScanRecords(TESO& store, platform::Prompter& prompter, bool* cancelled) {
+std::vector<int32_t> ScanRecords(Store& store, platform::Prompter& prompter, bool* cancelled) {
   std::vector<int32_t> found;
   // Record offsets are 32-bit: no record lies beyond.
   const int64_t size = std::min<int64_t>(store.FileSize(), INT32_MAX);
@@ -570,7 +570,7 @@ void LeftOut(RecoveryReport* report, int32_t id, const std::string& title, std::
   report->left_out.push_back({id, title, std::move(text)});
 }
 
-std::string NoRecordReason(TESO& store, int32_t offset) {
+std::string NoRecordReason(Store& store, int32_t offset) {
   if (offset == 0) return "its tree line has no record offset";
   if (offset > store.FileSize() - storage::kItemRecordSize) {
     return "its record lies outside the file (offset " + std::to_string(offset) + ")";
@@ -580,7 +580,7 @@ std::string NoRecordReason(TESO& store, int32_t offset) {
 
 // Decides which items keep their stored IDs: the first of each ID, within
 // range, and ID 0 only for the categories root.
-void DecideIds(Work* work, TESO& store) {
+void DecideIds(Work* work, Store& store) {
   std::unordered_set<int32_t> taken;
   for (Job& job : work->jobs) {
     if (job.offset == 0) continue;
@@ -595,7 +595,7 @@ void DecideIds(Work* work, TESO& store) {
 
 // The plan of a tree source: nodes whose records are readable, once each;
 // children of left-out nodes go to their nearest recovered ancestor.
-void WorkFromTree(TESO& store, const Plan& plan, const Namer* namer, Work* work,
+void WorkFromTree(Store& store, const Plan& plan, const Namer* namer, Work* work,
                   RecoveryReport* report) {
   std::unordered_map<const TreeNode*, TreeNode*> placed;  // source node -> new parent for children
   std::unordered_map<int32_t, std::string> seen;          // record offset -> title
@@ -694,7 +694,7 @@ void WorkFromTree(TESO& store, const Plan& plan, const Namer* namer, Work* work,
 // The plan of the scan: the categories root (made afresh when none was
 // found) with the recycle bin and the categories below it, then every other
 // item at the top level in file order.
-void WorkFromScan(TESO& store, const std::vector<int32_t>& found, const Namer& namer, Work* work,
+void WorkFromScan(Store& store, const std::vector<int32_t>& found, const Namer& namer, Work* work,
                   RecoveryReport* report) {
   ItemRecord r;
   int32_t root = 0, bin = 0;
@@ -730,7 +730,7 @@ void WorkFromScan(TESO& store, const std::vector<int32_t>& found, const Namer& n
 
 class Copier {
  public:
-  Copier(TESO& source, TESO& target, const RecoveryOptions& options, RecoveryReport* report)
+  Copier(Store& source, Store& target, const RecoveryOptions& options, RecoveryReport* report)
       : s_(source), n_(target), options_(options), report_(report) {}
 
   // Copies one job's record; returns its new offset, 0 when a write failed.
@@ -758,8 +758,8 @@ class Copier {
   void DropBadBlocks(const Job& job, ItemRecord& r, std::vector<Attachment>* attachments);
   bool CopyAttachments(const std::vector<Attachment>& attachments);
 
-  TESO& s_;
-  TESO& n_;
+  Store& s_;
+  Store& n_;
   const RecoveryOptions& options_;
   RecoveryReport* report_;
   std::unordered_map<int32_t, int32_t> moved_;  // source record offset -> new
@@ -873,8 +873,8 @@ void Copier::DropBadBlocks(const Job& job, ItemRecord& r, std::vector<Attachment
           Drop(job, which + ": its record lies outside the file");
           continue;
         }
-        s_.ReadAttachment(TESO::Slot::kWork, at[i]);
-        a.record = s_.attachment(TESO::Slot::kWork);
+        s_.ReadAttachment(Store::Slot::kWork, at[i]);
+        a.record = s_.attachment(Store::Slot::kWork);
         if (!storage::DateValid(a.record.created())) a.record.set_created(now);
         if (!storage::DateValid(a.record.modified())) a.record.set_modified(now);
         if (a.record.data_offset() > 0 &&
@@ -903,21 +903,21 @@ bool Copier::CopyAttachments(const std::vector<Attachment>& attachments) {
         !s_.ReadBlock(a.record.data_offset(), a.record.data_size(), false, &raw)) {
       continue;  // checked before; the copy is what was read then
     }
-    AttachmentRecord& w = n_.attachment(TESO::Slot::kWork);
+    AttachmentRecord& w = n_.attachment(Store::Slot::kWork);
     w = a.record;
     const int64_t at = n_.FileSize();
-    if (!n_.WriteAttachment(TESO::Slot::kWork, at)) return false;
+    if (!n_.WriteAttachment(Store::Slot::kWork, at)) return false;
     if (!raw.empty()) {
       const int64_t data_at = n_.FileSize();
       if (!n_.WriteBlock(data_at, &raw, false)) return false;
       w.set_data(static_cast<int32_t>(data_at), a.record.data_size());
-      if (!n_.WriteAttachment(TESO::Slot::kWork, at)) return false;
+      if (!n_.WriteAttachment(Store::Slot::kWork, at)) return false;
     }
     offsets.push_back(static_cast<int32_t>(at));
     names.push_back(a.name);
   }
   if (offsets.empty()) return true;
-  ItemRecord& r = n_.item(TESO::Slot::kWork);
+  ItemRecord& r = n_.item(Store::Slot::kWork);
   int32_t list_at, list_size, names_at, names_size;
   if (!n_.AppendEncoded(storage::Int32ListToBytes(offsets), &list_at, &list_size) ||
       !n_.AppendEncoded(storage::StringListToBytes(names), &names_at, &names_size)) {
@@ -927,7 +927,7 @@ bool Copier::CopyAttachments(const std::vector<Attachment>& attachments) {
   // The names size is a 16-bit field; a longer block is left unnamed.
   if (names_size <= 0xffff) r.set_names(names_at, static_cast<uint16_t>(names_size));
   r.set_attachment_count(static_cast<uint16_t>(offsets.size()));
-  return n_.WriteItem(TESO::Slot::kWork);
+  return n_.WriteItem(Store::Slot::kWork);
 }
 
 int32_t Copier::Copy(const Job& job) {
@@ -935,12 +935,12 @@ int32_t Copier::Copy(const Job& job) {
     // A categories root made afresh.
     const int32_t at = n_.AppendItem();
     if (at == 0) return 0;
-    ItemRecord& r = n_.item(TESO::Slot::kWork);
+    ItemRecord& r = n_.item(Store::Slot::kWork);
     r.set_item_id(0);
     r.set_icon_index(static_cast<uint16_t>(options_.categories_icon));
-    return n_.WriteItem(TESO::Slot::kWork) ? at : 0;
+    return n_.WriteItem(Store::Slot::kWork) ? at : 0;
   }
-  ItemRecord& r = s_.item(TESO::Slot::kWork);
+  ItemRecord& r = s_.item(Store::Slot::kWork);
   RecordAt(s_, job.offset, &r);
   const size_t categories_before = categories_.size();
   std::vector<Attachment> attachments;
@@ -950,7 +950,7 @@ int32_t Copier::Copy(const Job& job) {
   if (categories_.size() > categories_before) categories_.back().new_offset = copied;
   moved_.emplace(job.offset, copied);
   if (!job.keep_id) {
-    report_->remarks.push_back({n_.item(TESO::Slot::kWork).item_id(), job.title,
+    report_->remarks.push_back({n_.item(Store::Slot::kWork).item_id(), job.title,
                                 "got a new item ID (its stored ID " +
                                     std::to_string(job.stored_id) + " is taken or not valid)"});
   }
@@ -978,11 +978,11 @@ bool Copier::WriteLists(const Work& work) {
                              !n_.AppendEncoded(storage::StringListToBytes(titles), &to, &ts))) {
       return false;
     }
-    if (!n_.ReadItem(TESO::Slot::kWork, record_offset)) return false;
-    ItemRecord& r = n_.item(TESO::Slot::kWork);
+    if (!n_.ReadItem(Store::Slot::kWork, record_offset)) return false;
+    ItemRecord& r = n_.item(Store::Slot::kWork);
     r.set_content(oo, os);
     r.set_list(to, ts);
-    return n_.WriteItem(TESO::Slot::kWork);
+    return n_.WriteItem(Store::Slot::kWork);
   };
 
   for (const PendingList& c : categories_) {
@@ -1064,7 +1064,7 @@ RecoveryStatus CheckTarget(const std::string& damaged, const std::string& target
 // and the report says that the recovered database has no password. Refusing
 // would protect nothing: whoever can change the file can clear the
 // reference as well, and the owner would lose the items.
-RecoveryStatus CheckPassword(TESO& store, const RecoveryOptions& options,
+RecoveryStatus CheckPassword(Store& store, const RecoveryOptions& options,
                              platform::Prompter& prompter, bool* readable, RecoveryReport* report) {
   *readable = false;
   if (!storage::HasDatabasePassword(store)) return RecoveryStatus::kRecovered;
@@ -1085,7 +1085,7 @@ RecoveryStatus CheckPassword(TESO& store, const RecoveryOptions& options,
 }
 
 // Chooses the tree (see recovery.h). False only when cancelled.
-bool ChoosePlan(TESO& store, const std::string& damaged, const RecoveryOptions& options,
+bool ChoosePlan(Store& store, const std::string& damaged, const RecoveryOptions& options,
                 platform::Prompter& prompter, Plan* plan, std::vector<int32_t>* scanned,
                 RecoveryReport* report) {
   const std::string id = store.ReadDatabaseID();
@@ -1171,8 +1171,8 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
   report.status = CopyDamagedFile(damaged, scratch, &mode, &report, prompter);
   if (report.status != RecoveryStatus::kRecovered) return report;
 
-  TESO s;
-  s.Create(scratch, TESO::Mode::kOpen);  // false also for a file shorter than a header
+  Store s;
+  s.Create(scratch, Store::Mode::kOpen);  // false also for a file shorter than a header
   if (!s.is_open()) {
     return fail(RecoveryStatus::kWriteFailed, "The copy " + Quoted(scratch) + " cannot be read.");
   }
@@ -1230,8 +1230,8 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
   // The new database.
   FileRemover remove_build(build);
   platform::RemoveFile(build);  // left by a recovery that was cut off
-  TESO n;
-  if (!n.Create(build, TESO::Mode::kCreate)) {
+  Store n;
+  if (!n.Create(build, Store::Mode::kCreate)) {
     return fail(RecoveryStatus::kWriteFailed, "The file " + Quoted(build) + " cannot be created.");
   }
   const Header& sh = s.header();
@@ -1271,7 +1271,7 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
     }
     if (job.node) {
       job.node->offset = copied;
-      job.node->item_id = job.offset == 0 ? 0 : n.item(TESO::Slot::kWork).item_id();
+      job.node->item_id = job.offset == 0 ? 0 : n.item(Store::Slot::kWork).item_id();
       if (job.offset != 0) ++report.items;
     } else {
       ++report.bin_items;
@@ -1293,9 +1293,9 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
 
   // The new database must read back and pass the integrity check.
   {
-    TESO check;
+    Store check;
     ItemTree tree;
-    if (!check.Create(build, TESO::Mode::kOpen) || !LoadTree(check, &tree, "", "", nullptr) ||
+    if (!check.Create(build, Store::Mode::kOpen) || !LoadTree(check, &tree, "", "", nullptr) ||
         tree.size() != work.tree.size()) {
       return fail(RecoveryStatus::kVerifyFailed,
                   "The recovered database " + Quoted(build) + " cannot be read back.");

@@ -15,7 +15,7 @@
 namespace core::database {
 
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -49,7 +49,7 @@ bool RecycleBin::Load() {
   report_ = RestoreReport();
   changed_ = false;
   if (!bin_node_) return false;
-  TESO& s = window_.store();
+  Store& s = window_.store();
   ItemRecord bin;
   s.ReadItemInto(&bin, bin_node_->offset);
   if (bin.own_offset() != bin_node_->offset) return true;
@@ -222,7 +222,7 @@ EditResult RecycleBin::Restore(const std::vector<bool>& marked) {
 
 bool RecycleBin::Close() {
   if (!changed_ || !bin_node_) return true;
-  TESO& s = window_.store();
+  Store& s = window_.store();
   // A restored item joins the tree index before it leaves the bin's lists:
   // an interruption between the two writes then leaves it in both (the
   // next Load drops the entry), never in neither.

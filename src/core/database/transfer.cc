@@ -19,7 +19,7 @@
 
 namespace core::database {
 
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string BaseTitle(const std::string& path) {
 
 // Copies the item in source's work slot into target as a new item; the new
 // record offset, or 0 on failure.
-int32_t CopyAsNew(TESO& source, TESO& target) {
+int32_t CopyAsNew(Store& source, Store& target) {
   const int32_t copied = target.CopyItemFrom(source, /*as_new=*/true);
   if (copied == 0 || !TidyCopiedRecord(target) || target.io_error()) return 0;
   return copied;
@@ -49,12 +49,12 @@ int32_t CopyAsNew(TESO& source, TESO& target) {
 
 }  // namespace
 
-bool ImportDatabase(TESO& store, ItemTree& tree, const std::string& path,
+bool ImportDatabase(Store& store, ItemTree& tree, const std::string& path,
                     const std::string& index_dir, platform::Prompter* prompter,
                     TreeNode** added) {
   if (added) *added = nullptr;
-  TESO source;
-  if (!source.Create(path, TESO::Mode::kOpen)) return false;
+  Store source;
+  if (!source.Create(path, Store::Mode::kOpen)) return false;
   ItemTree hidden;
   // The source's external index only when it was written for that file.
   const IndexBinding binding = BindIndex(source, AbsolutePath(path), index_dir);
@@ -76,18 +76,18 @@ bool ImportDatabase(TESO& store, ItemTree& tree, const std::string& path,
     if (prompter && prompter->Cancelled()) return false;
     TreeNode* n = kept[static_cast<size_t>(i)].node;
     if (!RecordInFile(source, n->offset)) return false;
-    source.ReadItem(TESO::Slot::kWork, n->offset);
+    source.ReadItem(Store::Slot::kWork, n->offset);
     const int32_t copied = CopyAsNew(source, store);
     if (copied == 0) return false;
     n->offset = copied;
-    n->item_id = store.item(TESO::Slot::kWork).item_id();
+    n->item_id = store.item(Store::Slot::kWork).item_id();
     if (prompter) prompter->Progress(i + 1, total);
   }
 
   const int32_t top_offset = store.AppendItem();
   if (top_offset == 0) return false;
   TreeNode* top = tree.Add(nullptr, BaseTitle(path), top_offset,
-                           store.item(TESO::Slot::kWork).item_id());
+                           store.item(Store::Slot::kWork).item_id());
   // The imported nodes keep their shape one level deeper, below the new node.
   TreeNode* last = top;
   for (const Kept& k : kept) {
@@ -123,7 +123,7 @@ bool CanExportBranch(const TreeNode* node) {
   return node && node->HasChildren() && node->item_id != 0 && !InCategoriesBranch(*node);
 }
 
-ExportStatus ExportBranchAsDatabase(TESO& store, const TreeNode& node, const std::string& target,
+ExportStatus ExportBranchAsDatabase(Store& store, const TreeNode& node, const std::string& target,
                                     int categories_icon, int bin_icon,
                                     platform::Prompter* prompter) {
   if (!CanExportBranch(&node)) return ExportStatus::kNotExportable;
@@ -134,15 +134,15 @@ ExportStatus ExportBranchAsDatabase(TESO& store, const TreeNode& node, const std
   }
   const std::string fresh = path + "~";
   platform::RemoveFile(fresh);
-  auto fail = [&](ExportStatus status, TESO* out) {
+  auto fail = [&](ExportStatus status, Store* out) {
     if (out) out->CloseFile();
     platform::RemoveFile(fresh);
     return status;
   };
 
-  TESO out;
+  Store out;
   // A branch of a private database stays private.
-  if (!out.Create(fresh, TESO::Mode::kCreate, platform::FileMode::Like(store.file_name()))) {
+  if (!out.Create(fresh, Store::Mode::kCreate, platform::FileMode::Like(store.file_name()))) {
     return fail(ExportStatus::kFailed, nullptr);
   }
   ItemTree out_tree;
@@ -166,11 +166,11 @@ ExportStatus ExportBranchAsDatabase(TESO& store, const TreeNode& node, const std
     if (prompter && prompter->Cancelled()) return fail(ExportStatus::kCancelled, &out);
     const TreeNode* n = branch[static_cast<size_t>(i)];
     if (!RecordInFile(store, n->offset)) return fail(ExportStatus::kFailed, &out);
-    store.ReadItem(TESO::Slot::kWork, n->offset);
+    store.ReadItem(Store::Slot::kWork, n->offset);
     const int32_t copied = CopyAsNew(store, out);
     if (copied == 0) return fail(ExportStatus::kFailed, &out);
     TreeNode* parent = n == &node ? nullptr : copies.at(n->parent);
-    TreeNode* copy = out_tree.Add(parent, n->title, copied, out.item(TESO::Slot::kWork).item_id());
+    TreeNode* copy = out_tree.Add(parent, n->title, copied, out.item(Store::Slot::kWork).item_id());
     copy->icon_index = n->icon_index;
     copies.emplace(n, copy);
     if (prompter) prompter->Progress(i + 1, total);

@@ -23,7 +23,7 @@
 #include "core/database/database_session.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -35,7 +35,7 @@ namespace core::database {
 // loaded, a copy fails, or the user cancels; records already copied then
 // stay in the file unreferenced and the tree is unchanged. *added (may be
 // null) receives the new top-level node.
-bool ImportDatabase(storage::TESO& store, ItemTree& tree, const std::string& path,
+bool ImportDatabase(storage::Store& store, ItemTree& tree, const std::string& path,
                     const std::string& index_dir, platform::Prompter* prompter,
                     TreeNode** added = nullptr);
 
@@ -65,7 +65,7 @@ enum class ExportStatus {
 // existing target stays as it was. Reads node records through store's work
 // slot. categories_icon and bin_icon are the icon indexes of "labelfolder"
 // and "recycle1".
-ExportStatus ExportBranchAsDatabase(storage::TESO& store, const TreeNode& node,
+ExportStatus ExportBranchAsDatabase(storage::Store& store, const TreeNode& node,
                                     const std::string& path, int categories_icon, int bin_icon,
                                     platform::Prompter* prompter);
 

@@ -17,7 +17,7 @@
 namespace core::database {
 
 using storage::Header;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -98,7 +98,7 @@ bool UsesExternalIndex(const std::string& index_dir, const std::string& index_na
          platform::FileExists(IndexFilePath(index_dir, index_name, kExts[0]));
 }
 
-bool HasTreeIndex(const TESO& store, const std::string& index_dir,
+bool HasTreeIndex(const Store& store, const std::string& index_dir,
                   const std::string& index_name) {
   return UsesExternalIndex(index_dir, index_name) ||
          store.header().block_size(Header::kTreeOffsets) > 0;
@@ -169,7 +169,7 @@ bool TreeListsAgree(const TreeLists& lists) {
   return lists.offsets.size() == 4 * lines && lists.ids.size() == 4 * lines;
 }
 
-bool LoadTree(TESO& store, ItemTree* tree, const std::string& index_dir,
+bool LoadTree(Store& store, ItemTree* tree, const std::string& index_dir,
               const std::string& index_name, platform::Prompter* prompter, bool* lists_agree) {
   tree->Clear();
   if (lists_agree) *lists_agree = true;
@@ -192,12 +192,12 @@ bool LoadTree(TESO& store, ItemTree* tree, const std::string& index_dir,
   return !tree->empty();
 }
 
-bool EmbedTree(TESO& store, const ItemTree& tree) {
+bool EmbedTree(Store& store, const ItemTree& tree) {
   const TreeLists lists = BuildTreeLists(tree);
   return store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids);
 }
 
-bool SaveTree(TESO& store, const ItemTree& tree, const std::string& index_dir,
+bool SaveTree(Store& store, const ItemTree& tree, const std::string& index_dir,
               const std::string& index_name, platform::Prompter* prompter) {
   if (tree.empty()) return true;
   if (!IsValidDatabaseId(index_name)) {
@@ -236,14 +236,14 @@ bool SaveTree(TESO& store, const ItemTree& tree, const std::string& index_dir,
   return true;
 }
 
-bool CreateFixedTop(TESO& store, ItemTree* tree, int categories_icon, int bin_icon) {
+bool CreateFixedTop(Store& store, ItemTree* tree, int categories_icon, int bin_icon) {
   tree->Clear();
   const int32_t categories = store.AppendItem();
   if (categories == 0) return false;
-  storage::ItemRecord& record = store.item(TESO::Slot::kWork);
+  storage::ItemRecord& record = store.item(Store::Slot::kWork);
   record.set_item_id(0);
   record.set_icon_index(static_cast<uint16_t>(categories_icon));
-  if (!store.WriteHeader() || !store.WriteItem(TESO::Slot::kWork)) return false;
+  if (!store.WriteHeader() || !store.WriteItem(Store::Slot::kWork)) return false;
   TreeNode* top = tree->Add(nullptr, "Custom Categories", categories, 0);
   top->icon_index = categories_icon;
 
@@ -251,14 +251,14 @@ bool CreateFixedTop(TESO& store, ItemTree* tree, int categories_icon, int bin_ic
   if (bin == 0) return false;
   record.set_recycle_bin(true);
   record.set_icon_index(static_cast<uint16_t>(bin_icon));
-  if (!store.WriteItem(TESO::Slot::kWork)) return false;
+  if (!store.WriteItem(Store::Slot::kWork)) return false;
   TreeNode* bin_node = tree->Add(top, "Recycle Bin", bin, record.item_id());
   bin_node->icon_index = bin_icon;
   store.set_tree_changed(true);
   return true;
 }
 
-MergeResult MergeIndexIntoDatabase(TESO& store, const std::string& index_dir,
+MergeResult MergeIndexIntoDatabase(Store& store, const std::string& index_dir,
                                    const std::string& index_name) {
   RecoverIndexFiles(index_dir, index_name);
   if (!UsesExternalIndex(index_dir, index_name)) return MergeResult::kNoExternalIndex;

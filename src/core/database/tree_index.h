@@ -24,7 +24,7 @@
 
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::database {
 
@@ -40,7 +40,7 @@ std::string IndexFilePath(const std::string& index_dir, const std::string& index
 
 // True when the ".idxa" file exists or the header names embedded tree blocks
 // (size > 0): the database has a tree to load.
-bool HasTreeIndex(const storage::TESO& store, const std::string& index_dir,
+bool HasTreeIndex(const storage::Store& store, const std::string& index_dir,
                   const std::string& index_name);
 // True when the tree is loaded from the external files (they exist).
 bool UsesExternalIndex(const std::string& index_dir, const std::string& index_name);
@@ -51,7 +51,7 @@ bool UsesExternalIndex(const std::string& index_dir, const std::string& index_na
 // "Index not found." and the progress. True when a non-empty tree was
 // loaded; on false *tree is empty. *lists_agree (may be null) tells whether
 // the three lists had one entry per node.
-bool LoadTree(storage::TESO& store, ItemTree* tree, const std::string& index_dir,
+bool LoadTree(storage::Store& store, ItemTree* tree, const std::string& index_dir,
               const std::string& index_name, platform::Prompter* prompter,
               bool* lists_agree = nullptr);
 
@@ -59,12 +59,12 @@ bool LoadTree(storage::TESO& store, ItemTree* tree, const std::string& index_dir
 // 10 characters, otherwise the external files (and the embedded references
 // are then cleared). An empty tree writes nothing (returns true). The
 // header is brought up to date in both cases.
-bool SaveTree(storage::TESO& store, const ItemTree& tree, const std::string& index_dir,
+bool SaveTree(storage::Store& store, const ItemTree& tree, const std::string& index_dir,
               const std::string& index_name, platform::Prompter* prompter);
 
 // Writes the tree into the database as embedded tree blocks, whatever the
 // length of the index name (compaction, copies, branch export, the reader).
-bool EmbedTree(storage::TESO& store, const ItemTree& tree);
+bool EmbedTree(storage::Store& store, const ItemTree& tree);
 
 // The three lists of a tree, in depth-first order.
 struct TreeLists {
@@ -88,7 +88,7 @@ void TreeFromLists(const TreeLists& lists, ItemTree* tree, platform::Prompter* p
 // The new-database branch of opening: appends the "Custom Categories"
 // record (item ID 0) and the "Recycle Bin" record below it, with the given
 // icon indexes, writes the header and puts both nodes into *tree.
-bool CreateFixedTop(storage::TESO& store, ItemTree* tree, int categories_icon, int bin_icon);
+bool CreateFixedTop(storage::Store& store, ItemTree* tree, int categories_icon, int bin_icon);
 
 enum class MergeResult { kMerged, kNoExternalIndex, kIncomplete, kFailed };
 // "Merge Index into Database": moves the external files into the database
@@ -96,7 +96,7 @@ enum class MergeResult { kMerged, kNoExternalIndex, kIncomplete, kFailed };
 // in its window first. Without ".idxa" nothing changes (kNoExternalIndex:
 // the caller beeps). When ".idxb" or ".idxc" is missing nothing is
 // embedded and no file is deleted (kIncomplete), so the tree is never lost.
-MergeResult MergeIndexIntoDatabase(storage::TESO& store, const std::string& index_dir,
+MergeResult MergeIndexIntoDatabase(storage::Store& store, const std::string& index_dir,
                                    const std::string& index_name);
 
 // Finishes or drops an interrupted replacement of the external files.

@@ -99,7 +99,7 @@ std::string FindReaderImage(const std::string& build_data_folder) {
   return shared;
 }
 
-ExeExportResult ExportDatabaseToExe(storage::TESO& store, database::ItemTree& tree,
+ExeExportResult ExportDatabaseToExe(storage::Store& store, database::ItemTree& tree,
                                     const std::string& target, const ExeExportOptions& options,
                                     platform::Prompter* prompter) {
   if (::access(options.reader_image.c_str(), R_OK) != 0) {
@@ -122,7 +122,7 @@ ExeExportResult ExportDatabaseToExe(storage::TESO& store, database::ItemTree& tr
   return WriteTarget(options, copy.path(), target);
 }
 
-ExeExportResult ExportBranchToExe(storage::TESO& store, const database::TreeNode& node,
+ExeExportResult ExportBranchToExe(storage::Store& store, const database::TreeNode& node,
                                   const std::string& target, const ExeExportOptions& options,
                                   platform::Prompter* prompter) {
   if (::access(options.reader_image.c_str(), R_OK) != 0) {

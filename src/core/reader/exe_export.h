@@ -22,7 +22,7 @@
 #include "core/database/compaction.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::reader {
 
@@ -70,13 +70,13 @@ std::string FindReaderImage(const std::string& build_data_folder);
 // "Export Database To An EXE Database ...": a compacted copy of the
 // database of store (whose tree is tree) appended to the reader image.
 // Store and tree are left untouched.
-ExeExportResult ExportDatabaseToExe(storage::TESO& store, database::ItemTree& tree,
+ExeExportResult ExportDatabaseToExe(storage::Store& store, database::ItemTree& tree,
                                     const std::string& target, const ExeExportOptions& options,
                                     platform::Prompter* prompter);
 
 // "Export Branch To An EXE Database ...": node and its descendants as a
 // database of their own, appended to the reader image.
-ExeExportResult ExportBranchToExe(storage::TESO& store, const database::TreeNode& node,
+ExeExportResult ExportBranchToExe(storage::Store& store, const database::TreeNode& node,
                                   const std::string& target, const ExeExportOptions& options,
                                   platform::Prompter* prompter);
 

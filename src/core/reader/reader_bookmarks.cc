@@ -11,9 +11,9 @@
 
 namespace core::reader {
 
-using storage::TESO;
+using storage::Store;
 
-std::array<int32_t, kBookmarkSlots> ReaderBookmarks::ReadSlots(TESO& store) {
+std::array<int32_t, kBookmarkSlots> ReaderBookmarks::ReadSlots(Store& store) {
   std::array<int32_t, kBookmarkSlots> ids;
   ids.fill(-1);
   const int32_t offset = store.header().I32(kReaderBookmarksOffsetField);
@@ -25,7 +25,7 @@ std::array<int32_t, kBookmarkSlots> ReaderBookmarks::ReadSlots(TESO& store) {
   return ids;
 }
 
-void ReaderBookmarks::Load(TESO& store, const database::ItemTree& tree) {
+void ReaderBookmarks::Load(Store& store, const database::ItemTree& tree) {
   const std::array<int32_t, kBookmarkSlots> ids = ReadSlots(store);
   for (int k = 0; k < kBookmarkSlots; ++k) {
     slots_[k] = Slot{ids[k], "", -1};
@@ -43,7 +43,7 @@ bool ReaderBookmarks::Visible(int k) const {
   return !slots_[k].caption.empty() && slots_[k].caption != ".";
 }
 
-bool ReaderBookmarks::Toggle(TESO& store, const database::TreeNode& node) {
+bool ReaderBookmarks::Toggle(Store& store, const database::TreeNode& node) {
   const std::string title = util::ToLowerAscii(node.title);
   for (int k = 0; k < kBookmarkSlots; ++k) {
     // A slot without a caption is not shown, so it never matches.
@@ -57,12 +57,12 @@ bool ReaderBookmarks::Toggle(TESO& store, const database::TreeNode& node) {
   return Write(store);
 }
 
-bool ReaderBookmarks::ClearAll(TESO& store) {
+bool ReaderBookmarks::ClearAll(Store& store) {
   Reset();
   return Write(store);
 }
 
-bool ReaderBookmarks::Write(TESO& store) {
+bool ReaderBookmarks::Write(Store& store) {
   std::vector<int32_t> ids;
   for (const Slot& s : slots_) ids.push_back(s.id);
   int32_t offset = 0, size = 0;

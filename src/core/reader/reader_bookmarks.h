@@ -30,7 +30,7 @@
 #include <string>
 
 #include "core/database/item_tree.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::reader {
 
@@ -49,10 +49,10 @@ class ReaderBookmarks {
 
   // The ten IDs as the header names them (all -1 when there is no block or
   // it does not decode).
-  static std::array<int32_t, kBookmarkSlots> ReadSlots(storage::TESO& store);
+  static std::array<int32_t, kBookmarkSlots> ReadSlots(storage::Store& store);
 
   // Reads the slots and gives every slot whose ID is in the tree its title.
-  void Load(storage::TESO& store, const database::ItemTree& tree);
+  void Load(storage::Store& store, const database::ItemTree& tree);
   // Forgets everything (no database open).
   void Reset();
 
@@ -60,16 +60,16 @@ class ReaderBookmarks {
   // ignored), else adds node in slot 0 (the others move down one, slot 9's
   // is dropped). Writes the slots. Returns false when they could not be
   // written.
-  bool Toggle(storage::TESO& store, const database::TreeNode& node);
+  bool Toggle(storage::Store& store, const database::TreeNode& node);
   // Empties all ten slots and writes them.
-  bool ClearAll(storage::TESO& store);
+  bool ClearAll(storage::Store& store);
 
   const Slot& slot(int k) const { return slots_[k]; }
   // A slot's menu entry is shown when its caption is neither empty nor ".".
   bool Visible(int k) const;
 
  private:
-  bool Write(storage::TESO& store);
+  bool Write(storage::Store& store);
 
   std::array<Slot, kBookmarkSlots> slots_;
 };

@@ -17,7 +17,7 @@ namespace core::reader {
 namespace {
 
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 constexpr std::string_view kWebList = "*.htm*.html*.shtml*.mht*.pdf*.asp*.php*.gif*.ppt*.url";
 constexpr std::string_view kTextList =
@@ -35,7 +35,7 @@ bool Occurs(std::string_view list, const std::string& lower) {
 }
 
 // Reads and decodes a block; false for a missing reference too.
-bool ReadDecoded(TESO& store, int64_t offset, int64_t size, std::string* payload) {
+bool ReadDecoded(Store& store, int64_t offset, int64_t size, std::string* payload) {
   payload->clear();
   if (offset <= 0 || size <= 0) return false;
   return store.ReadBlock(offset, size, true, payload);
@@ -120,7 +120,7 @@ ReaderLinkAction ReaderLinkClick(std::string_view text) {
   return action;
 }
 
-bool ReadRelatedEntries(TESO& store, const ItemRecord& record, std::vector<ReaderEntry>* entries) {
+bool ReadRelatedEntries(Store& store, const ItemRecord& record, std::vector<ReaderEntry>* entries) {
   entries->clear();
   if (record.related_ids_size() <= 0) return false;
   std::string ids, text;
@@ -136,7 +136,7 @@ bool ReadRelatedEntries(TESO& store, const ItemRecord& record, std::vector<Reade
   return true;
 }
 
-std::vector<ReaderEntry> ReadCategoryEntries(TESO& store, const database::ItemTree& tree,
+std::vector<ReaderEntry> ReadCategoryEntries(Store& store, const database::ItemTree& tree,
                                              const ItemRecord& record,
                                              const std::function<void()>& between_entries) {
   std::vector<ReaderEntry> entries;
@@ -158,7 +158,7 @@ bool HasAttachmentList(const ItemRecord& record) {
   return record.list_size() >= 1 && record.names_size() >= 1 && !record.is_category();
 }
 
-bool ReadAttachmentRows(TESO& store, const ItemRecord& record, std::vector<AttachmentRow>* rows) {
+bool ReadAttachmentRows(Store& store, const ItemRecord& record, std::vector<AttachmentRow>* rows) {
   rows->clear();
   std::string list, names;
   if (!ReadDecoded(store, record.list_offset(), record.list_size(), &list) ||
@@ -171,8 +171,8 @@ bool ReadAttachmentRows(TESO& store, const ItemRecord& record, std::vector<Attac
     AttachmentRow row;
     row.name = i < lines.size() ? lines[i] : std::string();
     row.record_offset = offsets[i];
-    if (store.ReadAttachment(TESO::Slot::kWork, offsets[i])) {
-      const storage::AttachmentRecord& a = store.attachment(TESO::Slot::kWork);
+    if (store.ReadAttachment(Store::Slot::kWork, offsets[i])) {
+      const storage::AttachmentRecord& a = store.attachment(Store::Slot::kWork);
       row.extension = a.extension();
       row.data_size = a.data_size();
       row.created = a.created();
@@ -183,11 +183,11 @@ bool ReadAttachmentRows(TESO& store, const ItemRecord& record, std::vector<Attac
   return true;
 }
 
-bool ReadAttachmentData(TESO& store, int32_t attachment_offset, std::string* data,
+bool ReadAttachmentData(Store& store, int32_t attachment_offset, std::string* data,
                         std::string* extension) {
   data->clear();
-  if (!store.ReadAttachment(TESO::Slot::kCurrent, attachment_offset)) return false;
-  const storage::AttachmentRecord& a = store.attachment(TESO::Slot::kCurrent);
+  if (!store.ReadAttachment(Store::Slot::kCurrent, attachment_offset)) return false;
+  const storage::AttachmentRecord& a = store.attachment(Store::Slot::kCurrent);
   *extension = a.extension();
   return ReadDecoded(store, a.data_offset(), a.data_size(), data);
 }
@@ -197,7 +197,7 @@ namespace {
 // Calls write(name, data or null when it does not decode) for each
 // attachment of record in list order, until write returns false. False
 // when the record has no attachments to write or its lists do not decode.
-bool ForEachAttachment(TESO& store, const ItemRecord& record,
+bool ForEachAttachment(Store& store, const ItemRecord& record,
                        const std::function<bool(const std::string&, const std::string*)>& write) {
   if (record.item_id() == 0 || record.list_offset() == 0 || record.is_category() ||
       record.is_recycle_bin()) {
@@ -222,7 +222,7 @@ bool ForEachAttachment(TESO& store, const ItemRecord& record,
 
 }  // namespace
 
-int WriteAllAttachments(TESO& store, const ItemRecord& record, const std::string& folder) {
+int WriteAllAttachments(Store& store, const ItemRecord& record, const std::string& folder) {
   int written = 0;
   ForEachAttachment(store, record, [&](const std::string& name, const std::string* data) {
     if (data && WriteContentFile(folder + name, *data)) ++written;
@@ -231,7 +231,7 @@ int WriteAllAttachments(TESO& store, const ItemRecord& record, const std::string
   return written;
 }
 
-platform::FolderExportReport ExportAllAttachments(TESO& store, const ItemRecord& record,
+platform::FolderExportReport ExportAllAttachments(Store& store, const ItemRecord& record,
                                                   const std::string& folder,
                                                   platform::Prompter& prompter) {
   platform::FolderExport out(folder, prompter);

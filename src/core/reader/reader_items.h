@@ -34,7 +34,7 @@
 #include "core/database/item_tree.h"
 #include "core/platform/folder_export.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::reader {
 
@@ -100,14 +100,14 @@ struct ReaderEntry {
 // The related items of record: titles from its tree text block, item IDs
 // from its ID list. Empty (false) when the record has none or either block
 // does not decode.
-bool ReadRelatedEntries(storage::TESO& store, const storage::ItemRecord& record,
+bool ReadRelatedEntries(storage::Store& store, const storage::ItemRecord& record,
                         std::vector<ReaderEntry>* entries);
 
 // The members of the custom category whose record is given: for every
 // record offset in its content block that a tree node has, an entry with
 // that node's title. Offsets without a node are skipped. between_entries
 // (may be empty) runs before each entry.
-std::vector<ReaderEntry> ReadCategoryEntries(storage::TESO& store, const database::ItemTree& tree,
+std::vector<ReaderEntry> ReadCategoryEntries(storage::Store& store, const database::ItemTree& tree,
                                              const storage::ItemRecord& record,
                                              const std::function<void()>& between_entries = {});
 
@@ -127,12 +127,12 @@ bool HasAttachmentList(const storage::ItemRecord& record);
 
 // The attachment rows of record. False ("Reading data error") when its
 // list or names block does not decode.
-bool ReadAttachmentRows(storage::TESO& store, const storage::ItemRecord& record,
+bool ReadAttachmentRows(storage::Store& store, const storage::ItemRecord& record,
                         std::vector<AttachmentRow>* rows);
 
 // Decodes the data of the attachment record at attachment_offset (read into
 // the store's current attachment slot); *extension gets its extension.
-bool ReadAttachmentData(storage::TESO& store, int32_t attachment_offset, std::string* data,
+bool ReadAttachmentData(storage::Store& store, int32_t attachment_offset, std::string* data,
                         std::string* extension);
 
 // Writes every attachment of record into folder (ending with '/') as its
@@ -141,13 +141,13 @@ bool ReadAttachmentData(storage::TESO& store, int32_t attachment_offset, std::st
 // item with an item ID other than 0, an attachment list, and neither the
 // custom category nor the recycle bin flag. Attachments that do not decode
 // are skipped. Returns the number of files written.
-int WriteAllAttachments(storage::TESO& store, const storage::ItemRecord& record,
+int WriteAllAttachments(storage::Store& store, const storage::ItemRecord& record,
                         const std::string& folder);
 // "Export All Attachments" into a folder the user chose: the same files,
 // written by the rules of platform::FolderExport (an existing file is
 // replaced only when prompter is answered Yes; names used twice are
 // numbered). The report names what was written, kept and not written.
-platform::FolderExportReport ExportAllAttachments(storage::TESO& store,
+platform::FolderExportReport ExportAllAttachments(storage::Store& store,
                                                   const storage::ItemRecord& record,
                                                   const std::string& folder,
                                                   platform::Prompter& prompter);

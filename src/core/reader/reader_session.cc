@@ -20,7 +20,7 @@ namespace core::reader {
 
 using storage::Header;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 ReaderSession::ReaderSession() : tree_(std::make_unique<database::ItemTree>()) {}
 
@@ -63,9 +63,9 @@ ReaderOpenStatus ReaderSession::OpenFile(const std::string& path, platform::Prom
   const uint32_t key = util::ReaderPasswordKey();
   {
     // A second store only to read the header for the password check.
-    TESO check;
-    if (!check.Create(path, TESO::Mode::kOpen)) {
-      if (check.open_error() == TESO::OpenError::kLocked) {
+    Store check;
+    if (!check.Create(path, Store::Mode::kOpen)) {
+      if (check.open_error() == Store::OpenError::kLocked) {
         prompter.Inform(database::kFileHasBeenOpened);
         return ReaderOpenStatus::kHeldElsewhere;
       }
@@ -76,10 +76,10 @@ ReaderOpenStatus ReaderSession::OpenFile(const std::string& path, platform::Prom
     check.CloseFile();
     if (!passed) return ReaderOpenStatus::kRefused;
   }
-  if (!store_.Create(path, TESO::Mode::kOpen)) {
-    prompter.Inform(store_.open_error() == TESO::OpenError::kLocked ? database::kFileHasBeenOpened
+  if (!store_.Create(path, Store::Mode::kOpen)) {
+    prompter.Inform(store_.open_error() == Store::OpenError::kLocked ? database::kFileHasBeenOpened
                                                                       : database::kOpenFailed);
-    return store_.open_error() == TESO::OpenError::kLocked ? ReaderOpenStatus::kHeldElsewhere
+    return store_.open_error() == Store::OpenError::kLocked ? ReaderOpenStatus::kHeldElsewhere
                                                            : ReaderOpenStatus::kOpenFailed;
   }
   if (!LoadTree(prompter)) {
@@ -160,13 +160,13 @@ bool ReaderSession::CheckItemPassword(const database::TreeNode* node,
 }
 
 bool ReaderSession::ReadCurrent(const database::TreeNode& node) {
-  return store_.ReadItem(TESO::Slot::kCurrent, node.offset);
+  return store_.ReadItem(Store::Slot::kCurrent, node.offset);
 }
 
 bool ReaderSession::ReadContent(std::string* content) {
   content->clear();
   if (current().content_size() == 0) return false;
-  return store_.ReadContent(TESO::Slot::kCurrent, content, true);
+  return store_.ReadContent(Store::Slot::kCurrent, content, true);
 }
 
 bool ReaderSession::ReadNote(std::string* note) {
@@ -204,7 +204,7 @@ CommitResult ReaderSession::CommitText(std::string_view content) {
   commit_error_.clear();
   changed_ = true;
   errno = 0;
-  if (store_.WriteContent(TESO::Slot::kCurrent, content)) return CommitResult::kWritten;
+  if (store_.WriteContent(Store::Slot::kCurrent, content)) return CommitResult::kWritten;
   return CommitFailed(errno);
 }
 

@@ -36,7 +36,7 @@
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/reader/reader_bookmarks.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::reader {
 
@@ -82,7 +82,7 @@ class ReaderSession {
   ReaderCloseResult Close();
 
   bool is_open() const { return store_.is_open(); }
-  storage::TESO& store() { return store_; }
+  storage::Store& store() { return store_; }
   database::ItemTree& tree() { return *tree_; }
   const database::ItemTree& tree() const { return *tree_; }
   // Both set while the content of an EXE database is shown.
@@ -110,7 +110,7 @@ class ReaderSession {
   // Reads node's record as the current item.
   bool ReadCurrent(const database::TreeNode& node);
   const storage::ItemRecord& current() const {
-    return store_.item(storage::TESO::Slot::kCurrent);
+    return store_.item(storage::Store::Slot::kCurrent);
   }
   // The decoded content / note of the current item; false when there is
   // none or it does not decode.
@@ -142,7 +142,7 @@ class ReaderSession {
   // Sets commit_error_ from the errno of a failed write.
   CommitResult CommitFailed(int error);
 
-  storage::TESO store_;
+  storage::Store store_;
   std::unique_ptr<database::ItemTree> tree_;
   ReaderBookmarks bookmarks_;
   std::string exe_path_;

@@ -5,7 +5,7 @@
 #include "core/storage/password.h"
 
 #include "core/storage/block_codec.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::storage {
 
@@ -48,21 +48,21 @@ PasswordAnswer AskPassword(platform::Prompter& prompter, std::string_view stored
                                                     : PasswordAnswer::kWrong;
 }
 
-bool HasDatabasePassword(const TESO& store) { return store.header().password_offset() > 0; }
+bool HasDatabasePassword(const Store& store) { return store.header().password_offset() > 0; }
 
-std::string StoredDatabasePassword(TESO& store) {
+std::string StoredDatabasePassword(Store& store) {
   const Header& h = store.header();
   if (h.password_offset() <= 0) return {};
   return store.ReadText(h.password_offset(), h.password_size());
 }
 
-std::string StoredItemPassword(TESO& store) {
-  const ItemRecord& r = store.item(TESO::Slot::kCurrent);
+std::string StoredItemPassword(Store& store) {
+  const ItemRecord& r = store.item(Store::Slot::kCurrent);
   if (r.password_size() == 0) return {};
   return store.ReadText(r.password_offset(), r.password_size());
 }
 
-bool CheckDatabasePassword(TESO& store, platform::Prompter& prompter, uint32_t key) {
+bool CheckDatabasePassword(Store& store, platform::Prompter& prompter, uint32_t key) {
   if (!HasDatabasePassword(store)) return true;
   // A stored block that does not decode reads as empty: every answer is then
   // wrong, since an empty answer is always wrong.
@@ -78,18 +78,18 @@ bool CheckDatabasePassword(TESO& store, platform::Prompter& prompter, uint32_t k
   return false;
 }
 
-bool HasItemPassword(TESO& store, int32_t record_offset) {
+bool HasItemPassword(Store& store, int32_t record_offset) {
   if (record_offset <= 0) return false;
-  store.ReadItem(TESO::Slot::kWork, record_offset);
-  const ItemRecord& r = store.item(TESO::Slot::kWork);
+  store.ReadItem(Store::Slot::kWork, record_offset);
+  const ItemRecord& r = store.item(Store::Slot::kWork);
   if (r.password_size() == 0) return false;
   return !store.ReadText(r.password_offset(), r.password_size()).empty();
 }
 
-bool CheckItemPassword(TESO& store, int32_t record_offset, platform::Prompter& prompter,
+bool CheckItemPassword(Store& store, int32_t record_offset, platform::Prompter& prompter,
                        uint32_t key) {
   if (!HasItemPassword(store, record_offset)) return true;
-  const ItemRecord& r = store.item(TESO::Slot::kWork);
+  const ItemRecord& r = store.item(Store::Slot::kWork);
   const std::string stored = store.ReadText(r.password_offset(), r.password_size());
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (AskPassword(prompter, stored, key) == PasswordAnswer::kCorrect) return true;
@@ -106,7 +106,7 @@ void PasswordChange::SetOld(std::string_view typed) {
   verified_ = TransformedPassword(typed, key_) == stored_;
 }
 
-bool ApplyDatabasePassword(TESO& store, std::string_view new_password, uint32_t key) {
+bool ApplyDatabasePassword(Store& store, std::string_view new_password, uint32_t key) {
   if (new_password.empty()) {
     store.header().set_password(0, 0);
     return store.WriteHeader();
@@ -118,17 +118,17 @@ bool ApplyDatabasePassword(TESO& store, std::string_view new_password, uint32_t 
   return store.WriteHeader();
 }
 
-bool ApplyItemPassword(TESO& store, std::string_view new_password, uint32_t key) {
-  ItemRecord& r = store.item(TESO::Slot::kCurrent);
+bool ApplyItemPassword(Store& store, std::string_view new_password, uint32_t key) {
+  ItemRecord& r = store.item(Store::Slot::kCurrent);
   if (new_password.empty()) {
     r.set_password(0, 0);
-    return store.WriteItem(TESO::Slot::kCurrent);
+    return store.WriteItem(Store::Slot::kCurrent);
   }
   if (!EncodedFits(TransformedPassword(new_password, key), 0xffff)) return false;
   int32_t offset, size;
   if (!store.AppendEncoded(TransformedPassword(new_password, key), &offset, &size)) return false;
   r.set_password(offset, static_cast<uint16_t>(size));
-  return store.WriteItem(TESO::Slot::kCurrent);
+  return store.WriteItem(Store::Slot::kCurrent);
 }
 
 }  // namespace core::storage

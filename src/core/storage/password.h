@@ -20,7 +20,7 @@
 
 namespace core::storage {
 
-class TESO;
+class Store;
 
 inline constexpr uint32_t kDefaultPasswordKey = 0x5A3C9E17;
 inline constexpr int kPasswordPasses = 17;
@@ -42,18 +42,18 @@ PasswordAnswer AskPassword(platform::Prompter& prompter, std::string_view stored
 // The open check: passes when the database has no password; otherwise up to
 // three prompts. A cancelled prompt fails at once without a message; after
 // the third wrong answer "Password incorrect" is shown and the check fails.
-bool CheckDatabasePassword(TESO& store, platform::Prompter& prompter, uint32_t key);
+bool CheckDatabasePassword(Store& store, platform::Prompter& prompter, uint32_t key);
 
 // The item check for the record at record_offset (0: no node, passes).
 // Reads the record into the work slot; passes when it has no password or the
 // stored text is empty. Otherwise three prompts, cancel counting as wrong;
 // "Password incorrect" after the third.
-bool CheckItemPassword(TESO& store, int32_t record_offset, platform::Prompter& prompter,
+bool CheckItemPassword(Store& store, int32_t record_offset, platform::Prompter& prompter,
                        uint32_t key);
 
 // True when the database, or the item in the current slot, has a password.
-bool HasDatabasePassword(const TESO& store);
-bool HasItemPassword(TESO& store, int32_t record_offset);
+bool HasDatabasePassword(const Store& store);
+bool HasItemPassword(Store& store, int32_t record_offset);
 
 // The state of the "Set Password" form: old password verified (at once when
 // none is stored), OK enabled exactly when new and again are equal and the
@@ -80,12 +80,12 @@ class PasswordChange {
 // Stores new_password as the database password (empty removes it) and
 // writes the header. A transformed password whose block exceeds 255 bytes
 // cannot be held by the header's size byte and is refused (false).
-bool ApplyDatabasePassword(TESO& store, std::string_view new_password, uint32_t key);
+bool ApplyDatabasePassword(Store& store, std::string_view new_password, uint32_t key);
 // The same for the item in the current slot, then writes the current record.
-bool ApplyItemPassword(TESO& store, std::string_view new_password, uint32_t key);
+bool ApplyItemPassword(Store& store, std::string_view new_password, uint32_t key);
 // The stored transformed text of the database / current item password.
-std::string StoredDatabasePassword(TESO& store);
-std::string StoredItemPassword(TESO& store);
+std::string StoredDatabasePassword(Store& store);
+std::string StoredItemPassword(Store& store);
 
 }  // namespace core::storage
 

@@ -23,7 +23,7 @@ namespace core::window {
 
 using storage::AttachmentRecord;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
@@ -78,7 +78,7 @@ bool ShowsInPictureViewer(std::string_view extension) {
   return ExtensionIn(extension, {".bmp", ".jpg", ".jpeg", ".ico", ".emf", ".wmf"});
 }
 
-bool ReadAttachmentRows(TESO& store, const ItemRecord& item, std::vector<AttachmentRow>* rows) {
+bool ReadAttachmentRows(Store& store, const ItemRecord& item, std::vector<AttachmentRow>* rows) {
   rows->clear();
   if (item.is_category() || item.is_recycle_bin()) return true;
   if (item.list_offset() <= 0 || item.list_size() <= 0) return true;
@@ -95,8 +95,8 @@ bool ReadAttachmentRows(TESO& store, const ItemRecord& item, std::vector<Attachm
     AttachmentRow row;
     row.offset = offsets[i];
     if (i < names.size()) row.name = names[i];
-    if (store.ReadAttachment(TESO::Slot::kWork, offsets[i])) {
-      const AttachmentRecord& a = store.attachment(TESO::Slot::kWork);
+    if (store.ReadAttachment(Store::Slot::kWork, offsets[i])) {
+      const AttachmentRecord& a = store.attachment(Store::Slot::kWork);
       row.extension = a.extension();
       row.size = a.data_size();
       row.created = a.created();
@@ -107,15 +107,15 @@ bool ReadAttachmentRows(TESO& store, const ItemRecord& item, std::vector<Attachm
   return true;
 }
 
-bool ReadAttachmentData(TESO& store, int32_t record_offset, std::string* data) {
+bool ReadAttachmentData(Store& store, int32_t record_offset, std::string* data) {
   data->clear();
-  if (!store.ReadAttachment(TESO::Slot::kWork, record_offset)) return false;
-  const AttachmentRecord& a = store.attachment(TESO::Slot::kWork);
+  if (!store.ReadAttachment(Store::Slot::kWork, record_offset)) return false;
+  const AttachmentRecord& a = store.attachment(Store::Slot::kWork);
   if (a.data_offset() <= 0) return a.data_size() == 0;
   return store.ReadBlock(a.data_offset(), a.data_size(), true, data);
 }
 
-platform::FolderExportReport ExportAttachments(TESO& store, const database::TreeNode& node,
+platform::FolderExportReport ExportAttachments(Store& store, const database::TreeNode& node,
                                                const std::string& folder,
                                                platform::Prompter& prompter,
                                                TempFileList* temp_files) {
@@ -165,13 +165,13 @@ platform::FolderExportReport ExportAttachments(TESO& store, const database::Tree
 
 // ---- AttachmentList ----------------------------------------------------------
 
-AttachmentList::AttachmentList(TESO& store, platform::Prompter& prompter)
+AttachmentList::AttachmentList(Store& store, platform::Prompter& prompter)
     : store_(store), prompter_(prompter) {}
 
 AttachmentList::LoadResult AttachmentList::Load() {
   rows_.clear();
   changed_ = false;
-  const ItemRecord& r = store_.item(TESO::Slot::kCurrent);
+  const ItemRecord& r = store_.item(Store::Slot::kCurrent);
   owner_ = r.own_offset();
   if (owner_ <= 0 || r.list_size() <= 0 || r.names_size() == 0 || r.is_category()) {
     return LoadResult::kNothing;
@@ -191,7 +191,7 @@ void AttachmentList::Forget() {
 
 bool AttachmentList::Select(int index) {
   if (index < 0 || index >= static_cast<int>(rows_.size())) return false;
-  return store_.ReadAttachment(TESO::Slot::kCurrent, rows_[index].offset);
+  return store_.ReadAttachment(Store::Slot::kCurrent, rows_[index].offset);
 }
 
 std::vector<std::string> AttachmentList::Names() const {
@@ -209,7 +209,7 @@ bool AttachmentList::NamesFit(const std::vector<std::string>& names) {
 }
 
 ItemRecord* AttachmentList::OwnerRecord(ItemRecord* buffer) {
-  ItemRecord& current = store_.item(TESO::Slot::kCurrent);
+  ItemRecord& current = store_.item(Store::Slot::kCurrent);
   if (owner_ > 0 && current.own_offset() == owner_) return &current;
   if (owner_ <= 0) return nullptr;
   store_.ReadItemInto(buffer, owner_);
@@ -217,13 +217,13 @@ ItemRecord* AttachmentList::OwnerRecord(ItemRecord* buffer) {
 }
 
 bool AttachmentList::WriteOwner(ItemRecord* r) {
-  if (r == &store_.item(TESO::Slot::kCurrent)) return store_.WriteItem(TESO::Slot::kCurrent);
+  if (r == &store_.item(Store::Slot::kCurrent)) return store_.WriteItem(Store::Slot::kCurrent);
   return store_.WriteItemFrom(r);
 }
 
 EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added) {
   if (added) *added = 0;
-  const ItemRecord& current = store_.item(TESO::Slot::kCurrent);
+  const ItemRecord& current = store_.item(Store::Slot::kCurrent);
   if (read_only_ || current.own_offset() <= 0 || current.item_id() == 0 ||
       current.is_category() || current.is_recycle_bin()) {
     prompter_.Beep();
@@ -264,7 +264,7 @@ EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added
       failed = true;
       break;
     }
-    AttachmentRecord& a = store_.attachment(TESO::Slot::kWork);
+    AttachmentRecord& a = store_.attachment(Store::Slot::kWork);
     a.set_extension(row.extension);
     const int32_t size = static_cast<int32_t>(bytes.size());
     const int32_t data_at = store_.Allocate(size);
@@ -273,7 +273,7 @@ EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added
       break;
     }
     a.set_data(data_at, size);
-    if (!store_.WriteAttachment(TESO::Slot::kWork, at)) {
+    if (!store_.WriteAttachment(Store::Slot::kWork, at)) {
       failed = true;
       break;
     }
@@ -329,8 +329,8 @@ EditResult AttachmentList::DeleteAllRows(bool ask) {
   // The attachment records and their data stay behind as dead space until
   // the database is compacted.
   for (const AttachmentRow& row : rows_) {
-    if (store_.ReadAttachment(TESO::Slot::kWork, row.offset)) {
-      const AttachmentRecord& a = store_.attachment(TESO::Slot::kWork);
+    if (store_.ReadAttachment(Store::Slot::kWork, row.offset)) {
+      const AttachmentRecord& a = store_.attachment(Store::Slot::kWork);
       store_.Release(a.data_offset(), a.data_size());
     }
   }

@@ -44,7 +44,7 @@
 #include "core/platform/folder_export.h"
 #include "core/platform/prompter.h"
 #include "core/platform/shell.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/window/entry_list.h"
 
 namespace core::window {
@@ -92,11 +92,11 @@ std::string AttachmentFileName(std::string_view name, std::string_view extension
 // slot. False when a list does not decode ("Reading data error"); *rows is
 // then empty. An item without attachments gives true and no rows. Custom
 // categories and the recycle bin keep other lists there: no rows.
-bool ReadAttachmentRows(storage::TESO& store, const storage::ItemRecord& item,
+bool ReadAttachmentRows(storage::Store& store, const storage::ItemRecord& item,
                         std::vector<AttachmentRow>* rows);
 // The decoded bytes of the attachment whose record is at offset; false when
 // the record or its data cannot be read.
-bool ReadAttachmentData(storage::TESO& store, int32_t record_offset, std::string* data);
+bool ReadAttachmentData(storage::Store& store, int32_t record_offset, std::string* data);
 
 // How "View Attachment" shows an attachment.
 enum class ViewKind {
@@ -134,7 +134,7 @@ using TempFileList = std::vector<std::string>;
 // (may be null), and a file already on that list whose size equals the
 // data's is not written again. The report names what was written, kept and
 // not written.
-platform::FolderExportReport ExportAttachments(storage::TESO& store,
+platform::FolderExportReport ExportAttachments(storage::Store& store,
                                                const database::TreeNode& node,
                                                const std::string& folder,
                                                platform::Prompter& prompter,
@@ -143,7 +143,7 @@ platform::FolderExportReport ExportAttachments(storage::TESO& store,
 class AttachmentList {
  public:
   // store and prompter must outlive the list.
-  AttachmentList(storage::TESO& store, platform::Prompter& prompter);
+  AttachmentList(storage::Store& store, platform::Prompter& prompter);
   AttachmentList(const AttachmentList&) = delete;
   AttachmentList& operator=(const AttachmentList&) = delete;
 
@@ -211,7 +211,7 @@ class AttachmentList {
   std::vector<std::string> Names() const;
   EditResult DeleteAllRows(bool ask);
 
-  storage::TESO& store_;
+  storage::Store& store_;
   platform::Prompter& prompter_;
   std::vector<AttachmentRow> rows_;
   int32_t owner_ = 0;

@@ -9,9 +9,9 @@
 namespace core::window {
 
 using storage::Header;
-using storage::TESO;
+using storage::Store;
 
-Bookmarks::Bookmarks(TESO& store, platform::Prompter& prompter)
+Bookmarks::Bookmarks(Store& store, platform::Prompter& prompter)
     : store_(store), prompter_(prompter) {}
 
 void Bookmarks::Load() {

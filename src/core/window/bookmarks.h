@@ -25,7 +25,7 @@
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/window/entry_list.h"
 
 namespace core::window {
@@ -35,7 +35,7 @@ using database::EditResult;
 class Bookmarks {
  public:
   // store and prompter must outlive the list.
-  Bookmarks(storage::TESO& store, platform::Prompter& prompter);
+  Bookmarks(storage::Store& store, platform::Prompter& prompter);
   Bookmarks(const Bookmarks&) = delete;
   Bookmarks& operator=(const Bookmarks&) = delete;
 
@@ -68,7 +68,7 @@ class Bookmarks {
   bool Write();
 
  private:
-  storage::TESO& store_;
+  storage::Store& store_;
   platform::Prompter& prompter_;
   std::vector<ListEntry> entries_;
   bool changed_ = false;

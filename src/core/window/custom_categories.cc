@@ -14,18 +14,18 @@ namespace core::window {
 
 using database::TreeNode;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 namespace {
 
-bool ReadCategoryRecord(TESO& store, const TreeNode& node, ItemRecord* r) {
+bool ReadCategoryRecord(Store& store, const TreeNode& node, ItemRecord* r) {
   store.ReadItemInto(r, node.offset);
   return r->own_offset() == node.offset && r->is_category() && !r->is_recycle_bin();
 }
 
 }  // namespace
 
-bool ReadCategoryEntries(TESO& store, const ItemRecord& category, std::vector<ListEntry>* entries) {
+bool ReadCategoryEntries(Store& store, const ItemRecord& category, std::vector<ListEntry>* entries) {
   entries->clear();
   if (category.content_size() <= 0) return true;
   return ReadEntryBlocks(store, {category.content_offset(), category.content_size()},
@@ -177,7 +177,7 @@ ClickResult CategoryPane::Click(int index, const database::ItemTree& tree, TreeN
 bool CategoryPane::Write() {
   if (!changed_ || editor_.read_only()) return true;
   changed_ = false;
-  TESO& s = editor_.store();
+  Store& s = editor_.store();
   const TreeNode* node = FindCategoryNode(editor_.tree(), shown_);
   ItemRecord r;
   // Only a custom category keeps entries in these blocks; the recycle bin
@@ -206,7 +206,7 @@ bool CategoryPane::Write() {
 EditResult CategoryPane::NewCustomCategory(TreeNode** created) {
   if (created) *created = nullptr;
   if (editor_.read_only()) return EditResult::kNothing;
-  TESO& s = editor_.store();
+  Store& s = editor_.store();
   if (!editor_.EnsureRecycleBin()) {
     editor_.prompter().Error(database::kOperationFailure);
     return EditResult::kFailed;
@@ -216,7 +216,7 @@ EditResult CategoryPane::NewCustomCategory(TreeNode** created) {
     editor_.prompter().Error(database::kOperationFailure);
     return EditResult::kFailed;
   }
-  ItemRecord& r = s.item(TESO::Slot::kWork);
+  ItemRecord& r = s.item(Store::Slot::kWork);
   r.set_extension(kCategoryExtension);
   std::string title = kNewCategoryTitle;
   const auto& box = editor_.category_box();
@@ -226,7 +226,7 @@ EditResult CategoryPane::NewCustomCategory(TreeNode** created) {
   node->icon_index = database::StoredIconIndex(editor_.icons(), database::kIconLabel);
   r.set_category(true);
   r.set_icon_index(static_cast<uint16_t>(node->icon_index));
-  if (!s.WriteItem(TESO::Slot::kWork)) {
+  if (!s.WriteItem(Store::Slot::kWork)) {
     editor_.tree().Detach(node);
     editor_.prompter().Error(database::kOperationFailure);
     return EditResult::kFailed;
@@ -259,25 +259,25 @@ void CategoryPane::CategoryDeleted(const std::string& title) {
 }
 
 void CategoryPane::RefreshCurrent(int32_t category_offset) {
-  TESO& s = editor_.store();
-  if (s.item(TESO::Slot::kCurrent).own_offset() == category_offset) {
-    s.ReadItem(TESO::Slot::kCurrent, category_offset);
+  Store& s = editor_.store();
+  if (s.item(Store::Slot::kCurrent).own_offset() == category_offset) {
+    s.ReadItem(Store::Slot::kCurrent, category_offset);
   }
 }
 
-// ---- CategoriesDialog --------------------------------------------------------
+// ---- CategoryAssignment --------------------------------------------------------
 
-CategoriesDialog::CategoriesDialog(database::TreeEditor& editor, CategoryPane* pane)
+CategoryAssignment::CategoryAssignment(database::TreeEditor& editor, CategoryPane* pane)
     : editor_(editor), pane_(pane) {}
 
-bool CategoriesDialog::IsBin(const TreeNode& node) const {
+bool CategoryAssignment::IsBin(const TreeNode& node) const {
   if (node.title == database::kRecycleBinTitle) return true;
   ItemRecord r;
   editor_.store().ReadItemInto(&r, node.offset);
   return r.own_offset() == node.offset && r.is_recycle_bin();
 }
 
-std::vector<std::string> CategoriesDialog::Titles() const {
+std::vector<std::string> CategoryAssignment::Titles() const {
   std::vector<std::string> titles;
   TreeNode* root = database::FindCategoriesRoot(editor_.tree());
   if (!root) return titles;
@@ -287,7 +287,7 @@ std::vector<std::string> CategoriesDialog::Titles() const {
   return titles;
 }
 
-EditResult CategoriesDialog::Create(std::string_view name, TreeNode** created) {
+EditResult CategoryAssignment::Create(std::string_view name, TreeNode** created) {
   if (created) *created = nullptr;
   const std::string title = database::SingleLineTitle(util::TrimBlanks(name));
   if (editor_.read_only() || title.empty()) return EditResult::kNothing;
@@ -297,7 +297,7 @@ EditResult CategoriesDialog::Create(std::string_view name, TreeNode** created) {
     editor_.prompter().Inform(database::kItemNameExists);
     return EditResult::kRefused;
   }
-  TESO& s = editor_.store();
+  Store& s = editor_.store();
   TreeNode* root = database::FindCategoriesRoot(editor_.tree());
   if (!root) {
     if (!editor_.EnsureRecycleBin()) return EditResult::kFailed;
@@ -307,12 +307,12 @@ EditResult CategoriesDialog::Create(std::string_view name, TreeNode** created) {
     editor_.prompter().Error(database::kOperationFailure);
     return EditResult::kFailed;
   }
-  ItemRecord& r = s.item(TESO::Slot::kWork);
+  ItemRecord& r = s.item(Store::Slot::kWork);
   r.set_category(true);
   TreeNode* node = editor_.tree().Add(root, title, r.own_offset(), r.item_id());
   node->icon_index = database::StoredIconIndex(editor_.icons(), database::kIconLabel);
   r.set_icon_index(static_cast<uint16_t>(node->icon_index));
-  if (!s.WriteItem(TESO::Slot::kWork)) {
+  if (!s.WriteItem(Store::Slot::kWork)) {
     editor_.tree().Detach(node);
     editor_.prompter().Error(database::kOperationFailure);
     return EditResult::kFailed;
@@ -324,11 +324,11 @@ EditResult CategoriesDialog::Create(std::string_view name, TreeNode** created) {
   return EditResult::kDone;
 }
 
-void CategoriesDialog::Removed(const std::string& title) {
+void CategoryAssignment::Removed(const std::string& title) {
   if (pane_) pane_->CategoryDeleted(title);
 }
 
-EditResult CategoriesDialog::Delete(std::string_view title) {
+EditResult CategoryAssignment::Delete(std::string_view title) {
   if (editor_.read_only()) return EditResult::kNothing;
   const std::string question =
       util::ReplaceFirst("Delete the '%s', are you sure?", "%s", title);
@@ -344,7 +344,7 @@ EditResult CategoriesDialog::Delete(std::string_view title) {
   return EditResult::kDone;
 }
 
-EditResult CategoriesDialog::Clear() {
+EditResult CategoryAssignment::Clear() {
   if (editor_.read_only()) return EditResult::kNothing;
   if (editor_.prompter().Ask(kDeleteAllQuestion) != platform::Answer::kYes) {
     return EditResult::kNothing;
@@ -363,7 +363,7 @@ EditResult CategoriesDialog::Clear() {
   return doomed.empty() ? EditResult::kNothing : EditResult::kDone;
 }
 
-EditResult CategoriesDialog::Ok(const TreeNode* item, std::string_view title) {
+EditResult CategoryAssignment::Ok(const TreeNode* item, std::string_view title) {
   TreeNode* category = FindCategoryNode(editor_.tree(), title, true);
   if (!item || !category) return EditResult::kNothing;
   if (pane_) return pane_->AddToCategory(item, category);

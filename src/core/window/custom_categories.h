@@ -18,7 +18,7 @@
 // with the new record offsets; a window writes its pending entries before
 // compacting and loads them again after.
 //
-// CategoriesDialog is the "Custom Categories" dialog: create, delete and
+// CategoryAssignment is the "Custom Categories" dialog: create, delete and
 // clear categories, and add the selected item to one.
 //
 // Thread safety: none; both belong to one database window.
@@ -33,7 +33,7 @@
 
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/window/entry_list.h"
 
 namespace core::window {
@@ -47,7 +47,7 @@ inline constexpr char kCategoryExtension[] = ".lbmgr";
 
 // The entries stored in a category's record (picture 5 each). False when a
 // block does not decode; *entries is then empty.
-bool ReadCategoryEntries(storage::TESO& store, const storage::ItemRecord& category,
+bool ReadCategoryEntries(storage::Store& store, const storage::ItemRecord& category,
                          std::vector<ListEntry>* entries);
 
 // The child of the categories root titled title (exactly, or ignoring
@@ -133,10 +133,10 @@ class CategoryPane {
   bool changed_ = false;
 };
 
-class CategoriesDialog {
+class CategoryAssignment {
  public:
   // pane may be null (no categories page: qvnb).
-  CategoriesDialog(database::TreeEditor& editor, CategoryPane* pane);
+  CategoryAssignment(database::TreeEditor& editor, CategoryPane* pane);
 
   // The dialog's list: every child of the categories root except the
   // recycle bin, in tree order.

@@ -10,7 +10,7 @@
 
 namespace core::window {
 
-using storage::TESO;
+using storage::Store;
 
 std::string EntryTitle(std::string_view title) {
   std::string line;
@@ -20,7 +20,7 @@ std::string EntryTitle(std::string_view title) {
   return start == std::string::npos ? std::string() : line.substr(start);
 }
 
-bool ReadEntryBlocks(TESO& store, BlockRef refs, BlockRef titles, int image,
+bool ReadEntryBlocks(Store& store, BlockRef refs, BlockRef titles, int image,
                      std::vector<ListEntry>* entries) {
   entries->clear();
   std::string refs_payload, titles_payload;
@@ -39,7 +39,7 @@ bool ReadEntryBlocks(TESO& store, BlockRef refs, BlockRef titles, int image,
   return true;
 }
 
-bool WriteEntryBlocks(TESO& store, const std::vector<ListEntry>& entries, BlockRef* refs,
+bool WriteEntryBlocks(Store& store, const std::vector<ListEntry>& entries, BlockRef* refs,
                       BlockRef* titles) {
   std::vector<int32_t> values;
   std::vector<storage::TreeLine> lines;

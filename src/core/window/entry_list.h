@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::window {
 
@@ -46,13 +46,13 @@ struct BlockRef {
 // Reads both blocks. False (and *entries empty) when either does not decode
 // or lies outside the file. Titles decide the number of entries; a
 // reference list that is shorter gives 0 to the entries without one.
-bool ReadEntryBlocks(storage::TESO& store, BlockRef refs, BlockRef titles, int image,
+bool ReadEntryBlocks(storage::Store& store, BlockRef refs, BlockRef titles, int image,
                      std::vector<ListEntry>* entries);
 
 // Writes the entries: the references appended at the end of the file, the
 // titles where Allocate says. *refs and *titles describe the new blocks.
 // False when a write failed (the old references are then still valid).
-bool WriteEntryBlocks(storage::TESO& store, const std::vector<ListEntry>& entries, BlockRef* refs,
+bool WriteEntryBlocks(storage::Store& store, const std::vector<ListEntry>& entries, BlockRef* refs,
                       BlockRef* titles);
 
 // A title as one stored line: line breaks become blanks and leading TABs

@@ -10,9 +10,9 @@
 namespace core::window {
 
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
-bool ReadRelatedEntries(TESO& store, const ItemRecord& item, std::vector<ListEntry>* entries) {
+bool ReadRelatedEntries(Store& store, const ItemRecord& item, std::vector<ListEntry>* entries) {
   entries->clear();
   if (item.related_ids_size() <= 0) return true;
   return ReadEntryBlocks(store, {item.related_ids_offset(), item.related_ids_size()},
@@ -20,11 +20,11 @@ bool ReadRelatedEntries(TESO& store, const ItemRecord& item, std::vector<ListEnt
                          database::kImageListEntry, entries);
 }
 
-RelatedItems::RelatedItems(TESO& store, platform::Prompter& prompter)
+RelatedItems::RelatedItems(Store& store, platform::Prompter& prompter)
     : store_(store), prompter_(prompter) {}
 
 void RelatedItems::Load() {
-  ReadRelatedEntries(store_, store_.item(TESO::Slot::kCurrent), &entries_);
+  ReadRelatedEntries(store_, store_.item(Store::Slot::kCurrent), &entries_);
   changed_ = false;
 }
 
@@ -56,11 +56,11 @@ EditResult RelatedItems::Delete(int index) {
 EditResult RelatedItems::Clear() {
   if (read_only_ || entries_.empty()) return EditResult::kNothing;
   if (prompter_.Ask(kDeleteAllQuestion) != platform::Answer::kYes) return EditResult::kNothing;
-  ItemRecord& r = store_.item(TESO::Slot::kCurrent);
+  ItemRecord& r = store_.item(Store::Slot::kCurrent);
   entries_.clear();
   if (r.own_offset() <= 0) return EditResult::kDone;
   r.set_related_ids(0, 0);
-  if (!store_.WriteItem(TESO::Slot::kCurrent)) {
+  if (!store_.WriteItem(Store::Slot::kCurrent)) {
     prompter_.Error(database::kOperationFailure);
     return EditResult::kFailed;
   }
@@ -86,7 +86,7 @@ ClickResult RelatedItems::Click(int index, const database::ItemTree& tree,
 bool RelatedItems::Write() {
   if (!changed_ || read_only_) return true;
   changed_ = false;
-  ItemRecord& r = store_.item(TESO::Slot::kCurrent);
+  ItemRecord& r = store_.item(Store::Slot::kCurrent);
   if (r.own_offset() <= 0) return true;  // no item shown: nothing to write into
   if (entries_.empty()) {
     r.set_related_ids(0, 0);
@@ -100,7 +100,7 @@ bool RelatedItems::Write() {
     r.set_related_ids(ids.offset, ids.size);
     r.set_related_tree(titles.offset, titles.size);
   }
-  if (!store_.WriteItem(TESO::Slot::kCurrent)) {
+  if (!store_.WriteItem(Store::Slot::kCurrent)) {
     changed_ = true;
     return false;
   }

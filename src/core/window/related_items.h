@@ -30,7 +30,7 @@
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/window/entry_list.h"
 
 namespace core::window {
@@ -39,13 +39,13 @@ using database::EditResult;
 
 // The related entries of a record (picture 5 each). False when the blocks
 // do not decode; *entries is then empty.
-bool ReadRelatedEntries(storage::TESO& store, const storage::ItemRecord& item,
+bool ReadRelatedEntries(storage::Store& store, const storage::ItemRecord& item,
                         std::vector<ListEntry>* entries);
 
 class RelatedItems {
  public:
   // store and prompter must outlive the list.
-  RelatedItems(storage::TESO& store, platform::Prompter& prompter);
+  RelatedItems(storage::Store& store, platform::Prompter& prompter);
   RelatedItems(const RelatedItems&) = delete;
   RelatedItems& operator=(const RelatedItems&) = delete;
 
@@ -85,7 +85,7 @@ class RelatedItems {
   bool Write();
 
  private:
-  storage::TESO& store_;
+  storage::Store& store_;
   platform::Prompter& prompter_;
   std::vector<ListEntry> entries_;
   bool changed_ = false;

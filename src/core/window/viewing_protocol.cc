@@ -25,7 +25,7 @@ namespace core::window {
 
 namespace {
 
-using storage::TESO;
+using storage::Store;
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -162,12 +162,12 @@ void ViewingProtocol::DeleteTempFiles() {
 std::optional<std::string> ViewingProtocol::PrepareOutsideFile(std::string_view tab_caption,
                                                                std::string_view title) {
   std::string content;
-  if (!store_.ReadContent(TESO::Slot::kCurrent, &content, true)) {
+  if (!store_.ReadContent(Store::Slot::kCurrent, &content, true)) {
     prompter_.Error(kReadingDataError);
     return std::nullopt;
   }
   const std::string file =
-      TempFileNameFor(tab_caption, title, store_.item(TESO::Slot::kCurrent).extension());
+      TempFileNameFor(tab_caption, title, store_.item(Store::Slot::kCurrent).extension());
   if (file.empty()) {
     prompter_.Error(kReadingDataError);
     return std::nullopt;
@@ -178,7 +178,7 @@ std::optional<std::string> ViewingProtocol::PrepareOutsideFile(std::string_view 
       prompter_.Error(kReadingDataError);
       return std::nullopt;
     }
-    TrackFile(file, store_.item(TESO::Slot::kCurrent).own_offset());
+    TrackFile(file, store_.item(Store::Slot::kCurrent).own_offset());
   }
   return file;
 }
@@ -208,8 +208,8 @@ bool ViewingProtocol::CheckExternalFile() {
     prompter_.Error(kCantSaveEditedItem);
     return false;
   }
-  if (store_.item(TESO::Slot::kCurrent).own_offset() == tracked_record_) {
-    store_.ReadItem(TESO::Slot::kCurrent, tracked_record_);
+  if (store_.item(Store::Slot::kCurrent).own_offset() == tracked_record_) {
+    store_.ReadItem(Store::Slot::kCurrent, tracked_record_);
   }
   if (!platform::RemoveFile(tracked_path_)) AddTempFile(tracked_path_);
   tracked_path_.clear();
@@ -225,17 +225,17 @@ bool ViewingProtocol::CanLeaveFor(int32_t new_record_offset) {
 
 bool ViewingProtocol::SaveBrief(std::string_view brief_rtf) {
   if (!brief_rtf.empty()) return store_.WriteBrief(brief_rtf);
-  store_.item(TESO::Slot::kCurrent).set_brief(0, 0);
-  return store_.WriteItem(TESO::Slot::kCurrent);
+  store_.item(Store::Slot::kCurrent).set_brief(0, 0);
+  return store_.WriteItem(Store::Slot::kCurrent);
 }
 
 bool ViewingProtocol::Arrive(int32_t record_offset, int32_t* replaced_offset) {
   if (replaced_offset) *replaced_offset = 0;
-  if (store_.ReadItem(TESO::Slot::kCurrent, record_offset)) return true;
+  if (store_.ReadItem(Store::Slot::kCurrent, record_offset)) return true;
   // A record that could not be read at all is left cleared.
-  if (store_.item(TESO::Slot::kCurrent).own_offset() == 0) return false;
+  if (store_.item(Store::Slot::kCurrent).own_offset() == 0) return false;
   const int32_t fresh = store_.AppendItem();
-  if (fresh == 0 || !store_.ReadItem(TESO::Slot::kCurrent, fresh)) return false;
+  if (fresh == 0 || !store_.ReadItem(Store::Slot::kCurrent, fresh)) return false;
   if (replaced_offset) *replaced_offset = fresh;
   return true;
 }

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "core/platform/prompter.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace core::window {
 
@@ -98,7 +98,7 @@ bool AddToProgramsFile(const std::string& path, std::string_view program);
 
 class ViewingProtocol {
  public:
-  ViewingProtocol(storage::TESO& store, platform::Prompter& prompter)
+  ViewingProtocol(storage::Store& store, platform::Prompter& prompter)
       : store_(store), prompter_(prompter) {}
   ViewingProtocol(const ViewingProtocol&) = delete;
   ViewingProtocol& operator=(const ViewingProtocol&) = delete;
@@ -158,7 +158,7 @@ class ViewingProtocol {
   RecentlyVisited& recent() { return recent_; }
 
  private:
-  storage::TESO& store_;
+  storage::Store& store_;
   platform::Prompter& prompter_;
   std::vector<std::string> temp_files_;
   std::string tracked_path_;

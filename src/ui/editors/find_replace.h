@@ -2,7 +2,7 @@
 //
 // The editor's find and replace dialog: what to find, the replacement, match
 // case, whole word and the direction. It only collects values and asks the
-// editor through its signals (TedForm::findNext, replaceNext, replaceAll).
+// editor through its signals (RichTextEditor::findNext, replaceNext, replaceAll).
 // It stays open beside the editor, as a search goes on with "Find Next".
 //
 // Thread safety: GUI thread.

@@ -21,7 +21,7 @@ namespace ui {
 
 namespace {
 
-using core::storage::TESO;
+using core::storage::Store;
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string U(const QString& s) { return s.toUtf8().toStdString(); }
@@ -34,7 +34,7 @@ std::string ProgramsFilePath() {
 
 }  // namespace
 
-OutsideProgramPanel::OutsideProgramPanel(core::window::ViewingProtocol& viewing, TESO& store,
+OutsideProgramPanel::OutsideProgramPanel(core::window::ViewingProtocol& viewing, Store& store,
                                          core::platform::Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_viewing(viewing), m_store(store), m_prompter(prompter) {
   auto* layout = new QVBoxLayout(this);
@@ -51,9 +51,9 @@ OutsideProgramPanel::OutsideProgramPanel(core::window::ViewingProtocol& viewing,
   layout->addWidget(m_specified);
   layout->addWidget(m_saveCopy);
   layout->addStretch();
-  connect(m_viewData, &QPushButton::clicked, this, &OutsideProgramPanel::btViewDataClick);
-  connect(m_specified, &QPushButton::clicked, this, &OutsideProgramPanel::btSpecifiedClick);
-  connect(m_saveCopy, &QPushButton::clicked, this, &OutsideProgramPanel::btSaveCopyClick);
+  connect(m_viewData, &QPushButton::clicked, this, &OutsideProgramPanel::viewData);
+  connect(m_specified, &QPushButton::clicked, this, &OutsideProgramPanel::editWithSpecifiedProgram);
+  connect(m_saveCopy, &QPushButton::clicked, this, &OutsideProgramPanel::saveCopyAs);
 }
 
 void OutsideProgramPanel::showFor(const std::string& title, const std::string& extension,
@@ -65,7 +65,7 @@ void OutsideProgramPanel::showFor(const std::string& title, const std::string& e
   m_specified->setEnabled(true);
   m_label->setText(tr("'%1' cannot be opened in Quillvane.").arg(Q(title + extension)));
   m_hint->clear();
-  setEnabled(m_store.item(TESO::Slot::kCurrent).content_size() > 0);
+  setEnabled(m_store.item(Store::Slot::kCurrent).content_size() > 0);
   show();
   if (m_extension != ".swf" &&
       !core::platform::CurrentShell().HasAssociatedProgram(m_extension)) {
@@ -76,7 +76,7 @@ void OutsideProgramPanel::showFor(const std::string& title, const std::string& e
   }
 }
 
-void OutsideProgramPanel::btViewDataClick() {
+void OutsideProgramPanel::viewData() {
   if (m_extension == kCategoryExtension) {
     m_prompter.Beep();
     return;
@@ -108,7 +108,7 @@ QMenu* OutsideProgramPanel::programsMenu() {
   return m_menu;
 }
 
-void OutsideProgramPanel::btSpecifiedClick() {
+void OutsideProgramPanel::editWithSpecifiedProgram() {
   if (m_extension == kCategoryExtension) {
     m_prompter.Beep();
     return;
@@ -139,7 +139,7 @@ void OutsideProgramPanel::runProgramEntry(const QString& caption) {
   core::platform::CurrentShell().StartProgram(program, {*file});
 }
 
-void OutsideProgramPanel::btSaveCopyClick() {
+void OutsideProgramPanel::saveCopyAs() {
   if (m_extension == kCategoryExtension) {
     m_prompter.Beep();
     return;
@@ -148,7 +148,7 @@ void OutsideProgramPanel::btSaveCopyClick() {
                                                     Q(core::util::RememberedFolder()));
   if (name.trimmed().isEmpty()) return;
   std::string content;
-  if (!m_store.ReadContent(TESO::Slot::kCurrent, &content, true)) {
+  if (!m_store.ReadContent(Store::Slot::kCurrent, &content, true)) {
     m_prompter.Error(core::window::kReadingDataError);
     return;
   }

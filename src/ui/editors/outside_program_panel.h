@@ -31,7 +31,7 @@ class OutsideProgramPanel final : public QWidget {
   Q_DISABLE_COPY_MOVE(OutsideProgramPanel)
 
  public:
-  OutsideProgramPanel(core::window::ViewingProtocol& viewing, core::storage::TESO& store,
+  OutsideProgramPanel(core::window::ViewingProtocol& viewing, core::storage::Store& store,
                       core::platform::Prompter& prompter, QWidget* parent = nullptr);
 
   // Shows the panel for the item in the store's current slot. tabCaption
@@ -40,9 +40,9 @@ class OutsideProgramPanel final : public QWidget {
                const std::string& tabCaption);
 
   // The three buttons.
-  void btViewDataClick();
-  void btSpecifiedClick();
-  void btSaveCopyClick();
+  void viewData();
+  void editWithSpecifiedProgram();
+  void saveCopyAs();
   // An entry of the programs menu was chosen (also "Edit With Specified
   // Editor" of the item menu).
   void runProgramEntry(const QString& caption);
@@ -56,7 +56,7 @@ class OutsideProgramPanel final : public QWidget {
 
  private:
   core::window::ViewingProtocol& m_viewing;
-  core::storage::TESO& m_store;
+  core::storage::Store& m_store;
   core::platform::Prompter& m_prompter;
   std::string m_title;
   std::string m_extension;

@@ -32,9 +32,9 @@ bool Differs(double a, double b) { return std::fabs(a - b) > 0.05; }
 
 }  // namespace
 
-TParaFormatDlg::TParaFormatDlg(const ParagraphValues& values, QWidget* parent)
+ParagraphDialog::ParagraphDialog(const ParagraphValues& values, QWidget* parent)
     : QDialog(parent) {
-  setObjectName(QStringLiteral("TParaFormatDlg"));
+  setObjectName(QStringLiteral("ParagraphDialog"));
   setWindowTitle(tr("Paragraph"));
 
   auto* indent = new QGroupBox(tr("Indentation"), this);
@@ -87,10 +87,10 @@ TParaFormatDlg::TParaFormatDlg(const ParagraphValues& values, QWidget* parent)
   layout->addWidget(buttons);
   // What the boxes show (rounded to the box's precision) is what "changed"
   // is measured against.
-  m_initial = TParaFormatDlg::values();
+  m_initial = ParagraphDialog::values();
 }
 
-ParagraphValues TParaFormatDlg::values() const {
+ParagraphValues ParagraphDialog::values() const {
   ParagraphValues v;
   v.left = m_left->value();
   v.right = m_right->value();
@@ -104,7 +104,7 @@ ParagraphValues TParaFormatDlg::values() const {
   return v;
 }
 
-bool TParaFormatDlg::firstLineOnly() const {
+bool ParagraphDialog::firstLineOnly() const {
   return Differs(m_first->value(), m_initial.firstLine) && !Differs(m_left->value(), m_initial.left);
 }
 

@@ -2,7 +2,7 @@
 //
 // The "Paragraph" dialog of the rich text editor: indentation and spacing in
 // points, and the alignment. It only collects values; the editor applies
-// them (TedForm::applyParagraph).
+// them (RichTextEditor::applyParagraph).
 //
 // Indentation follows the editor's paragraph model: the first line starts at
 // the first-line indent, the other lines at first-line indent + left offset.
@@ -30,13 +30,13 @@ struct ParagraphValues {
   Qt::Alignment alignment = Qt::AlignLeft;
 };
 
-class TParaFormatDlg final : public QDialog {
+class ParagraphDialog final : public QDialog {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(TParaFormatDlg)
+  Q_DISABLE_COPY_MOVE(ParagraphDialog)
 
  public:
   // The boxes start with `values`.
-  explicit TParaFormatDlg(const ParagraphValues& values, QWidget* parent = nullptr);
+  explicit ParagraphDialog(const ParagraphValues& values, QWidget* parent = nullptr);
 
   ParagraphValues values() const;
   // True when the first-line box differs from what it started with and the

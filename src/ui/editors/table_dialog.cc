@@ -29,8 +29,8 @@ int Digits(const QLineEdit* box) { return box->text().toInt(); }
 
 }  // namespace
 
-TRtfCellForm::TRtfCellForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TRtfCellForm"));
+TableDialog::TableDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TableDialog"));
   setWindowTitle(tr("Insert RTF Table"));
   m_rows = DigitsBox(QStringLiteral("2"), this);
   m_columns = DigitsBox(QStringLiteral("2"), this);
@@ -55,9 +55,9 @@ TRtfCellForm::TRtfCellForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
 }
 
-int TRtfCellForm::rows() const { return Digits(m_rows); }
-int TRtfCellForm::columns() const { return Digits(m_columns); }
-bool TRtfCellForm::fixedWidth() const { return m_fixed->isChecked(); }
-int TRtfCellForm::widthValue() const { return Digits(m_width); }
+int TableDialog::rows() const { return Digits(m_rows); }
+int TableDialog::columns() const { return Digits(m_columns); }
+bool TableDialog::fixedWidth() const { return m_fixed->isChecked(); }
+int TableDialog::widthValue() const { return Digits(m_width); }
 
 }  // namespace ui

@@ -2,7 +2,7 @@
 //
 // The "Insert RTF Table" dialog: rows, columns and the table width choice.
 // It only collects values; the editor builds the table
-// (TedForm::insertTable).
+// (RichTextEditor::insertTable).
 //
 // Thread safety: GUI thread.
 
@@ -16,12 +16,12 @@ class QRadioButton;
 
 namespace ui {
 
-class TRtfCellForm final : public QDialog {
+class TableDialog final : public QDialog {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(TRtfCellForm)
+  Q_DISABLE_COPY_MOVE(TableDialog)
 
  public:
-  explicit TRtfCellForm(QWidget* parent = nullptr);
+  explicit TableDialog(QWidget* parent = nullptr);
 
   // The boxes hold digits only; an empty box reads as 0.
   int rows() const;

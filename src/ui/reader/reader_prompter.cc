@@ -8,7 +8,7 @@
 #include <QMessageBox>
 
 #include "core/reader/reader_session.h"
-#include "ui/reader/password_dlg.h"
+#include "ui/reader/reader_password_dialog.h"
 
 namespace ui::reader {
 
@@ -42,7 +42,7 @@ core::platform::Answer ReaderPrompter::Ask(std::string_view question, bool with_
 }
 
 std::optional<std::string> ReaderPrompter::AskPassword(std::string_view) {
-  TPasswordDlg dialog(m_parent);
+  ReaderPasswordDialog dialog(m_parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.password().toStdString();
 }

@@ -118,12 +118,12 @@ QVariant ReaderTreeModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-GuardedSelectionModel::GuardedSelectionModel(QAbstractItemModel* model,
+ReaderSelectionModel::ReaderSelectionModel(QAbstractItemModel* model,
                                              std::function<bool(const QModelIndex&)> allow,
                                              QObject* parent)
     : QItemSelectionModel(model, parent), m_allow(std::move(allow)) {}
 
-void GuardedSelectionModel::setCurrentIndex(const QModelIndex& index,
+void ReaderSelectionModel::setCurrentIndex(const QModelIndex& index,
                                             QItemSelectionModel::SelectionFlags command) {
   if (index.isValid() && index != currentIndex() && !m_allow(index)) return;
   m_entering = index;
@@ -131,7 +131,7 @@ void GuardedSelectionModel::setCurrentIndex(const QModelIndex& index,
   m_entering = QPersistentModelIndex();
 }
 
-void GuardedSelectionModel::select(const QItemSelection& selection,
+void ReaderSelectionModel::select(const QItemSelection& selection,
                                    QItemSelectionModel::SelectionFlags command) {
   // Selecting goes with the current row: a row the guard refused as
   // current is not selected either.

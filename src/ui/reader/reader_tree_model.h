@@ -59,12 +59,12 @@ class ReaderTreeModel final : public QAbstractItemModel {
 
 // Asks allow(index) before the current row moves to another node; a
 // refused change leaves current row and selection as they were.
-class GuardedSelectionModel final : public QItemSelectionModel {
+class ReaderSelectionModel final : public QItemSelectionModel {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(GuardedSelectionModel)
+  Q_DISABLE_COPY_MOVE(ReaderSelectionModel)
 
  public:
-  GuardedSelectionModel(QAbstractItemModel* model, std::function<bool(const QModelIndex&)> allow,
+  ReaderSelectionModel(QAbstractItemModel* model, std::function<bool(const QModelIndex&)> allow,
                         QObject* parent = nullptr);
 
   void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;

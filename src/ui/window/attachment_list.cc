@@ -19,7 +19,7 @@
 #include "core/platform/atomic_file.h"
 #include "core/platform/shell.h"
 #include "core/storage/ole_date.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/util/data_folders.h"
 #include "core/util/paths.h"
 #include "core/util/safe_file_title.h"
@@ -29,7 +29,7 @@
 namespace ui {
 
 using core::database::EditResult;
-using core::storage::TESO;
+using core::storage::Store;
 using core::window::ViewKind;
 
 namespace {
@@ -43,7 +43,7 @@ QString dateText(double ole) {
 
 }  // namespace
 
-AttachmentListView::AttachmentListView(TESO& store, core::platform::Prompter& prompter,
+AttachmentListView::AttachmentListView(Store& store, core::platform::Prompter& prompter,
                                        QWidget* parent)
     : QWidget(parent),
       m_store(store),
@@ -91,14 +91,14 @@ void AttachmentListView::buildMenu() {
     void (AttachmentListView::*handler)();
   } const entries[] = {
       {"Show/Hide Attachment Window", &AttachmentListView::toggle},
-      {"Add Attachment ...", &AttachmentListView::atAddItemClick},
+      {"Add Attachment ...", &AttachmentListView::addAttachments},
       {"View Attachment", nullptr},
-      {"Open With Specified Program ...", &AttachmentListView::OpenWithDefaultProgramme1Click},
-      {"Rename ...", &AttachmentListView::Rename1Click},
-      {"Delete ...", &AttachmentListView::atDelItemClick},
-      {"Delete All ...", &AttachmentListView::atDelAllItemClick},
-      {"Save as ...", &AttachmentListView::atSaveAsItemClick},
-      {"Export All Attachments", &AttachmentListView::exAllAttClick},
+      {"Open With Specified Program ...", &AttachmentListView::openWithDefaultProgram},
+      {"Rename ...", &AttachmentListView::renameAttachment},
+      {"Delete ...", &AttachmentListView::deleteAttachment},
+      {"Delete All ...", &AttachmentListView::deleteAllAttachments},
+      {"Save as ...", &AttachmentListView::saveAttachmentAs},
+      {"Export All Attachments", &AttachmentListView::exportAllAttachments},
   };
   for (const Entry& e : entries) {
     const QString caption = QString::fromLatin1(e.caption);
@@ -116,7 +116,7 @@ void AttachmentListView::buildMenu() {
 }
 
 void AttachmentListView::updateMenu() {
-  const TESO::Slot current = TESO::Slot::kCurrent;
+  const Store::Slot current = Store::Slot::kCurrent;
   const bool item = m_node != nullptr;
   if (item && core::window::HasAttachments(m_store.item(current)) && isHidden()) {
     setListVisible(true);
@@ -173,7 +173,7 @@ void AttachmentListView::setListVisible(bool visible) {
   if (visible == !isHidden()) return;
   setVisible(visible);
   if (visible && m_view->topLevelItemCount() == 0 && m_node &&
-      core::window::HasAttachments(m_store.item(TESO::Slot::kCurrent))) {
+      core::window::HasAttachments(m_store.item(Store::Slot::kCurrent))) {
     m_list->Load();  // a list that does not decode was reported; it stays empty
     fillRows();
   }
@@ -192,7 +192,7 @@ void AttachmentListView::applyButtonLook(QAbstractButton* button, bool hasAttach
   button->setStyleSheet(hasAttachments ? QStringLiteral("color: #ff0000;") : QString());
 }
 
-void AttachmentListView::atAddItemClick() {
+void AttachmentListView::addAttachments() {
   if (!m_node) {
     beep();
     return;
@@ -289,7 +289,7 @@ void AttachmentListView::openWithProgram(const QString& path, const QString& pro
   }
 }
 
-void AttachmentListView::OpenWithDefaultProgramme1Click() {
+void AttachmentListView::openWithDefaultProgram() {
   const int row = currentRow();
   if (row < 0) {
     beep();
@@ -302,7 +302,7 @@ void AttachmentListView::OpenWithDefaultProgramme1Click() {
   viewAttachment(row, chosen.front());
 }
 
-void AttachmentListView::Rename1Click() {
+void AttachmentListView::renameAttachment() {
   QTreeWidgetItem* item = m_view->currentItem();
   if (!item || m_list->read_only()) {
     beep();
@@ -323,7 +323,7 @@ void AttachmentListView::rowEdited(QTreeWidgetItem* item, int column) {
   }
 }
 
-void AttachmentListView::atDelItemClick() {
+void AttachmentListView::deleteAttachment() {
   const EditResult result = m_list->Delete(currentRow());
   if (result != EditResult::kDone) return;
   fillRows();
@@ -333,14 +333,14 @@ void AttachmentListView::atDelItemClick() {
   }
 }
 
-void AttachmentListView::atDelAllItemClick() {
+void AttachmentListView::deleteAllAttachments() {
   if (m_list->DeleteAll() != EditResult::kDone) return;
   fillRows();
   setListVisible(false);
   emit attachmentsChanged(false);
 }
 
-void AttachmentListView::atSaveAsItemClick() {
+void AttachmentListView::saveAttachmentAs() {
   const int row = currentRow();
   if (row < 0) {
     beep();
@@ -361,7 +361,7 @@ void AttachmentListView::atSaveAsItemClick() {
   playSound();
 }
 
-void AttachmentListView::exAllAttClick() {
+void AttachmentListView::exportAllAttachments() {
   if (!m_node) {
     beep();
     return;

@@ -33,7 +33,7 @@ class Prompter;
 class Shell;
 }  // namespace core::platform
 namespace core::storage {
-class TESO;
+class Store;
 }
 
 namespace ui {
@@ -48,7 +48,7 @@ class AttachmentListView final : public QWidget {
   using Node = core::database::TreeNode;
 
   // store and prompter belong to the database window and outlive the view.
-  AttachmentListView(core::storage::TESO& store, core::platform::Prompter& prompter,
+  AttachmentListView(core::storage::Store& store, core::platform::Prompter& prompter,
                      QWidget* parent = nullptr);
   ~AttachmentListView() override;
 
@@ -82,16 +82,16 @@ class AttachmentListView final : public QWidget {
                               const IconLibrary* icons);
 
   // ---- Commands --------------------------------------------------------
-  void atAddItemClick();
+  void addAttachments();
   // Adds files without the dialog (the dialog's answer, or a drop).
   void addFiles(const QStringList& paths);
   void viewAttachment(int row, const QString& program = QString());
-  void OpenWithDefaultProgramme1Click();
-  void Rename1Click();
-  void atDelItemClick();
-  void atDelAllItemClick();
-  void atSaveAsItemClick();
-  void exAllAttClick();
+  void openWithDefaultProgram();
+  void renameAttachment();
+  void deleteAttachment();
+  void deleteAllAttachments();
+  void saveAttachmentAs();
+  void exportAllAttachments();
 
  signals:
   // The list was shown or hidden (the button and the main window's menu
@@ -110,7 +110,7 @@ class AttachmentListView final : public QWidget {
   void rowEdited(QTreeWidgetItem* item, int column);
   void openWithProgram(const QString& path, const QString& program);
 
-  core::storage::TESO& m_store;
+  core::storage::Store& m_store;
   core::platform::Prompter& m_prompter;
   std::unique_ptr<core::window::AttachmentList> m_list;
   core::window::TempFileList m_tempFiles;

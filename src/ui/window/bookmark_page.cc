@@ -39,10 +39,10 @@ BookmarkPage::BookmarkPage(ListContext context, QWidget* parent)
   layout->addWidget(m_tree, 1);
   layout->addLayout(buttons);
 
-  connect(add, &QPushButton::clicked, this, &BookmarkPage::btAddBKClick);
-  connect(del, &QPushButton::clicked, this, &BookmarkPage::btDelBMKClick);
-  connect(clear, &QPushButton::clicked, this, &BookmarkPage::btClearAllBMKClick);
-  connect(m_tree, &QTreeWidget::itemClicked, this, [this] { bkTVClick(); });
+  connect(add, &QPushButton::clicked, this, &BookmarkPage::addBookmark);
+  connect(del, &QPushButton::clicked, this, &BookmarkPage::deleteBookmark);
+  connect(clear, &QPushButton::clicked, this, &BookmarkPage::clearBookmarks);
+  connect(m_tree, &QTreeWidget::itemClicked, this, [this] { followBookmark(); });
 }
 
 void BookmarkPage::refresh() { fillEntryTree(m_tree, m_bookmarks.entries(), m_context.icons); }
@@ -68,31 +68,31 @@ void BookmarkPage::reload() {
   refresh();
 }
 
-void BookmarkPage::btAddBKClick() {
+void BookmarkPage::addBookmark() {
   if (m_bookmarks.Add(m_context.selected(), m_edit->text().toStdString()) ==
       core::database::EditResult::kDone) {
     refresh();
   }
 }
 
-void BookmarkPage::btDelBMKClick() {
+void BookmarkPage::deleteBookmark() {
   if (m_bookmarks.Delete(currentEntry(m_tree)) == core::database::EditResult::kDone) refresh();
 }
 
-void BookmarkPage::btClearAllBMKClick() {
+void BookmarkPage::clearBookmarks() {
   if (m_bookmarks.Clear() == core::database::EditResult::kDone) refresh();
 }
 
-void BookmarkPage::bkTVClick() {
+void BookmarkPage::followBookmark() {
   core::database::TreeNode* found = nullptr;
   const auto result = m_bookmarks.Click(currentEntry(m_tree), m_context.editor->tree(), &found);
-  followEntryClick(m_context, result, found, [this] { refresh(); });
+  followEntry(m_context, result, found, [this] { refresh(); });
 }
 
 bool BookmarkPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_tree && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !m_context.readOnly()) {
-    btDelBMKClick();
+    deleteBookmark();
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -40,10 +40,10 @@ class BookmarkPage final : public QWidget {
   // The database was compacted: the stored bookmarks hold new offsets.
   void reload();
 
-  void btAddBKClick();
-  void btDelBMKClick();
-  void btClearAllBMKClick();
-  void bkTVClick();
+  void addBookmark();
+  void deleteBookmark();
+  void clearBookmarks();
+  void followBookmark();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

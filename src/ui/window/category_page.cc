@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ui/window/item_picker_form.h"
+#include "ui/window/item_picker_dialog.h"
 
 namespace ui {
 
@@ -52,9 +52,9 @@ CategoryPage::CategoryPage(ListContext context, QWidget* parent)
   layout->addLayout(buttons);
 
   connect(m_box, &QComboBox::activated, this, &CategoryPage::clsBoxSelect);
-  connect(del, &QPushButton::clicked, this, &CategoryPage::btDelClassItemClick);
-  connect(clear, &QPushButton::clicked, this, &CategoryPage::btClearAllClassItemClick);
-  connect(m_tree, &QTreeWidget::itemClicked, this, [this] { clsTVClick(); });
+  connect(del, &QPushButton::clicked, this, &CategoryPage::removeCategoryEntry);
+  connect(clear, &QPushButton::clicked, this, &CategoryPage::clearCategoryEntries);
+  connect(m_tree, &QTreeWidget::itemClicked, this, [this] { followCategoryEntry(); });
   refreshBox();
 }
 
@@ -73,7 +73,7 @@ void CategoryPage::refreshEntries() { fillEntryTree(m_tree, m_pane.entries(), m_
 void CategoryPage::clsBoxSelect(int position) {
   if (m_filling) return;
   if (position == 0) {
-    N7Click();
+    newCustomCategory();
     return;
   }
   m_pane.Choose(position);
@@ -81,7 +81,7 @@ void CategoryPage::clsBoxSelect(int position) {
   refreshEntries();
 }
 
-void CategoryPage::N7Click() {
+void CategoryPage::newCustomCategory() {
   core::database::TreeNode* created = nullptr;
   EditResult result = EditResult::kNothing;
   m_context.changeTree([&] { result = m_pane.NewCustomCategory(&created); });
@@ -104,7 +104,7 @@ void CategoryPage::addCurrentItem() {
 }
 
 void CategoryPage::batchAddItems() {
-  TeoLinkForm picker(m_context.editor->tree(), m_context.icons, m_context.image,
+  ItemPickerDialog picker(m_context.editor->tree(), m_context.icons, m_context.image,
                      m_context.selected(), true, this);
   emit pickerOpened(&picker);
   std::vector<const core::database::TreeNode*> items;
@@ -117,18 +117,18 @@ void CategoryPage::batchAddItems() {
   refreshEntries();
 }
 
-void CategoryPage::btDelClassItemClick() {
+void CategoryPage::removeCategoryEntry() {
   if (m_pane.Delete(currentEntry(m_tree)) == EditResult::kDone) refreshEntries();
 }
 
-void CategoryPage::btClearAllClassItemClick() {
+void CategoryPage::clearCategoryEntries() {
   if (m_pane.Clear() == EditResult::kDone) refreshEntries();
 }
 
-void CategoryPage::clsTVClick() {
+void CategoryPage::followCategoryEntry() {
   core::database::TreeNode* found = nullptr;
   const auto result = m_pane.Click(currentEntry(m_tree), m_context.editor->tree(), &found);
-  followEntryClick(m_context, result, found, [this] { refreshEntries(); });
+  followEntry(m_context, result, found, [this] { refreshEntries(); });
 }
 
 void CategoryPage::writePending() { m_pane.Write(); }

@@ -22,7 +22,7 @@ class QTreeWidget;
 
 namespace ui {
 
-class TeoLinkForm;
+class ItemPickerDialog;
 
 class CategoryPage final : public QWidget {
   Q_OBJECT
@@ -50,16 +50,16 @@ class CategoryPage final : public QWidget {
   void reload();
 
   void clsBoxSelect(int position);
-  void N7Click();  // "New Custom Category"
+  void newCustomCategory();  // "New Custom Category"
   void addCurrentItem();
   void batchAddItems();
-  void btDelClassItemClick();
-  void btClearAllClassItemClick();
-  void clsTVClick();
+  void removeCategoryEntry();
+  void clearCategoryEntries();
+  void followCategoryEntry();
 
  signals:
   // The item picker was opened (tests answer it).
-  void pickerOpened(TeoLinkForm* picker);
+  void pickerOpened(ItemPickerDialog* picker);
 
  private:
   ListContext m_context;

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "ui/window/bookmark_page.h"
 #include "ui/window/category_page.h"
 #include "ui/window/icon_library.h"
@@ -33,7 +33,7 @@ int currentEntry(const QTreeWidget* tree) {
   return item ? tree->indexOfTopLevelItem(item) : -1;
 }
 
-void followEntryClick(const ListContext& context, core::window::ClickResult result,
+void followEntry(const ListContext& context, core::window::ClickResult result,
                       ListContext::Node* found, const std::function<void()>& refresh) {
   switch (result) {
     case core::window::ClickResult::kFound:
@@ -94,7 +94,7 @@ void LeftBottomPane::itemLeaving() { m_related->itemLeaving(); }
 
 void LeftBottomPane::itemShown(const ListContext::Node* node) {
   const core::storage::ItemRecord& r =
-      m_context.editor->store().item(core::storage::TESO::Slot::kCurrent);
+      m_context.editor->store().item(core::storage::Store::Slot::kCurrent);
   const bool category = node && r.own_offset() == node->offset && r.is_category();
   m_bookmarks->itemShown(node, category);
   m_related->itemShown();

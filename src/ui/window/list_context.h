@@ -48,7 +48,7 @@ int currentEntry(const QTreeWidget* tree);
 // What a click on an entry of a list page leads to: the item found is
 // selected; an entry whose item was deleted is gone from the list, so
 // refresh shows the list again.
-void followEntryClick(const ListContext& context, core::window::ClickResult result,
+void followEntry(const ListContext& context, core::window::ClickResult result,
                       ListContext::Node* found, const std::function<void()>& refresh);
 
 }  // namespace ui

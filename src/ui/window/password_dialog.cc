@@ -11,8 +11,8 @@
 
 namespace ui {
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TPasswordDlg"));
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("PasswordDialog"));
   setWindowTitle(QStringLiteral("Enter Password"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Enter Password:"), this));
@@ -28,12 +28,12 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
   setMinimumWidth(280);
 }
 
-QString TPasswordDlg::password() const { return m_passwordEdit->text(); }
+QString PasswordDialog::password() const { return m_passwordEdit->text(); }
 
-void TPasswordDlg::setPassword(const QString& text) { m_passwordEdit->setText(text); }
+void PasswordDialog::setPassword(const QString& text) { m_passwordEdit->setText(text); }
 
-std::optional<QString> TPasswordDlg::ask(QWidget* parent) {
-  TPasswordDlg dialog(parent);
+std::optional<QString> PasswordDialog::ask(QWidget* parent) {
+  PasswordDialog dialog(parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.password();
 }

@@ -15,12 +15,12 @@ class QLineEdit;
 
 namespace ui {
 
-class TPasswordDlg final : public QDialog {
+class PasswordDialog final : public QDialog {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(TPasswordDlg)
+  Q_DISABLE_COPY_MOVE(PasswordDialog)
 
  public:
-  explicit TPasswordDlg(QWidget* parent = nullptr);
+  explicit PasswordDialog(QWidget* parent = nullptr);
 
   QString password() const;
   void setPassword(const QString& text);

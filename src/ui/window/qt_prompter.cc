@@ -33,7 +33,7 @@ core::platform::Answer QtPrompter::Ask(std::string_view question, bool with_canc
 }
 
 std::optional<std::string> QtPrompter::AskPassword(std::string_view) {
-  auto typed = TPasswordDlg::ask();
+  auto typed = PasswordDialog::ask();
   if (!typed) return std::nullopt;
   return typed->toStdString();
 }

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ui/window/item_picker_form.h"
+#include "ui/window/item_picker_dialog.h"
 
 namespace ui {
 
@@ -47,10 +47,10 @@ RelatedPage::RelatedPage(ListContext context, QWidget* parent)
   layout->addWidget(m_tree, 1);
   layout->addLayout(buttons);
 
-  connect(add, &QPushButton::clicked, this, &RelatedPage::btAddRelatedClick);
-  connect(del, &QPushButton::clicked, this, &RelatedPage::btDelRelatedClick);
-  connect(clear, &QPushButton::clicked, this, &RelatedPage::btClearAllRelatedClick);
-  connect(m_tree, &QTreeWidget::itemClicked, this, [this] { RelatedTVClick(); });
+  connect(add, &QPushButton::clicked, this, &RelatedPage::addRelatedItem);
+  connect(del, &QPushButton::clicked, this, &RelatedPage::deleteRelatedItem);
+  connect(clear, &QPushButton::clicked, this, &RelatedPage::clearRelatedItems);
+  connect(m_tree, &QTreeWidget::itemClicked, this, [this] { followRelatedItem(); });
   connect(m_pin, &QToolButton::toggled, this, [this](bool down) {
     m_related.set_pinned(down);
     if (!down) {
@@ -86,8 +86,8 @@ void RelatedPage::itemShown() {
   refresh();
 }
 
-void RelatedPage::btAddRelatedClick() {
-  TeoLinkForm picker(m_context.editor->tree(), m_context.icons, m_context.image,
+void RelatedPage::addRelatedItem() {
+  ItemPickerDialog picker(m_context.editor->tree(), m_context.icons, m_context.image,
                      m_context.selected(), true, this);
   emit pickerOpened(&picker);
   if (picker.exec() == QDialog::Accepted) {
@@ -101,24 +101,24 @@ void RelatedPage::btAddRelatedClick() {
   refresh();
 }
 
-void RelatedPage::btDelRelatedClick() {
+void RelatedPage::deleteRelatedItem() {
   if (m_related.Delete(currentEntry(m_tree)) == EditResult::kDone) refresh();
 }
 
-void RelatedPage::btClearAllRelatedClick() {
+void RelatedPage::clearRelatedItems() {
   if (m_related.Clear() == EditResult::kDone) refresh();
 }
 
-void RelatedPage::RelatedTVClick() {
+void RelatedPage::followRelatedItem() {
   core::database::TreeNode* found = nullptr;
   const auto result = m_related.Click(currentEntry(m_tree), m_context.editor->tree(), &found);
-  followEntryClick(m_context, result, found, [this] { refresh(); });
+  followEntry(m_context, result, found, [this] { refresh(); });
 }
 
 bool RelatedPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_tree && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    btDelRelatedClick();
+    deleteRelatedItem();
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -19,7 +19,7 @@ class QTreeWidget;
 
 namespace ui {
 
-class TeoLinkForm;
+class ItemPickerDialog;
 
 class RelatedPage final : public QWidget {
   Q_OBJECT
@@ -40,14 +40,14 @@ class RelatedPage final : public QWidget {
   // The item now in the current record is shown; reloads unless pinned.
   void itemShown();
 
-  void btAddRelatedClick();
-  void btDelRelatedClick();
-  void btClearAllRelatedClick();
-  void RelatedTVClick();
+  void addRelatedItem();
+  void deleteRelatedItem();
+  void clearRelatedItems();
+  void followRelatedItem();
 
  signals:
   // The item picker was opened (tests answer it).
-  void pickerOpened(TeoLinkForm* picker);
+  void pickerOpened(ItemPickerDialog* picker);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,7 +13,7 @@
 namespace ui {
 
 class IconLibrary;
-class TesoForm;
+class DatabaseWindow;
 
 // The main window's deferred commands, run on its next timer tick.
 enum DeferredCommand {
@@ -28,10 +28,10 @@ class WindowHost {
 
   // The window's tree loaded: add its tab and put its path into the
   // recent-files list.
-  virtual void registerOpenedDatabase(TesoForm* form) = 0;
+  virtual void registerOpenedDatabase(DatabaseWindow* form) = 0;
   // The window was shown or activated: commands act on it from now on.
-  virtual void setActiveDatabaseWindow(TesoForm* form) = 0;
-  virtual TesoForm* activeDatabaseWindow() const = 0;
+  virtual void setActiveDatabaseWindow(DatabaseWindow* form) = 0;
+  virtual DatabaseWindow* activeDatabaseWindow() const = 0;
   // Runs a deferred command on the next timer tick.
   virtual void deferCommand(DeferredCommand command) = 0;
   // The progress gauge of a long operation; hidden again at the end.
@@ -40,7 +40,7 @@ class WindowHost {
   virtual IconLibrary& iconLibrary() = 0;
   // The window is closing: a tree clipboard taken from it is forgotten and
   // it stops being the active window.
-  virtual void databaseWindowClosing(TesoForm* form) = 0;
+  virtual void databaseWindowClosing(DatabaseWindow* form) = 0;
   // True while a node waits in the tree clipboard to be pasted.
   virtual bool hasTreeClipboard() const { return false; }
 };

@@ -6,22 +6,22 @@
 
 #include <QItemSelectionModel>
 
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/window/custom_categories.h"
 #include "ui/window/attachment_list.h"
-#include "ui/window/categories_form.h"
+#include "ui/window/categories_dialog.h"
 #include "ui/window/category_page.h"
 #include "ui/window/item_roles.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/left_bottom_pane.h"
-#include "ui/window/teso_form.h"
+#include "ui/window/database_window.h"
 
 namespace ui {
 
-using core::storage::TESO;
+using core::storage::Store;
 
-WindowLists::WindowLists(TesoForm* form) : QObject(form), m_form(form) {
+WindowLists::WindowLists(DatabaseWindow* form) : QObject(form), m_form(form) {
   m_context.editor = form->editor();
   m_context.icons = form->iconLibrary();
   m_context.selected = [form] { return form->selectedNode(); };
@@ -51,11 +51,11 @@ void WindowLists::itemLeaving() {
 }
 
 void WindowLists::itemShown(ListContext::Node* node) {
-  TESO& store = m_form->session().store();
+  Store& store = m_form->session().store();
   if (node) {
-    store.ReadItem(TESO::Slot::kCurrent, node->offset);
+    store.ReadItem(Store::Slot::kCurrent, node->offset);
   } else {
-    store.item(TESO::Slot::kCurrent).Clear();
+    store.item(Store::Slot::kCurrent).Clear();
   }
   m_attachments->itemShown(node);
   m_pane->itemShown(node);
@@ -67,9 +67,9 @@ void WindowLists::savePendingLists() {
 }
 
 void WindowLists::afterCompaction() {
-  TESO& store = m_form->session().store();
+  Store& store = m_form->session().store();
   if (ListContext::Node* node = m_form->selectedNode()) {
-    store.ReadItem(TESO::Slot::kCurrent, node->offset);
+    store.ReadItem(Store::Slot::kCurrent, node->offset);
     m_attachments->itemShown(node);
   }
   m_pane->reload();
@@ -93,15 +93,15 @@ void WindowLists::categoryRenamed(const std::string& oldTitle, const std::string
   m_pane->categoryPage()->refreshBox();
 }
 
-void WindowLists::N11Click() {
+void WindowLists::applyCustomCategories() {
   if (m_context.readOnly()) return;
-  core::window::CategoriesDialog dialog(*m_context.editor, &m_pane->categoryPage()->pane());
-  TccForm form(dialog, m_form->selectedNode(), m_context.icons, m_context.changeTree, m_form);
+  core::window::CategoryAssignment dialog(*m_context.editor, &m_pane->categoryPage()->pane());
+  CategoriesDialog form(dialog, m_form->selectedNode(), m_context.icons, m_context.changeTree, m_form);
   form.exec();
   m_pane->categoryPage()->refreshBox();
   m_pane->categoryPage()->refreshEntries();
 }
 
-void WindowLists::N7Click() { m_pane->categoryPage()->N7Click(); }
+void WindowLists::newCustomCategory() { m_pane->categoryPage()->newCustomCategory(); }
 
 }  // namespace ui

@@ -23,7 +23,7 @@ namespace ui {
 
 class AttachmentListView;
 class LeftBottomPane;
-class TesoForm;
+class DatabaseWindow;
 
 class WindowLists final : public QObject {
   Q_OBJECT
@@ -31,7 +31,7 @@ class WindowLists final : public QObject {
 
  public:
   // form must be open (its editor exists) and outlive this object.
-  explicit WindowLists(TesoForm* form);
+  explicit WindowLists(DatabaseWindow* form);
 
   AttachmentListView* attachmentView() const { return m_attachments; }
   LeftBottomPane* leftBottomPane() const { return m_pane; }
@@ -57,11 +57,11 @@ class WindowLists final : public QObject {
   void categoryRenamed(const std::string& oldTitle, const std::string& newTitle);
 
   // "Apply Custom Categories" (item menu) and "New Custom Category".
-  void N11Click();
-  void N7Click();
+  void applyCustomCategories();
+  void newCustomCategory();
 
  private:
-  TesoForm* m_form;
+  DatabaseWindow* m_form;
   ListContext m_context;
   AttachmentListView* m_attachments = nullptr;
   LeftBottomPane* m_pane = nullptr;

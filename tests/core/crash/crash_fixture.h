@@ -49,7 +49,7 @@
 #include "core/database/recycle_bin.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/file_faults.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/window/attachments.h"
 #include "support/scripted_prompter.h"
 
@@ -65,7 +65,7 @@ using core::database::TreeNode;
 using core::platform::FaultMode;
 using core::platform::FileFaults;
 using core::storage::ItemRecord;
-using core::storage::TESO;
+using core::storage::Store;
 
 inline constexpr int kDefaultPoints = 200;
 
@@ -146,7 +146,7 @@ class Observer {
  public:
   Observer(DatabaseSession& session, core::platform::Prompter& prompter)
       : session_(session), editor_(session, prompter) {
-    TESO& store = session.store();
+    Store& store = session.store();
     session.tree().ForEach([&](TreeNode* n) {
       if (n->item_id != 0 && !core::database::IsInCategoriesBranch(n)) nodes_.push_back(n);
       return true;
@@ -198,7 +198,7 @@ class Observer {
 
  private:
   void ReadRecord(int32_t offset, ItemState* s) {
-    TESO& store = session_.store();
+    Store& store = session_.store();
     ItemRecord r;
     store.ReadItemInto(&r, offset);
     if (r.content_offset() > 0 && !store.ReadContentOf(r, &s->content, true)) {

@@ -51,12 +51,12 @@ Operation Edit(const std::string& name, std::function<bool(Window&)> edit,
 
 // Writes content into beta's record as the rich text editor commits it.
 bool WriteBetaContent(Window& w, const std::string& content) {
-  TESO& store = w.session.store();
+  Store& store = w.session.store();
   TreeNode* beta = w.Find("Beta");
   if (beta == nullptr) return false;
-  ItemRecord& work = store.item(TESO::Slot::kWork);
+  ItemRecord& work = store.item(Store::Slot::kWork);
   return store.ReadItemInto(&work, beta->offset) &&
-         store.WriteContent(TESO::Slot::kWork, content);
+         store.WriteContent(Store::Slot::kWork, content);
 }
 
 std::string LongBeta() {
@@ -102,8 +102,8 @@ TEST(EditCrashTest, Attach) {
       "attach (a file to Gamma)",
       [](Window& w) {
         TreeNode* gamma = w.Find("Gamma");
-        TESO& store = w.session.store();
-        if (gamma == nullptr || !store.ReadItem(TESO::Slot::kCurrent, gamma->offset)) {
+        Store& store = w.session.store();
+        if (gamma == nullptr || !store.ReadItem(Store::Slot::kCurrent, gamma->offset)) {
           return false;
         }
         core::window::AttachmentList list(store, w.prompter);

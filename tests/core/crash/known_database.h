@@ -61,8 +61,8 @@ inline void WriteSourceFile(const std::string& path, const std::string& bytes) {
 
 // Attaches the file at path to node, as "Add Attachment ..." does.
 inline void Attach(Window& w, const TreeNode* node, const std::string& path) {
-  TESO& store = w.session.store();
-  ASSERT_TRUE(store.ReadItem(TESO::Slot::kCurrent, node->offset));
+  Store& store = w.session.store();
+  ASSERT_TRUE(store.ReadItem(Store::Slot::kCurrent, node->offset));
   core::window::AttachmentList list(store, w.prompter);
   list.Load();
   int added = 0;

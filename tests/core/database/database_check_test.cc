@@ -17,12 +17,12 @@
 namespace core::database {
 namespace {
 
-using storage::TESO;
+using storage::Store;
 
 class DatabaseCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(store_.Create(dir_.File("c.qvnb"), TESO::Mode::kCreate));
+    ASSERT_TRUE(store_.Create(dir_.File("c.qvnb"), Store::Mode::kCreate));
     ASSERT_TRUE(CreateFixedTop(store_, &tree_, 0, 0));
     int32_t rec = store_.AppendItemWithContent("hello", ".txt");
     item_ = tree_.Add(nullptr, "Hello", rec, store_.header().item_id_counter());
@@ -33,8 +33,8 @@ class DatabaseCheckTest : public ::testing::Test {
     return out;
   }
   storage::ItemRecord& Record() {
-    store_.ReadItem(TESO::Slot::kCurrent, item_->offset);
-    return store_.item(TESO::Slot::kCurrent);
+    store_.ReadItem(Store::Slot::kCurrent, item_->offset);
+    return store_.item(Store::Slot::kCurrent);
   }
   // Appends an item and lists it in the recycle bin only, as deleting does.
   int32_t DeletedItem(const std::string& content) {
@@ -45,13 +45,13 @@ class DatabaseCheckTest : public ::testing::Test {
   // Makes the bin's lists name one entry, "Gone" at offset.
   void ListInBin(int32_t offset) {
     TreeNode* bin = tree_.CategoriesRoot()->FirstChild();
-    EXPECT_TRUE(store_.ReadItem(TESO::Slot::kWork, bin->offset));
+    EXPECT_TRUE(store_.ReadItem(Store::Slot::kWork, bin->offset));
     int32_t o, s;
     EXPECT_TRUE(store_.AppendEncoded(storage::Int32ListToBytes({offset}), &o, &s));
-    store_.item(TESO::Slot::kWork).set_content(o, s);
+    store_.item(Store::Slot::kWork).set_content(o, s);
     EXPECT_TRUE(store_.AppendEncoded("Gone\r\n", &o, &s));
-    store_.item(TESO::Slot::kWork).set_list(o, s);
-    EXPECT_TRUE(store_.WriteItem(TESO::Slot::kWork));
+    store_.item(Store::Slot::kWork).set_list(o, s);
+    EXPECT_TRUE(store_.WriteItem(Store::Slot::kWork));
   }
   int32_t ContentOffset(int32_t rec) {
     storage::ItemRecord r;
@@ -60,13 +60,13 @@ class DatabaseCheckTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
-  TESO store_;
+  Store store_;
   ItemTree tree_;
   TreeNode* item_ = nullptr;
 };
 
 TEST_F(DatabaseCheckTest, ASoundDatabaseHasNoFaults) {
-  ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, item_->offset));
+  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, item_->offset));
   ASSERT_TRUE(store_.WriteBrief("note"));
   EXPECT_EQ(std::vector<std::string>{}, Faults());
 }
@@ -89,15 +89,15 @@ TEST_F(DatabaseCheckTest, EachDamageIsReportedAgainstItsItem) {
     storage::ItemRecord saved = Record();
     storage::ItemRecord& r = Record();
     c.damage(r);
-    ASSERT_TRUE(store_.WriteItem(TESO::Slot::kCurrent));
+    ASSERT_TRUE(store_.WriteItem(Store::Slot::kCurrent));
     auto faults = Faults();
     if (*c.expected) {
       ASSERT_EQ(1u, faults.size()) << c.name;
       EXPECT_NE(std::string::npos, faults[0].find("\"Hello\" (ID 3)")) << faults[0];
       EXPECT_NE(std::string::npos, faults[0].find(c.expected)) << faults[0];
     }
-    store_.item(TESO::Slot::kCurrent) = saved;
-    ASSERT_TRUE(store_.WriteItem(TESO::Slot::kCurrent));
+    store_.item(Store::Slot::kCurrent) = saved;
+    ASSERT_TRUE(store_.WriteItem(Store::Slot::kCurrent));
   }
 }
 
@@ -125,10 +125,10 @@ TEST_F(DatabaseCheckTest, HeaderFaultsAndDanglingBookmarks) {
 TEST_F(DatabaseCheckTest, ReportsFreeEntryOverLiveData) {
   const int32_t deleted = DeletedItem(std::string(3000, 'd'));
   // Dead space: a brief replaced by a larger one leaves its old block behind.
-  ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, item_->offset));
+  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, item_->offset));
   ASSERT_TRUE(store_.WriteBrief("short"));
-  const int32_t dead = store_.item(TESO::Slot::kCurrent).brief_offset();
-  const int32_t dead_size = store_.item(TESO::Slot::kCurrent).brief_size();
+  const int32_t dead = store_.item(Store::Slot::kCurrent).brief_offset();
+  const int32_t dead_size = store_.item(Store::Slot::kCurrent).brief_size();
   std::string long_brief;
   for (int i = 0; i < 500; ++i) long_brief += std::to_string(i * 7919) + " ";
   ASSERT_TRUE(store_.WriteBrief(long_brief));
@@ -197,7 +197,7 @@ TEST_F(DatabaseCheckTest, DamagedItemsInTheRecycleBinAreReported) {
 TEST_F(DatabaseCheckTest, ManyNodesNamingOneRecordCheckedOnce) {
   storage::ItemRecord& r = Record();
   r.set_brief(544, 20);  // damaged: reported once
-  ASSERT_TRUE(store_.WriteItem(TESO::Slot::kCurrent));
+  ASSERT_TRUE(store_.WriteItem(Store::Slot::kCurrent));
   for (int i = 0; i < 200'000; ++i) tree_.Add(nullptr, "Same", item_->offset, item_->item_id);
   const auto start = std::chrono::steady_clock::now();
   const auto faults = Faults();
@@ -214,8 +214,8 @@ TEST(DatabaseCheckSessionTest, ReportsTreeListsThatDisagree) {
   testing_support::TempDir dir;
   const std::string path = dir.File("lists.qvnb");
   {
-    TESO store;
-    ASSERT_TRUE(store.Create(path, TESO::Mode::kCreate));
+    Store store;
+    ASSERT_TRUE(store.Create(path, Store::Mode::kCreate));
     ItemTree tree;
     ASSERT_TRUE(CreateFixedTop(store, &tree, 0, 0));
     const int32_t a = store.AppendItemWithContent("a", ".txt");

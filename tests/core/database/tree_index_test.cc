@@ -21,7 +21,7 @@ namespace {
 
 using storage::Header;
 using storage::Int32ListToBytes;
-using storage::TESO;
+using storage::Store;
 
 constexpr char kId[] = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
@@ -112,7 +112,7 @@ TEST(TreeFromListsTest, ShortListsRepeatTheLastValue) {
 class TreeIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(store_.Create(dir_.File("t.qvnb"), TESO::Mode::kCreate));
+    ASSERT_TRUE(store_.Create(dir_.File("t.qvnb"), Store::Mode::kCreate));
     ASSERT_TRUE(CreateFixedTop(store_, &tree_, 3, 4));
     TreeNode* a = AddItem(nullptr, "A");
     AddItem(a, "B");
@@ -127,7 +127,7 @@ class TreeIndexTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string index_dir_;
-  TESO store_;
+  Store store_;
   ItemTree tree_;
 };
 

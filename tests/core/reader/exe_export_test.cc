@@ -76,7 +76,7 @@ class ExeExportTest : public ::testing::Test {
   testing_support::ScopedEnv env_;
   std::string temp_;
   ExeExportOptions options_;
-  storage::TESO store_;
+  storage::Store store_;
   database::ItemTree tree_;
 };
 

@@ -41,7 +41,7 @@ class ReaderBookmarksTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string path_;
-  storage::TESO store_;
+  storage::Store store_;
   database::ItemTree tree_;
   ReaderBookmarks marks_;
 };
@@ -123,7 +123,7 @@ TEST_F(ReaderBookmarksTest, CompactedCopyStartsWithoutReaderBookmarks) {
   options.new_database_id = [] { return std::string("00000000-0000-4000-8000-000000000001"); };
   ASSERT_TRUE(
       database::CompactDatabase(store_, tree_, dir_.File("copy.qvnb"), options, nullptr).ok());
-  storage::TESO copy;
+  storage::Store copy;
   ASSERT_TRUE(copy.OpenFile(dir_.File("copy.qvnb")));
   EXPECT_EQ(-1, copy.header().I32(kReaderBookmarksOffsetField));
   for (int32_t id : ReaderBookmarks::ReadSlots(copy)) EXPECT_EQ(-1, id);

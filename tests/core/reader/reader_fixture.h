@@ -19,20 +19,20 @@
 #include "core/reader/exe_database.h"
 #include "core/storage/password.h"
 #include "core/storage/payload.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace reader_test {
 
 using core::database::ItemTree;
 using core::database::TreeNode;
 using core::storage::ItemRecord;
-using core::storage::TESO;
+using core::storage::Store;
 
 // Builds one database file; Finish() embeds the tree and closes it.
 class DatabaseBuilder {
  public:
   explicit DatabaseBuilder(const std::string& path) {
-    Check(store_.Create(path, TESO::Mode::kCreate), "create");
+    Check(store_.Create(path, Store::Mode::kCreate), "create");
     Check(core::database::CreateFixedTop(store_, &tree_, 2, 12), "fixed top");
   }
 
@@ -46,11 +46,11 @@ class DatabaseBuilder {
   }
 
   void SetNote(const TreeNode* node, const std::string& note) {
-    Check(store_.ReadItem(TESO::Slot::kCurrent, node->offset) && store_.WriteBrief(note), "note");
+    Check(store_.ReadItem(Store::Slot::kCurrent, node->offset) && store_.WriteBrief(note), "note");
   }
 
   void SetItemPassword(const TreeNode* node, const std::string& password) {
-    Check(store_.ReadItem(TESO::Slot::kCurrent, node->offset) &&
+    Check(store_.ReadItem(Store::Slot::kCurrent, node->offset) &&
               core::storage::ApplyItemPassword(store_, password,
                                                core::storage::kDefaultPasswordKey),
           "item password");
@@ -89,9 +89,9 @@ class DatabaseBuilder {
       const int32_t at = store_.AppendAttachment();
       int32_t o, s;
       Check(store_.AppendEncoded(a.data, &o, &s), "attachment data");
-      store_.attachment(TESO::Slot::kWork).set_extension(a.ext);
-      store_.attachment(TESO::Slot::kWork).set_data(o, s);
-      Check(store_.WriteAttachment(TESO::Slot::kWork, at), "attachment");
+      store_.attachment(Store::Slot::kWork).set_extension(a.ext);
+      store_.attachment(Store::Slot::kWork).set_data(o, s);
+      Check(store_.WriteAttachment(Store::Slot::kWork, at), "attachment");
       list.push_back(at);
       names.push_back(a.name);
     }
@@ -119,7 +119,7 @@ class DatabaseBuilder {
     return category;
   }
 
-  TESO& store() { return store_; }
+  Store& store() { return store_; }
   ItemTree& tree() { return tree_; }
 
   // Embeds the tree and closes the file; false when any step failed.
@@ -138,9 +138,9 @@ class DatabaseBuilder {
   }
   template <typename Fn>
   void Change(int32_t offset, Fn fn) {
-    if (!Check(store_.ReadItem(TESO::Slot::kWork, offset), "read record")) return;
-    fn(store_.item(TESO::Slot::kWork));
-    Check(store_.WriteItem(TESO::Slot::kWork), "write record");
+    if (!Check(store_.ReadItem(Store::Slot::kWork, offset), "read record")) return;
+    fn(store_.item(Store::Slot::kWork));
+    Check(store_.WriteItem(Store::Slot::kWork), "write record");
   }
   bool Check(bool ok, const char* step) {
     if (!ok) {
@@ -151,7 +151,7 @@ class DatabaseBuilder {
   }
 
   bool ok_ = true;
-  TESO store_;
+  Store store_;
   ItemTree tree_;
 };
 

@@ -124,7 +124,7 @@ class ReaderListsTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
-  storage::TESO store_;
+  storage::Store store_;
   database::ItemTree tree_;
 };
 

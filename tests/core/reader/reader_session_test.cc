@@ -113,7 +113,7 @@ TEST_F(ReaderSessionTest, WithoutEmbeddedTreeBlocksOpenFails) {
 
 TEST_F(ReaderSessionTest, HeldDatabaseIsNotOpened) {
   const std::string path = MakeDatabase("held.qvnb");
-  storage::TESO other;
+  storage::Store other;
   ASSERT_TRUE(other.OpenFile(path));
   ReaderSession session;
   EXPECT_EQ(ReaderOpenStatus::kHeldElsewhere, session.OpenDatabase(path, prompter_));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -44,9 +44,9 @@ TEST(TransformPasswordTest, IsStableAndSpreadsChanges) {
 
 class PasswordStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(store_.Create(dir_.File("p.qvnb"), TESO::Mode::kCreate)); }
+  void SetUp() override { ASSERT_TRUE(store_.Create(dir_.File("p.qvnb"), Store::Mode::kCreate)); }
   testing_support::TempDir dir_;
-  TESO store_;
+  Store store_;
   testing_support::ScriptedPrompter prompter_;
 };
 
@@ -98,9 +98,9 @@ TEST_F(PasswordStoreTest, AnUndecodableDatabasePasswordLocksTheDatabase) {
 
 TEST_F(PasswordStoreTest, ItemPasswordCancelLeadsToTheNextPrompt) {
   const int32_t rec = store_.AppendItem();
-  ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, rec));
+  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
   ASSERT_TRUE(ApplyItemPassword(store_, "pw", kKey));
-  EXPECT_GT(store_.item(TESO::Slot::kCurrent).password_size(), 0);
+  EXPECT_GT(store_.item(Store::Slot::kCurrent).password_size(), 0);
 
   testing_support::ScriptedPrompter p;
   p.passwords = {std::nullopt, "pw"};

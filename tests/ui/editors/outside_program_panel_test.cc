@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "core/platform/fake_shell.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/util/files.h"
 #include "core/window/viewing_protocol.h"
 #include "support/scripted_prompter.h"
 #include "ui/editors/outside_program_panel.h"
 
-using core::storage::TESO;
+using core::storage::Store;
 
 class OutsideProgramPanelTest : public QObject {
   Q_OBJECT
@@ -34,7 +34,7 @@ class OutsideProgramPanelTest : public QObject {
   int32_t addItem(std::string_view content, std::string_view extension);
 
   std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<TESO> m_store;
+  std::unique_ptr<Store> m_store;
   testing_support::ScriptedPrompter m_prompter;
   core::platform::FakeShell m_shell;
   core::platform::Shell* m_oldShell = nullptr;
@@ -52,9 +52,9 @@ void OutsideProgramPanelTest::init() {
   qputenv("QV_REGISTRY_FILE", m_dir->filePath(QStringLiteral("registry")).toUtf8());
   qputenv("XDG_DOCUMENTS_DIR", m_dir->filePath(QStringLiteral("data")).toUtf8());
   qputenv("HOME", m_dir->path().toUtf8());
-  m_store = std::make_unique<TESO>();
+  m_store = std::make_unique<Store>();
   QVERIFY(m_store->Create(m_dir->filePath(QStringLiteral("db.qvnb")).toStdString(),
-                          TESO::Mode::kCreate));
+                          Store::Mode::kCreate));
   m_prompter = testing_support::ScriptedPrompter();
   m_shell = core::platform::FakeShell();
   m_oldShell = core::platform::SetCurrentShell(&m_shell);
@@ -72,7 +72,7 @@ void OutsideProgramPanelTest::cleanup() {
 
 int32_t OutsideProgramPanelTest::addItem(std::string_view content, std::string_view extension) {
   const int32_t rec = m_store->AppendItemWithContent(content, extension);
-  m_store->ReadItem(TESO::Slot::kCurrent, rec);
+  m_store->ReadItem(Store::Slot::kCurrent, rec);
   return rec;
 }
 
@@ -84,7 +84,7 @@ void OutsideProgramPanelTest::associatedProgram_getsTempFileAndChangesComeBack()
   QVERIFY(m_panel->associatedButton()->isEnabled());
   QVERIFY(m_panel->isEnabled());
 
-  m_panel->btViewDataClick();
+  m_panel->viewData();
   QCOMPARE(m_shell.calls.size(), size_t{1});
   QCOMPARE(m_shell.calls[0].action, std::string("open"));
   const std::string file = m_shell.calls[0].args[0];
@@ -108,7 +108,7 @@ void OutsideProgramPanelTest::noAssociation_disablesTheButtonAndSaysSo() {
   QVERIFY(m_panel->specifiedButton()->isEnabled());
   QVERIFY(m_prompter.informed.empty());
   QCOMPARE(m_panel->hintLabel()->text(), QString::fromLatin1(core::window::kNoAssociatedProgram));
-  m_panel->btViewDataClick();
+  m_panel->viewData();
   QVERIFY(m_shell.calls.empty());
 }
 

@@ -36,8 +36,8 @@
 #include "core/util/reader_settings.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
-#include "ui/reader/main_form.h"
-#include "ui/reader/password_dlg.h"
+#include "ui/reader/reader_window.h"
+#include "ui/reader/reader_password_dialog.h"
 #include "ui/reader/reader_dialogs.h"
 #include "ui/reader/reader_text_edit.h"
 #include "ui/reader/reader_tree_model.h"
@@ -46,7 +46,7 @@ using core::database::TreeNode;
 using reader_test::DatabaseBuilder;
 using reader_test::ReadAll;
 using reader_test::WriteAll;
-using ui::reader::TMainForm;
+using ui::reader::ReaderWindow;
 
 namespace {
 
@@ -72,7 +72,7 @@ class FakeDialogs final : public ui::reader::ReaderDialogs {
 };
 
 // The first node in tree order with the title.
-const TreeNode* Find(TMainForm& w, const std::string& title) {
+const TreeNode* Find(ReaderWindow& w, const std::string& title) {
   const TreeNode* found = nullptr;
   w.session().tree().ForEach([&](TreeNode* n) {
     if (n->title != title) return true;
@@ -88,7 +88,7 @@ struct Stored {
 };
 Stored ReadStored(const std::string& path, int32_t offset) {
   Stored out;
-  core::storage::TESO store;
+  core::storage::Store store;
   if (!store.OpenFile(path)) return out;
   core::storage::ItemRecord r;
   store.ReadItemInto(&r, offset);
@@ -160,8 +160,8 @@ class ReaderWindowTest : public QObject {
     auto* roses = b.Add(garden, "Roses", "{\\rtf1\\ansi red roses\\par}");
     const std::string link = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 see Roses<ilink:" +
                              std::to_string(roses->item_id) + "> today\\par}";
-    b.store().ReadItem(core::storage::TESO::Slot::kCurrent, garden->offset);
-    b.store().WriteContent(core::storage::TESO::Slot::kCurrent, link);
+    b.store().ReadItem(core::storage::Store::Slot::kCurrent, garden->offset);
+    b.store().WriteContent(core::storage::Store::Slot::kCurrent, link);
     auto* notes = b.Add(nullptr, "Notes", "plain notes", ".txt");
     auto* page = b.Add(nullptr, "Page", "<html><body>page</body></html>", ".htm");
     TreeNode gone;
@@ -182,7 +182,7 @@ class ReaderWindowTest : public QObject {
     answered_ = 0;
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this, timer, answers]() mutable {
-      auto* dialog = qobject_cast<ui::reader::TPasswordDlg*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<ui::reader::ReaderPasswordDialog*>(QApplication::activeModalWidget());
       if (!dialog || !dialog->isVisible()) return;
       if (answers.isEmpty()) {
         dialog->reject();
@@ -243,7 +243,7 @@ class ReaderWindowTest : public QObject {
     AnswerPasswordDialogs({QStringLiteral("wrong"), QString(), QStringLiteral("open sesame")});
     core::reader::ReaderArguments args;
     args.open_file = path;
-    TMainForm window(args, {nullptr, &dialogs_});
+    ReaderWindow window(args, {nullptr, &dialogs_});
     QCOMPARE(answered_, 3);
     QVERIFY(window.session().is_open());
     QCOMPARE(window.treeView()->model()->rowCount(), 2);
@@ -253,7 +253,7 @@ class ReaderWindowTest : public QObject {
   void richTextLinkIsFollowed() {
     core::reader::ReaderArguments args;
     args.open_file = MakeDatabase();
-    TMainForm window(args, Services());
+    ReaderWindow window(args, Services());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.selectNode(Find(window, "Garden")));
@@ -276,7 +276,7 @@ class ReaderWindowTest : public QObject {
     const std::string path = MakeDatabase();
     core::reader::ReaderArguments args;
     args.open_file = path;
-    auto window = std::make_unique<TMainForm>(args, Services());
+    auto window = std::make_unique<ReaderWindow>(args, Services());
     const TreeNode* notes = Find(*window, "Notes");
     const TreeNode* roses = Find(*window, "Roses");
     const int32_t notesAt = notes->offset, rosesAt = roses->offset;
@@ -309,7 +309,7 @@ class ReaderWindowTest : public QObject {
   void refusedSelectionsKeepTheShownItem() {
     core::reader::ReaderArguments args;
     args.open_file = MakeDatabase();
-    TMainForm window(args, Services());
+    ReaderWindow window(args, Services());
     const TreeNode* notes = Find(window, "Notes");
     QVERIFY(window.selectNode(notes));
     QVERIFY(!window.selectNode(Find(window, "Recycle Bin")));
@@ -329,7 +329,7 @@ class ReaderWindowTest : public QObject {
   void listsLeadToTheirItems() {
     core::reader::ReaderArguments args;
     args.open_file = MakeDatabase();
-    TMainForm window(args, Services());
+    ReaderWindow window(args, Services());
     QVERIFY(window.selectNode(Find(window, "Page")));
     QCOMPARE(window.shownContent(), window.webView()->parentWidget());
     QVERIFY(window.webView()->toPlainText().contains(QStringLiteral("page")));
@@ -337,24 +337,24 @@ class ReaderWindowTest : public QObject {
     QCOMPARE(window.relatedList()->topLevelItemCount(), 2);
     QCOMPARE(window.attachmentList()->topLevelItemCount(), 1);
 
-    window.relatedClick(window.relatedList()->topLevelItem(1));  // "Gone"
+    window.goToRelatedItem(window.relatedList()->topLevelItem(1));  // "Gone"
     QCOMPARE(prompter_->informed,
              std::vector<std::string>{core::reader::kItemAlreadyDeleted});
     QCOMPARE(window.relatedList()->topLevelItemCount(), 1);
-    window.relatedClick(window.relatedList()->topLevelItem(0));
+    window.goToRelatedItem(window.relatedList()->topLevelItem(0));
     QCOMPARE(window.currentNode()->title, std::string("Roses"));
 
     QVERIFY(window.selectNode(Find(window, "Reading")));
     QVERIFY(window.categoryList()->isVisibleTo(&window));
     QCOMPARE(window.categoryList()->topLevelItemCount(), 1);
-    window.clsClick(window.categoryList()->topLevelItem(0));
+    window.goToCategoryEntry(window.categoryList()->topLevelItem(0));
     QCOMPARE(window.currentNode()->title, std::string("Notes"));
   }
 
   void bookmarksFromTheMenu() {
     core::reader::ReaderArguments args;
     args.open_file = MakeDatabase();
-    TMainForm window(args, Services());
+    ReaderWindow window(args, Services());
     QVERIFY(window.selectNode(Find(window, "Notes")));
     window.toggleBookmark();
     QAction* slot0 = window.bookmarkMenu()->findChild<QAction*>(QStringLiteral("N01"));
@@ -372,7 +372,7 @@ class ReaderWindowTest : public QObject {
   void attachmentSaveAsAsksBeforeOverwriting() {
     core::reader::ReaderArguments args;
     args.open_file = MakeDatabase();
-    TMainForm window(args, Services());
+    ReaderWindow window(args, Services());
     QVERIFY(window.selectNode(Find(window, "Page")));
     window.saveAttachmentAs();  // no row selected
     QCOMPARE(prompter_->beeps, 1);
@@ -395,7 +395,7 @@ class ReaderWindowTest : public QObject {
   void exportAllAttachmentsAsksBeforeReplacing() {
     core::reader::ReaderArguments args;
     args.open_file = MakeDatabase();
-    TMainForm window(args, Services());
+    ReaderWindow window(args, Services());
     QVERIFY(window.selectNode(Find(window, "Page")));
     QVERIFY(QDir().mkpath(QString::fromStdString(File("out"))));
     WriteAll(File("out/data.bin"), "keep me");
@@ -419,7 +419,7 @@ class ReaderWindowTest : public QObject {
     const std::string path = MakeDatabase();
     core::reader::ReaderArguments args;
     args.open_file = path;
-    auto window = std::make_unique<TMainForm>(args, Services());
+    auto window = std::make_unique<ReaderWindow>(args, Services());
     const TreeNode* notes = Find(*window, "Notes");
     const int32_t notesAt = notes->offset;
     QVERIFY(window->selectNode(notes));
@@ -467,7 +467,7 @@ class ReaderWindowTest : public QObject {
     const std::vector<std::string> readerArgs(shell_.calls[0].args.begin() + 1,
                                               shell_.calls[0].args.end());
 
-    auto window = std::make_unique<TMainForm>(core::reader::ParseReaderArguments(readerArgs),
+    auto window = std::make_unique<ReaderWindow>(core::reader::ParseReaderArguments(readerArgs),
                                               Services());
     QCOMPARE(window->statusText(1), QString::fromStdString(exe));
     QCOMPARE(window->session().extracted_path(), temp + "Sample.qvnb");

@@ -18,11 +18,11 @@
 #include <QTimer>
 
 #include "core/database/item_operations.h"
-#include "ui/shell/main_form.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
-#include "ui/window/teso_form.h"
+#include "ui/window/database_window.h"
 
 int main(int argc, char* argv[]) {
   QTemporaryDir home;
@@ -39,13 +39,13 @@ int main(int argc, char* argv[]) {
   const QString out = QString::fromLocal8Bit(argv[1]);
 
   ui::prepareDataFolders();
-  ui::TMainForm window(ui::StartupState{}, QString());
+  ui::MainWindow window(ui::StartupState{}, QString());
   window.resize(1100, 680);
   window.show();
 
   // A second database with a few items of its own.
   window.openDatabasePath(root + "Research notes.qvnb");
-  ui::TesoForm* research = window.activeDatabaseWindow();
+  ui::DatabaseWindow* research = window.activeDatabaseWindow();
   auto* editor = research->editor();
   core::database::TreeNode* topic = nullptr;
   research->changeTree([&] {
@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
 
   // The sample database, shown with its branches open.
   window.openDatabasePath(ui::samplePath());
-  ui::TesoForm* sample = window.activeDatabaseWindow();
+  ui::DatabaseWindow* sample = window.activeDatabaseWindow();
   sample->treeView()->expandAll();
   for (const auto& node : sample->session().tree().top()) {
     if (node->title == "Projects") sample->selectNode(node->children.front().get());

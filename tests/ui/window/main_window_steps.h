@@ -18,28 +18,28 @@
 
 #include "core/database/item_tree.h"
 #include "core/util/settings.h"
-#include "ui/shell/main_form.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/item_tree_view.h"
-#include "ui/window/teso_form.h"
+#include "ui/window/database_window.h"
 #include "ui/window/ui_test_support.h"
 
 namespace testing_ui {
 
 // The main window as a user finds it at start: shown and active, with no
 // database open. The caller waits for it with QTest::qWaitForWindowActive.
-inline std::unique_ptr<ui::TMainForm> showMainWindow() {
+inline std::unique_ptr<ui::MainWindow> showMainWindow() {
   // No last file: the window would open the previous test's database a
   // few seconds after start, in the middle of this test.
   core::util::SetLastFile("");
-  auto main = std::make_unique<ui::TMainForm>(ui::StartupState{}, QString());
+  auto main = std::make_unique<ui::MainWindow>(ui::StartupState{}, QString());
   main->show();
   QApplication::setActiveWindow(main.get());
   return main;
 }
 
 // The first node in tree order with this title; null when none.
-inline core::database::TreeNode* findNode(ui::TesoForm* form, const std::string& title) {
+inline core::database::TreeNode* findNode(ui::DatabaseWindow* form, const std::string& title) {
   core::database::TreeNode* found = nullptr;
   form->session().tree().ForEach([&](core::database::TreeNode* node) {
     if (node->title != title) return true;
@@ -50,14 +50,14 @@ inline core::database::TreeNode* findNode(ui::TesoForm* form, const std::string&
 }
 
 // Opens (or creates) the database at path; its window, or null.
-inline ui::TesoForm* openDatabase(ui::TMainForm* main, const QString& path) {
+inline ui::DatabaseWindow* openDatabase(ui::MainWindow* main, const QString& path) {
   if (!main->openDatabasePath(path)) return nullptr;
   return main->activeDatabaseWindow();
 }
 
 // The in-place editor of the title being renamed in the active window:
 // takes text (empty keeps the proposed title) and Enter.
-inline void commitRename(ui::TMainForm* main, const QString& text) {
+inline void commitRename(ui::MainWindow* main, const QString& text) {
   ui::ItemTreeView* view = main->activeDatabaseWindow()->treeView();
   QVERIFY(view->isEditing());
   auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
@@ -70,7 +70,7 @@ inline void commitRename(ui::TMainForm* main, const QString& text) {
 
 // Closes the active database window through the "Close" command and runs
 // the integrity walk on its file.
-inline void closeAndCheck(ui::TMainForm* main, ui::TesoForm* form) {
+inline void closeAndCheck(ui::MainWindow* main, ui::DatabaseWindow* form) {
   const QString path = form->path();
   const int before = main->tabs()->count();
   main->action(QStringLiteral("Close"))->trigger();

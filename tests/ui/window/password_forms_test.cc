@@ -9,15 +9,15 @@
 
 #include "core/storage/password.h"
 #include "ui/window/password_dialog.h"
-#include "ui/window/set_password_form.h"
+#include "ui/window/set_password_dialog.h"
 #include "ui/window/ui_test_support.h"
 
-using ui::TsetPassForm;
+using ui::SetPasswordDialog;
 
 namespace {
 constexpr uint32_t kKey = core::storage::kDefaultPasswordKey;
 
-void type(TsetPassForm& form, const char* edit, const QString& text) {
+void type(SetPasswordDialog& form, const char* edit, const QString& text) {
   form.findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(text);
 }
 }  // namespace
@@ -71,7 +71,7 @@ class PasswordFormsTest : public QObject {
     const std::string transformed =
         stored.isEmpty() ? std::string()
                          : core::storage::TransformedPassword(stored.toStdString(), kKey);
-    TsetPassForm form(transformed, kKey);
+    SetPasswordDialog form(transformed, kKey);
     form.show();
     if (!stored.isEmpty()) type(form, "psOld", old);
     type(form, "psNew", newPassword);
@@ -90,7 +90,7 @@ class PasswordFormsTest : public QObject {
   }
 
   void withoutAStoredPasswordTheOldFieldSaysSo() {
-    TsetPassForm form(std::string(), kKey);
+    SetPasswordDialog form(std::string(), kKey);
     auto* old = form.findChild<QLineEdit*>(QStringLiteral("psOld"));
     QVERIFY(old->isReadOnly());
     QCOMPARE(old->text(), QStringLiteral("No Password"));
@@ -100,10 +100,10 @@ class PasswordFormsTest : public QObject {
   void thePromptReturnsTheTextOrNothing() {
     testing_ui::ModalDriver driver;
     driver.expectPassword(QStringLiteral("secret"));
-    QCOMPARE(ui::TPasswordDlg::ask().value_or(QString()), QStringLiteral("secret"));
+    QCOMPARE(ui::PasswordDialog::ask().value_or(QString()), QStringLiteral("secret"));
     driver.expectDialog(
-        QStringLiteral("TPasswordDlg"), [](QDialog* d) { d->reject(); }, false);
-    QVERIFY(!ui::TPasswordDlg::ask().has_value());
+        QStringLiteral("PasswordDialog"), [](QDialog* d) { d->reject(); }, false);
+    QVERIFY(!ui::PasswordDialog::ask().has_value());
     QVERIFY(driver.unexpected.isEmpty());
   }
 };

@@ -106,7 +106,7 @@ class ModalDriver : public QObject {
   }
   // The "Enter Password" prompt answered with text (nullopt: Cancel).
   void expectPassword(const QString& text) {
-    expectDialog(QStringLiteral("TPasswordDlg"), [text](QDialog* d) {
+    expectDialog(QStringLiteral("PasswordDialog"), [text](QDialog* d) {
       d->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(text);
     });
   }

@@ -22,37 +22,37 @@
 #include "core/database/item_operations.h"
 #include "core/formats/rtf_plain_text.h"
 #include "core/reader/exe_database.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "core/util/files.h"
 #include "core/window/viewing_protocol.h"
 #include "ui/editors/outside_program_panel.h"
-#include "ui/editors/ted_form.h"
-#include "ui/shell/main_form.h"
+#include "ui/editors/rich_text_editor.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/brief_pane.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
-#include "ui/window/teso_form.h"
+#include "ui/window/database_window.h"
 #include "ui/window/main_window_steps.h"
 #include "ui/window/ui_test_support.h"
 
 using core::database::NewItemKind;
 using core::database::NewItemPlace;
 using core::database::TreeNode;
-using core::storage::TESO;
+using core::storage::Store;
 using core::window::ViewerLayout;
 using testing_ui::findNode;
-using ui::TedForm;
-using ui::TesoForm;
-using ui::TMainForm;
+using ui::RichTextEditor;
+using ui::DatabaseWindow;
+using ui::MainWindow;
 
 namespace {
 
 // The item's stored content, decoded.
-std::string storedContent(TesoForm* form, const TreeNode* node) {
+std::string storedContent(DatabaseWindow* form, const TreeNode* node) {
   core::storage::ItemRecord record;
   std::string content;
-  TESO& store = form->session().store();
+  Store& store = form->session().store();
   if (!store.ReadItemInto(&record, node->offset)) return "<no record>";
   if (!store.ReadContentOf(record, &content, true)) return "<no content>";
   return content;
@@ -87,11 +87,11 @@ class ViewingTest : public QObject {
   }
 
   void formattedTextSurvivesLeavingAndIsStoredAsRichText() {
-    TesoForm* form = openNew(QStringLiteral("Text"));
+    DatabaseWindow* form = openNew(QStringLiteral("Text"));
     addItem(form, nullptr, QStringLiteral("First"));
     addItem(form, nullptr, QStringLiteral("Second"));
     form->selectNode(findNode(form, "First"));
-    TedForm* editor = form->currentEditor();
+    RichTextEditor* editor = form->currentEditor();
     QVERIFY(editor);
     QCOMPARE(form->shownView(), static_cast<QWidget*>(editor));
 
@@ -102,7 +102,7 @@ class ViewingTest : public QObject {
     editor->editor()->setTextCursor(cursor);
     editor->action("btBold")->trigger();
     // Save writes the working copy; the database keeps the old content.
-    form->btSaveClick();
+    form->saveDatabase();
     QVERIFY(QFile::exists(QString::fromStdString(editor->workingCopyPath())));
     QCOMPARE(storedContent(form, findNode(form, "First")), std::string("<no content>"));
 
@@ -131,13 +131,13 @@ class ViewingTest : public QObject {
   }
 
   void itemLinkFollowsItsItemAfterAMove() {
-    TesoForm* form = openNew(QStringLiteral("Links"));
+    DatabaseWindow* form = openNew(QStringLiteral("Links"));
     addItem(form, nullptr, QStringLiteral("Index"));
     addItem(form, nullptr, QStringLiteral("Folder"));
     addItem(form, nullptr, QStringLiteral("Target"));
     TreeNode* target = findNode(form, "Target");
     form->selectNode(findNode(form, "Index"));
-    TedForm* editor = form->currentEditor();
+    RichTextEditor* editor = form->currentEditor();
     QVERIFY(editor);
     editor->insertLink(QStringLiteral("Target"), QString::number(target->item_id));
     editor->followLinkAt(2);
@@ -145,7 +145,7 @@ class ViewingTest : public QObject {
     QTRY_COMPARE(form->selectedNode(), target);
 
     // Target moves below Folder; the link still leads to it.
-    form->btRightClick();
+    form->moveItemRight();
     QCOMPARE(target->ParentNode(), findNode(form, "Folder"));
     form->selectNode(findNode(form, "Index"));
     editor = form->currentEditor();
@@ -156,12 +156,12 @@ class ViewingTest : public QObject {
   }
 
   void noteStaysWithItsItem() {
-    TesoForm* form = openNew(QStringLiteral("Notes"));
+    DatabaseWindow* form = openNew(QStringLiteral("Notes"));
     addItem(form, nullptr, QStringLiteral("Plan"));
     addItem(form, nullptr, QStringLiteral("Other"));
     form->selectNode(findNode(form, "Plan"));
     QVERIFY(!form->briefVisible());
-    form->btBriefClick();
+    form->toggleBrief();
     QVERIFY(form->briefVisible());
     QTest::keyClicks(form->briefPane()->editor(), QStringLiteral("remember the seeds"));
 
@@ -189,14 +189,14 @@ class ViewingTest : public QObject {
   }
 
   void pinnedEditorStoringLaterKeepsTheNoteWrittenMeanwhile() {
-    TesoForm* form = openNew(QStringLiteral("Pinned"));
+    DatabaseWindow* form = openNew(QStringLiteral("Pinned"));
     addItem(form, nullptr, QStringLiteral("Draft"));
     addItem(form, nullptr, QStringLiteral("Other"));
     form->selectNode(findNode(form, "Draft"));
-    TedForm* editor = form->currentEditor();
+    RichTextEditor* editor = form->currentEditor();
     editor->action("btPin")->trigger();
     QTest::keyClicks(editor->editor(), QStringLiteral("body text"));
-    form->btBriefClick();
+    form->toggleBrief();
     QTest::keyClicks(form->briefPane()->editor(), QStringLiteral("a note"));
     form->selectNode(findNode(form, "Other"));  // the note is written; the editor stays
     const QString path = form->path();
@@ -215,7 +215,7 @@ class ViewingTest : public QObject {
   }
 
   void closingAsksAndTheTextIsThereAfterReopening() {
-    TesoForm* form = openNew(QStringLiteral("Closing"));
+    DatabaseWindow* form = openNew(QStringLiteral("Closing"));
     addItem(form, nullptr, QStringLiteral("Diary"));
     form->selectNode(findNode(form, "Diary"));
     QTest::keyClicks(form->currentEditor()->editor(), QStringLiteral("dear diary"));
@@ -234,7 +234,7 @@ class ViewingTest : public QObject {
   }
 
   void unknownKindGoesToAnOutsideProgramAndComesBack() {
-    TesoForm* form = openNew(QStringLiteral("Outside"));
+    DatabaseWindow* form = openNew(QStringLiteral("Outside"));
     addItem(form, nullptr, QStringLiteral("Other"));
     TreeNode* slides = addStoredItem(form, "Slides", ".ppt", "first version");
     form->selectNode(slides);
@@ -255,15 +255,15 @@ class ViewingTest : public QObject {
   }
 
   void pinnedEditorStaysAndTheLayoutButtonsArrangeEditors() {
-    TesoForm* form = openNew(QStringLiteral("Pins"));
+    DatabaseWindow* form = openNew(QStringLiteral("Pins"));
     addItem(form, nullptr, QStringLiteral("One"));
     addItem(form, nullptr, QStringLiteral("Two"));
     form->selectNode(findNode(form, "One"));
-    TedForm* first = form->currentEditor();
+    RichTextEditor* first = form->currentEditor();
     first->action("btPin")->trigger();
     QVERIFY(first->isPinned());
     form->selectNode(findNode(form, "Two"));
-    TedForm* second = form->currentEditor();
+    RichTextEditor* second = form->currentEditor();
     QVERIFY(second && second != first);
     QCOMPARE(form->editors().size(), 2);
 
@@ -286,14 +286,14 @@ class ViewingTest : public QObject {
 
     // With the last editor closed by its own button the layout is released.
     form->setViewerLayout(ViewerLayout::kCascade);
-    for (TedForm* editor : form->editors()) editor->action("btnClose")->trigger();
+    for (RichTextEditor* editor : form->editors()) editor->action("btnClose")->trigger();
     QTRY_VERIFY(form->editors().isEmpty());
     QTRY_COMPARE(form->viewerLayout(), ViewerLayout::kDocked);
     closeAndCheck(form);
   }
 
   void clipboardTextGoesIntoTheEditorOrANewItem() {
-    TesoForm* form = openNew(QStringLiteral("Clips"));
+    DatabaseWindow* form = openNew(QStringLiteral("Clips"));
     addItem(form, nullptr, QStringLiteral("Plan"));
     form->selectNode(findNode(form, "Plan"));
     QTest::keyClicks(form->currentEditor()->editor(), QStringLiteral("start"));
@@ -313,13 +313,13 @@ class ViewingTest : public QObject {
     const core::window::RecentEntry entry = form->viewing()->recent().entries()[0];
     QCOMPARE(entry.title, std::string("Shopping list"));
     form->selectNode(findNode(form, "Plan"));
-    form->N4Click(entry.index, entry.title);
+    form->goToVisited(entry.index, entry.title);
     QCOMPARE(form->selectedNode(), made);
     closeAndCheck(form);
   }
 
   void exeExportsWriteTheReaderAndADatabase() {
-    TesoForm* form = openNew(QStringLiteral("Exe"));
+    DatabaseWindow* form = openNew(QStringLiteral("Exe"));
     addItem(form, nullptr, QStringLiteral("Book"));
     form->selectNode(findNode(form, "Book"));
     form->newItem(NewItemKind::kText, NewItemPlace::kChildLast);
@@ -345,23 +345,23 @@ class ViewingTest : public QObject {
   }
 
  private:
-  TesoForm* openNew(const QString& name) {
+  DatabaseWindow* openNew(const QString& name) {
     return testing_ui::openDatabase(main_.get(), home_.file(name + QStringLiteral(".qvnb")));
   }
 
   void commitRename(const QString& text) { testing_ui::commitRename(main_.get(), text); }
 
   // A text item as the last top-level item (after == nullptr).
-  void addItem(TesoForm* form, TreeNode*, const QString& title) {
+  void addItem(DatabaseWindow* form, TreeNode*, const QString& title) {
     form->selectNode(form->session().tree().top().back().get());
     form->newItem(NewItemKind::kText, NewItemPlace::kSiblingLast);
     commitRename(title);
   }
 
   // A top-level item of any kind with stored content.
-  TreeNode* addStoredItem(TesoForm* form, const std::string& title, const std::string& extension,
+  TreeNode* addStoredItem(DatabaseWindow* form, const std::string& title, const std::string& extension,
                           const std::string& content) {
-    TESO& store = form->session().store();
+    Store& store = form->session().store();
     TreeNode* made = nullptr;
     form->changeTree([&] {
       const int32_t offset = store.AppendItemWithContent(content, extension);
@@ -374,12 +374,12 @@ class ViewingTest : public QObject {
     return made;
   }
 
-  void closeAndCheck(TesoForm* form) { testing_ui::closeAndCheck(main_.get(), form); }
+  void closeAndCheck(DatabaseWindow* form) { testing_ui::closeAndCheck(main_.get(), form); }
 
   testing_ui::TestHome home_;
   std::unique_ptr<testing_ui::ModalDriver> driver_;
   std::unique_ptr<testing_ui::Feedback> feedback_;
-  std::unique_ptr<TMainForm> main_;
+  std::unique_ptr<MainWindow> main_;
 };
 
 QTEST_MAIN(ViewingTest)

@@ -24,13 +24,13 @@
 #include "core/database/file_copy.h"
 #include "core/database/item_tree.h"
 #include "core/database/tree_index.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 
 namespace {
 
 using core::database::ItemTree;
 using core::database::TreeNode;
-using core::storage::TESO;
+using core::storage::Store;
 
 constexpr size_t kItemBytes = 256 * 1024;
 
@@ -51,7 +51,7 @@ class Fixture {
     dir_ = std::string(::mkdtemp(pattern)) + "/";
     database_ = dir_ + "source.qvnb";
 
-    TESO store(database_, TESO::Mode::kCreate);
+    Store store(database_, Store::Mode::kCreate);
     ItemTree tree;
     core::database::CreateFixedTop(store, &tree, 2, 8);
     std::mt19937_64 random(42);
@@ -64,7 +64,7 @@ class Fixture {
       }
       const int32_t at = store.AppendItemWithContent(content, ".bin");
       tree.Add(nullptr, "Item " + std::to_string(i), at,
-               store.item(TESO::Slot::kWork).item_id());
+               store.item(Store::Slot::kWork).item_id());
       written = store.FileSize();
     }
     // Every third item and a bit leaves the tree: 30% of the file is dead.
@@ -73,14 +73,14 @@ class Fixture {
     for (size_t i = tree.top().size(); i-- > 1 && dead < dead_goal;) {
       if (i % 3 != 0) continue;
       TreeNode* node = tree.top()[i].get();
-      store.ReadItem(TESO::Slot::kWork, node->offset);
-      dead += store.item(TESO::Slot::kWork).content_size() + core::storage::kItemRecordSize;
+      store.ReadItem(Store::Slot::kWork, node->offset);
+      dead += store.item(Store::Slot::kWork).content_size() + core::storage::kItemRecordSize;
       tree.Detach(node);
     }
     for (size_t i = tree.top().size(); i-- > 1 && dead < dead_goal;) {
       TreeNode* node = tree.top()[i].get();
-      store.ReadItem(TESO::Slot::kWork, node->offset);
-      dead += store.item(TESO::Slot::kWork).content_size() + core::storage::kItemRecordSize;
+      store.ReadItem(Store::Slot::kWork, node->offset);
+      dead += store.item(Store::Slot::kWork).content_size() + core::storage::kItemRecordSize;
       tree.Detach(node);
     }
     core::database::EmbedTree(store, tree);
@@ -101,7 +101,7 @@ void BM_CompactInPlace(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     core::database::CopyFileDurably(f.database(), work);
-    TESO store(work, TESO::Mode::kOpen);
+    Store store(work, Store::Mode::kOpen);
     ItemTree tree;
     core::database::LoadTree(store, &tree, f.dir(), "", nullptr);
     core::database::CompactOptions options;

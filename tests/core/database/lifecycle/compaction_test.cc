@@ -36,14 +36,14 @@ class CompactionTest : public LifecycleTest {
     SetBrief(s, a_, "note on A");
     AddAttachment(s, a_, "a.bin", "attached to A");
     AddAttachment(s, a_, "b.bin", "second attachment");
-    ASSERT_TRUE(s.store().ReadItem(TESO::Slot::kCurrent, a1_->offset));
+    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kCurrent, a1_->offset));
     ASSERT_TRUE(storage::ApplyItemPassword(s.store(), "secret", s.password_key()));
     SetRelated(s, b_, {a_, a1_});
     AddCategory(s, "Cat", {a_, gone, c1_});
     SetBookmarks(s, {b_, gone, a1_});
     // Dead space: content replaced by a larger block.
-    ASSERT_TRUE(s.store().ReadItem(TESO::Slot::kCurrent, b_->offset));
-    ASSERT_TRUE(s.store().WriteContent(TESO::Slot::kCurrent, std::string(3000, 'b') + "eta"));
+    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kCurrent, b_->offset));
+    ASSERT_TRUE(s.store().WriteContent(Store::Slot::kCurrent, std::string(3000, 'b') + "eta"));
     ASSERT_TRUE(s.SaveTree());
     // Deleting goes through the recycle bin as the window does it.
     prompter_.answers.push_back(platform::Answer::kYes);
@@ -55,7 +55,7 @@ class CompactionTest : public LifecycleTest {
   }
 
   ItemTree& tree() { return s_->tree(); }
-  TESO& store() { return s_->store(); }
+  Store& store() { return s_->store(); }
 
   std::map<std::string, int32_t> Ids() {
     std::map<std::string, int32_t> ids;
@@ -86,8 +86,8 @@ class CompactionTest : public LifecycleTest {
       total += storage::kItemRecordSize + r.related_tree_size() + r.names_size();
       if (!r.is_category() && !r.is_recycle_bin()) {
         for (int32_t at : Int32Block(store(), r.list_offset(), r.list_size())) {
-          store().ReadAttachment(TESO::Slot::kWork, at);
-          total += storage::kAttachmentRecordSize + store().attachment(TESO::Slot::kWork).data_size();
+          store().ReadAttachment(Store::Slot::kWork, at);
+          total += storage::kAttachmentRecordSize + store().attachment(Store::Slot::kWork).data_size();
         }
       }
       return true;
@@ -200,7 +200,7 @@ TEST_F(CompactionTest, CompactedCopyHasItsOwnIdentityAndLeavesTheSourceAlone) {
   EXPECT_EQ(shape, Shape(tree()));
   EXPECT_FALSE(platform::FileExists(target + "~"));
 
-  TESO copy(target, TESO::Mode::kOpen);
+  Store copy(target, Store::Mode::kOpen);
   const std::string copy_id = copy.ReadDatabaseID();
   EXPECT_EQ(36u, copy_id.size());
   EXPECT_NE(s_->database_id(), copy_id);

@@ -52,7 +52,7 @@ class DatabaseIdentityTest : public LifecycleTest {
   }
   // Points the Database ID reference at a new text block.
   static void SetDatabaseIdBlock(const std::string& path, const std::string& id) {
-    TESO t(path, TESO::Mode::kOpen);
+    Store t(path, Store::Mode::kOpen);
     int32_t at, size;
     ASSERT_TRUE(t.AppendEncoded(id, &at, &size));
     t.header().set_database_id(at, size);
@@ -80,7 +80,7 @@ TEST_F(DatabaseIdentityTest, HostileDatabaseIdNeverNamesAFile) {
       EXPECT_EQ("keep me too", FileBytes(victim + ".idxa"));
       if (!read_only) {
         // A changing open gave it an ID of its own, so the next open is normal.
-        TESO t(path, TESO::Mode::kOpen);
+        Store t(path, Store::Mode::kOpen);
         EXPECT_TRUE(IsValidDatabaseId(t.ReadDatabaseID()));
       }
     }
@@ -175,7 +175,7 @@ TEST_F(DatabaseIdentityTest, MissingIndexFilesOpenFromTheEmbeddedTreeOrNotAtAll)
   // are, and nothing is written (the items are not replaced by a new tree).
   for (const char* ext : {".idxa", ".idxb", ".idxc", ".idxs"}) ::unlink(IndexFile(id, ext).c_str());
   {
-    TESO t(path, TESO::Mode::kOpen);
+    Store t(path, Store::Mode::kOpen);
     for (Header::Block b : {Header::kTreeOffsets, Header::kTreeText, Header::kTreeIds}) {
       t.header().set_block(b, 0, 0);
     }

@@ -98,7 +98,7 @@ TEST_F(DatabaseInfoTest, ItemRowsOfLinksAndProtectedItems) {
   }
 
   TreeNode* plain = AddItem(*s, nullptr, "Plain", "some text");
-  ASSERT_TRUE(s->store().ReadItem(TESO::Slot::kCurrent, plain->offset));
+  ASSERT_TRUE(s->store().ReadItem(Store::Slot::kCurrent, plain->offset));
   ASSERT_TRUE(storage::ApplyItemPassword(s->store(), "pw", s->password_key()));
   ItemFacts f;
   ASSERT_TRUE(GatherItemFacts(s->store(), *plain, &f));

@@ -92,7 +92,7 @@ TEST_F(LifeCycleTest, FinalizedCopyHasItsOwnIdAndNeverTouchesTheSourceFiles) {
   // The copy carries the tree inside and a new ID; its history came along.
   std::string copy_id;
   {
-    TESO copy(copy_path, TESO::Mode::kOpen);
+    Store copy(copy_path, Store::Mode::kOpen);
     copy_id = copy.ReadDatabaseID();
     EXPECT_GT(copy.header().block_offset(Header::kTreeOffsets), 0);
     EXPECT_EQ(copy_path, copy.ReadText(copy.header().stored_path_offset(),
@@ -128,7 +128,7 @@ TEST_F(LifeCycleTest, CopyRefusesTheDatabaseItselfAndAnOpenTarget) {
   EXPECT_EQ(CopyStatus::kTargetInUse, SaveCopy(*source, other->path()));
   EXPECT_EQ(other_bytes, FileBytes(other->path()));
   EXPECT_EQ(CopyStatus::kCopyFailed, SaveCopy(*source, dir_.File("no/such/folder/x.qvnb")));
-  EXPECT_TRUE(source->store().ReadItem(TESO::Slot::kWork, source->tree().FirstTop()->offset));
+  EXPECT_TRUE(source->store().ReadItem(Store::Slot::kWork, source->tree().FirstTop()->offset));
 }
 
 TEST_F(LifeCycleTest, BackupIsAFinalizedCopyInTheBackupFolder) {
@@ -139,7 +139,7 @@ TEST_F(LifeCycleTest, BackupIsAFinalizedCopyInTheBackupFolder) {
   EXPECT_EQ(dir_.File("backups/notes.qvnb"), target);
   EXPECT_EQ(BackupMessage(target), prompter_.informed.back());
   EXPECT_EQ("database backups path:  '" + target + "' ", BackupMessage(target));
-  TESO backup(target, TESO::Mode::kOpen);
+  Store backup(target, Store::Mode::kOpen);
   EXPECT_NE(s->database_id(), backup.ReadDatabaseID());
 
   // A failed backup says so instead of reporting a path.

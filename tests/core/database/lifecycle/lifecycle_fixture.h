@@ -22,7 +22,7 @@
 #include "core/platform/atomic_file.h"
 #include "core/storage/password.h"
 #include "core/storage/payload.h"
-#include "core/storage/teso.h"
+#include "core/storage/store.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -30,7 +30,7 @@ namespace core::database {
 
 using storage::Header;
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 // The icon indexes a new database's fixed top gets in these tests.
 inline constexpr int kTestCategoriesIcon = 2;
@@ -72,19 +72,19 @@ class LifecycleTest : public ::testing::Test {
                                        : s.store().AppendItemWithContent(content, ext);
     EXPECT_GT(at, 0);
     s.store().set_tree_changed(true);
-    return s.tree().Add(parent, title, at, s.store().item(TESO::Slot::kWork).item_id());
+    return s.tree().Add(parent, title, at, s.store().item(Store::Slot::kWork).item_id());
   }
 
   // Reads node's record into the work slot, lets fn change it, writes it.
   template <typename Fn>
   void Change(DatabaseSession& s, const TreeNode* node, Fn fn) {
-    ASSERT_TRUE(s.store().ReadItem(TESO::Slot::kWork, node->offset));
-    fn(s.store().item(TESO::Slot::kWork));
-    ASSERT_TRUE(s.store().WriteItem(TESO::Slot::kWork));
+    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kWork, node->offset));
+    fn(s.store().item(Store::Slot::kWork));
+    ASSERT_TRUE(s.store().WriteItem(Store::Slot::kWork));
   }
 
   void SetBrief(DatabaseSession& s, const TreeNode* node, const std::string& brief) {
-    ASSERT_TRUE(s.store().ReadItem(TESO::Slot::kCurrent, node->offset));
+    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kCurrent, node->offset));
     ASSERT_TRUE(s.store().WriteBrief(brief));
   }
 
@@ -106,11 +106,11 @@ class LifecycleTest : public ::testing::Test {
 
   void AddAttachment(DatabaseSession& s, const TreeNode* node, const std::string& name,
                      const std::string& data) {
-    TESO& t = s.store();
-    ASSERT_TRUE(t.ReadItem(TESO::Slot::kWork, node->offset));
+    Store& t = s.store();
+    ASSERT_TRUE(t.ReadItem(Store::Slot::kWork, node->offset));
     std::vector<int32_t> list;
     std::vector<std::string> names;
-    const ItemRecord& r0 = t.item(TESO::Slot::kWork);
+    const ItemRecord& r0 = t.item(Store::Slot::kWork);
     std::string bytes;
     if (r0.list_offset() > 0 && t.ReadBlock(r0.list_offset(), r0.list_size(), true, &bytes)) {
       list = storage::BytesToInt32List(bytes);
@@ -121,9 +121,9 @@ class LifecycleTest : public ::testing::Test {
     const int32_t att = t.AppendAttachment();
     int32_t o, sz;
     ASSERT_TRUE(t.AppendEncoded(data, &o, &sz));
-    t.attachment(TESO::Slot::kWork).set_extension(".bin");
-    t.attachment(TESO::Slot::kWork).set_data(o, sz);
-    ASSERT_TRUE(t.WriteAttachment(TESO::Slot::kWork, att));
+    t.attachment(Store::Slot::kWork).set_extension(".bin");
+    t.attachment(Store::Slot::kWork).set_data(o, sz);
+    ASSERT_TRUE(t.WriteAttachment(Store::Slot::kWork, att));
     list.push_back(att);
     names.push_back(name);
     int32_t lo, ls, no, ns;
@@ -177,7 +177,7 @@ class LifecycleTest : public ::testing::Test {
 
   // ---- Reading back --------------------------------------------------------
 
-  static std::string Content(TESO& t, int32_t offset) {
+  static std::string Content(Store& t, int32_t offset) {
     ItemRecord r;
     t.ReadItemInto(&r, offset);
     std::string out;
@@ -186,7 +186,7 @@ class LifecycleTest : public ::testing::Test {
   }
 
   // The decoded data of every attachment of the record at offset.
-  static std::vector<std::string> Attachments(TESO& t, int32_t offset) {
+  static std::vector<std::string> Attachments(Store& t, int32_t offset) {
     ItemRecord r;
     t.ReadItemInto(&r, offset);
     std::vector<std::string> out;
@@ -195,14 +195,14 @@ class LifecycleTest : public ::testing::Test {
       return out;
     }
     for (int32_t at : storage::BytesToInt32List(list)) {
-      t.ReadAttachment(TESO::Slot::kWork, at);
-      const auto& a = t.attachment(TESO::Slot::kWork);
+      t.ReadAttachment(Store::Slot::kWork, at);
+      const auto& a = t.attachment(Store::Slot::kWork);
       out.push_back(t.ReadText(a.data_offset(), a.data_size()));
     }
     return out;
   }
 
-  static std::vector<int32_t> Int32Block(TESO& t, int32_t offset, int32_t size) {
+  static std::vector<int32_t> Int32Block(Store& t, int32_t offset, int32_t size) {
     std::string bytes;
     if (offset <= 0 || !t.ReadBlock(offset, size, true, &bytes)) return {};
     return storage::BytesToInt32List(bytes);

@@ -68,7 +68,7 @@ class RecoveryTest : public LifecycleTest {
     id_ = s->database_id();
     s->Close();
     // Every source of the tree is there: external index, embedded tree, history.
-    TESO t(Db(), TESO::Mode::kOpen);
+    Store t(Db(), Store::Mode::kOpen);
     ItemTree tree;
     ASSERT_TRUE(LoadTree(t, &tree, index_dir_, id_, nullptr));
     ASSERT_TRUE(EmbedTree(t, tree));
@@ -101,12 +101,12 @@ class RecoveryTest : public LifecycleTest {
   // ---- Damage ---------------------------------------------------------------
 
   Header ReadHeader() {
-    TESO t(Db(), TESO::Mode::kOpen);
+    Store t(Db(), Store::Mode::kOpen);
     return t.header();
   }
   template <typename Fn>
   void ChangeHeader(Fn fn) {
-    TESO t(Db(), TESO::Mode::kOpen);
+    Store t(Db(), Store::Mode::kOpen);
     fn(t);
     ASSERT_TRUE(t.WriteHeader());
   }
@@ -125,7 +125,7 @@ class RecoveryTest : public LifecycleTest {
     }
   }
   ItemRecord RecordOf(int32_t offset) {
-    TESO t(Db(), TESO::Mode::kOpen);
+    Store t(Db(), Store::Mode::kOpen);
     ItemRecord r;
     t.ReadItemInto(&r, offset);
     return r;
@@ -134,7 +134,7 @@ class RecoveryTest : public LifecycleTest {
   // ---- The recovered database ---------------------------------------------------
 
   struct Recovered {
-    TESO store;
+    Store store;
     ItemTree tree;
     TreeNode* Find(const std::string& title) const {
       TreeNode* found = nullptr;
@@ -147,7 +147,7 @@ class RecoveryTest : public LifecycleTest {
   };
   std::unique_ptr<Recovered> ReadBack() {
     auto r = std::make_unique<Recovered>();
-    EXPECT_TRUE(r->store.Create(Out(), TESO::Mode::kOpen));
+    EXPECT_TRUE(r->store.Create(Out(), Store::Mode::kOpen));
     EXPECT_TRUE(LoadTree(r->store, &r->tree, "", "", nullptr));
     return r;
   }
@@ -222,7 +222,7 @@ TEST_F(RecoveryTest, EachDamageRecoversWhatCanBeRead) {
        TreeSource::kHistorySnapshot, Same, "alpha text", {"Gone"}, {}},
       {"Database ID ../../x, with index files planted where it leads",
        [](RecoveryTest& t) {
-         t.ChangeHeader([](TESO& s) {
+         t.ChangeHeader([](Store& s) {
            int32_t at, size;
            ASSERT_TRUE(s.AppendEncoded("../../x", &at, &size));
            s.header().set_database_id(at, size);
@@ -270,7 +270,7 @@ TEST_F(RecoveryTest, EachDamageRecoversWhatCanBeRead) {
        [](RecoveryTest& t) {
          t.DeleteExternalIndex();
          ::unlink(HistoryFilePath(t.index_dir_, t.id_).c_str());
-         t.ChangeHeader([](TESO& s) {
+         t.ChangeHeader([](Store& s) {
            for (Header::Block b : {Header::kTreeOffsets, Header::kTreeText, Header::kTreeIds}) {
              s.header().set_block(b, 0, 0);
            }
@@ -358,7 +358,7 @@ TEST_F(RecoveryTest, DatabasePasswordIsAskedForAndKept) {
                                                 prompter_);
   ASSERT_TRUE(report.ok()) << Dump(report);
   EXPECT_TRUE(Mentions(report.left_out, "", "the recovered database has no password"));
-  TESO out(dir_.File("out2.qvnb"), TESO::Mode::kOpen);
+  Store out(dir_.File("out2.qvnb"), Store::Mode::kOpen);
   EXPECT_FALSE(storage::HasDatabasePassword(out));
 }
 

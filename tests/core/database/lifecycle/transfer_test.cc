@@ -55,7 +55,7 @@ TEST_F(TransferTest, ImportedItemsGetNewIdsBelowANodeNamedAfterTheFile) {
     return true;
   });
   EXPECT_EQ(4u, ids.size());
-  TESO& t = target->store();
+  Store& t = target->store();
   TreeNode* a = added->FirstChild();
   EXPECT_EQ("alpha", Content(t, a->offset));
   EXPECT_EQ("alpha one", Content(t, a->FirstChild()->offset));
@@ -119,7 +119,7 @@ TEST_F(TransferTest, ExportedBranchIsADatabaseOfItsOwn) {
             ExportBranchAsDatabase(s->store(), *root, path, kTestCategoriesIcon, kTestBinIcon,
                                    &prompter_));
   EXPECT_FALSE(platform::FileExists(path + "~"));
-  TESO out(path, TESO::Mode::kOpen);
+  Store out(path, Store::Mode::kOpen);
   EXPECT_EQ("", out.ReadDatabaseID());
   EXPECT_EQ(-1, out.header().stored_path_offset());
   ItemTree tree;
@@ -141,7 +141,7 @@ TEST_F(TransferTest, ExportedBranchIsADatabaseOfItsOwn) {
   EXPECT_EQ("", opened->database_id());
   AddItem(*opened, nullptr, "New");
   opened->Close();
-  TESO reopened(path, TESO::Mode::kOpen);
+  Store reopened(path, Store::Mode::kOpen);
   EXPECT_GT(reopened.header().block_offset(Header::kTreeOffsets), 0);
 }
 

@@ -48,7 +48,7 @@ struct RecordingHooks : TreeWindowHooks {
 
 class EditorTest : public ::testing::Test {
  protected:
-  using TESO = storage::TESO;
+  using Store = storage::Store;
   static constexpr char kId[] = "6f1d0c4e-2b8a-4c55-9d3e-0a1b2c3d4e5f";
 
   void SetUp() override {
@@ -96,13 +96,13 @@ class EditorTest : public ::testing::Test {
   // A custom category below the categories root, as "New Custom Category"
   // makes one.
   TreeNode* AddCategory(const std::string& title) {
-    TESO& s = store();
+    Store& s = store();
     s.AppendItem();
-    storage::ItemRecord& r = s.item(TESO::Slot::kWork);
+    storage::ItemRecord& r = s.item(Store::Slot::kWork);
     r.set_extension(".lbmgr");
     r.set_category(true);
     r.set_icon_index(10);
-    EXPECT_TRUE(s.WriteItem(TESO::Slot::kWork));
+    EXPECT_TRUE(s.WriteItem(Store::Slot::kWork));
     TreeNode* node = tree().Add(FindCategoriesRoot(tree()), title, r.own_offset(), r.item_id());
     editor_->AddToCategoryBox(title);
     return node;
@@ -137,7 +137,7 @@ class EditorTest : public ::testing::Test {
     return out;
   }
 
-  TESO& store() { return session_.store(); }
+  Store& store() { return session_.store(); }
   ItemTree& tree() { return session_.tree(); }
   TreeNode* Bin() { return FindRecycleBin(store(), tree()); }
 

@@ -12,7 +12,7 @@ namespace core::database {
 namespace {
 
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 // A picture library of a fixed size that hands out new numbers for system
 // icons.

@@ -16,15 +16,15 @@ namespace core::database {
 namespace {
 
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
-std::vector<std::string> Titles(TESO& store, const ItemRecord& r) {
+std::vector<std::string> Titles(Store& store, const ItemRecord& r) {
   std::string bytes;
   if (r.list_offset() <= 0 || !store.ReadBlock(r.list_offset(), r.list_size(), true, &bytes)) return {};
   return storage::BytesToStringList(bytes);
 }
 
-std::vector<int32_t> Offsets(TESO& store, const ItemRecord& r) {
+std::vector<int32_t> Offsets(Store& store, const ItemRecord& r) {
   std::string bytes;
   if (r.content_offset() <= 0 ||
       !store.ReadBlock(r.content_offset(), r.content_size(), true, &bytes)) {
@@ -33,7 +33,7 @@ std::vector<int32_t> Offsets(TESO& store, const ItemRecord& r) {
   return storage::BytesToInt32List(bytes);
 }
 
-void ExpectClean(TESO& store, const ItemTree& tree) {
+void ExpectClean(Store& store, const ItemTree& tree) {
   for (const CheckFault& f : CheckDatabase(store, tree)) ADD_FAILURE() << FormatFault(f);
 }
 
@@ -258,7 +258,7 @@ TEST_F(EditorTest, CanMoveToKeepsItemsInsideProtectedBranches) {
   TreeNode* x = Add(q, "X");
   TreeNode* r = Add(nullptr, "R");
   TreeNode* y = Add(r, "Y");
-  ASSERT_TRUE(store().ReadItem(TESO::Slot::kCurrent, p->offset));
+  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, p->offset));
   ASSERT_TRUE(storage::ApplyItemPassword(store(), "secret", session_.password_key()));
 
   EXPECT_FALSE(CanMoveTo(store(), y, FindCategoriesRoot(tree())));
@@ -270,7 +270,7 @@ TEST_F(EditorTest, CanMoveToKeepsItemsInsideProtectedBranches) {
   EXPECT_EQ(EditResult::kNothing, editor_->Drop(x, y));
 
   // An item with its own password takes it along.
-  ASSERT_TRUE(store().ReadItem(TESO::Slot::kCurrent, x->offset));
+  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, x->offset));
   ASSERT_TRUE(storage::ApplyItemPassword(store(), "own", session_.password_key()));
   EXPECT_TRUE(CanMoveTo(store(), x, r));
   EXPECT_EQ(EditResult::kDone, editor_->Drop(x, r));
@@ -389,7 +389,7 @@ TEST_F(EditorTest, PasteFromAnotherDatabaseCopiesOrMovesTheBranch) {
   TreeNode* a = Add(nullptr, "A", "alpha");
   Add(a, "A1", "one");
   Add(a, "A2", "two");
-  ASSERT_TRUE(store().ReadItem(TESO::Slot::kCurrent, a->offset));
+  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, a->offset));
   ASSERT_TRUE(store().WriteBrief("the note"));
 
   DatabaseSession other;
@@ -458,9 +458,9 @@ TEST_F(EditorTest, TimestampAndQuickTitles) {
 
 TEST_F(EditorTest, RevertToDefaultIconWritesTheRecord) {
   TreeNode* a = Add(nullptr, "A");
-  ASSERT_TRUE(store().ReadItem(TESO::Slot::kCurrent, a->offset));
-  store().item(TESO::Slot::kCurrent).set_icon_index(12);
-  ASSERT_TRUE(store().WriteItem(TESO::Slot::kCurrent));
+  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, a->offset));
+  store().item(Store::Slot::kCurrent).set_icon_index(12);
+  ASSERT_TRUE(store().WriteItem(Store::Slot::kCurrent));
   EXPECT_EQ(12, editor_->NodeImage(*a));
   ASSERT_EQ(EditResult::kDone, editor_->RevertToDefaultIcon(a));
   EXPECT_EQ(0, Record(*a).icon_index());

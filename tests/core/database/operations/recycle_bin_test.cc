@@ -15,20 +15,20 @@ namespace core::database {
 namespace {
 
 using storage::ItemRecord;
-using storage::TESO;
+using storage::Store;
 
 class RecycleBinTest : public EditorTest {
  protected:
   // Gives item one attachment holding data.
   void AttachTo(const TreeNode& item, const std::string& data) {
-    TESO& s = store();
+    Store& s = store();
     const int32_t at = s.AppendAttachment();
-    storage::AttachmentRecord& a = s.attachment(TESO::Slot::kWork);
+    storage::AttachmentRecord& a = s.attachment(Store::Slot::kWork);
     a.set_extension(".txt");
     int32_t o = 0, n = 0;
     ASSERT_TRUE(s.AppendEncoded(data, &o, &n));
     a.set_data(o, n);
-    ASSERT_TRUE(s.WriteAttachment(TESO::Slot::kWork, at));
+    ASSERT_TRUE(s.WriteAttachment(Store::Slot::kWork, at));
     ItemRecord r = Record(item);
     ASSERT_TRUE(s.AppendEncoded(storage::Int32ListToBytes({at}), &o, &n));
     r.set_list(o, n);
@@ -38,13 +38,13 @@ class RecycleBinTest : public EditorTest {
     ASSERT_TRUE(s.SaveItemBuffer(&r));
   }
   std::string AttachmentData(const TreeNode& item) {
-    TESO& s = store();
+    Store& s = store();
     const ItemRecord r = Record(item);
     std::string list, data;
     if (!s.ReadBlock(r.list_offset(), r.list_size(), true, &list)) return "";
     const auto ids = storage::BytesToInt32List(list);
-    if (ids.size() != 1 || !s.ReadAttachment(TESO::Slot::kWork, ids[0])) return "";
-    const auto& a = s.attachment(TESO::Slot::kWork);
+    if (ids.size() != 1 || !s.ReadAttachment(Store::Slot::kWork, ids[0])) return "";
+    const auto& a = s.attachment(Store::Slot::kWork);
     s.ReadBlock(a.data_offset(), a.data_size(), true, &data);
     return data;
   }
@@ -170,7 +170,7 @@ TEST_F(RecycleBinTest, RemovingEntriesAsksAndNeverShrinksTheFile) {
 
 // Replaces the bin's lists by offsets and titles, as a damaged or
 // interrupted write may have left them.
-void WriteBinLists(TESO& s, TreeNode* bin, const std::vector<int32_t>& offsets,
+void WriteBinLists(Store& s, TreeNode* bin, const std::vector<int32_t>& offsets,
                    const std::vector<std::string>& titles) {
   ItemRecord r;
   s.ReadItemInto(&r, bin->offset);

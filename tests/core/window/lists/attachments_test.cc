@@ -14,7 +14,7 @@
 namespace core::window {
 namespace {
 
-using storage::TESO;
+using storage::Store;
 
 std::string Encoded(const std::string& payload) {
   std::string block;
@@ -37,7 +37,7 @@ class AttachmentsTest : public ListsTest {
     item_ = Add(nullptr, "Holder", "content");
     Show(item_);
   }
-  const storage::ItemRecord& Current() { return store().item(TESO::Slot::kCurrent); }
+  const storage::ItemRecord& Current() { return store().item(Store::Slot::kCurrent); }
 };
 
 TEST_F(AttachmentsTest, ThreeFilesInOneGoAreAddedInOrderAndTheListWrittenOnce) {
@@ -212,9 +212,9 @@ TEST_F(AttachmentsTest, UndecodableListsAndDataAreReportedOrSkipped) {
   attachments_->Add({MakeFile("a.txt", "alpha"), MakeFile("b.txt", "beta")});
   // Spoil the first attachment's data block.
   std::string data;
-  ASSERT_TRUE(store().ReadAttachment(TESO::Slot::kWork, attachments_->rows()[0].offset));
-  std::string junk(store().attachment(TESO::Slot::kWork).data_size(), 'x');
-  store().WriteBlock(store().attachment(TESO::Slot::kWork).data_offset(), &junk, false);
+  ASSERT_TRUE(store().ReadAttachment(Store::Slot::kWork, attachments_->rows()[0].offset));
+  std::string junk(store().attachment(Store::Slot::kWork).data_size(), 'x');
+  store().WriteBlock(store().attachment(Store::Slot::kWork).data_offset(), &junk, false);
   ::mkdir(dir_.File("out").c_str(), 0700);
   const platform::FolderExportReport report =
       ExportAttachments(store(), *item_, dir_.File("out"), prompter_, nullptr);

@@ -7,7 +7,7 @@ namespace core::window {
 namespace {
 
 using storage::Header;
-using storage::TESO;
+using storage::Store;
 
 class BookmarksRelatedTest : public ListsTest {
  protected:

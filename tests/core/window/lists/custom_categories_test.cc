@@ -7,7 +7,7 @@
 namespace core::window {
 namespace {
 
-using storage::TESO;
+using storage::Store;
 
 class CategoriesTest : public ListsTest {
  protected:
@@ -118,7 +118,7 @@ TEST_F(CategoriesTest, AddTheCurrentItemNeedsAnItemAndAChosenCategory) {
   // record up to date, so writing it later does not lose the entries.
   Show(work);
   pane_->Write();
-  ASSERT_TRUE(store().WriteItem(TESO::Slot::kCurrent));
+  ASSERT_TRUE(store().WriteItem(Store::Slot::kCurrent));
   EXPECT_EQ(std::vector<std::string>{"Alpha"}, Titles(Stored(*work)));
 
   editor_->set_read_only(true);
@@ -151,7 +151,7 @@ TEST_F(CategoriesTest, EntriesLeadToTheirItemsAfterCompactionAndDeletedOnesAreRe
 }
 
 TEST_F(CategoriesTest, TheDialogCreatesDeletesClearsAndAddsTheSelectedItem) {
-  CategoriesDialog dialog(*editor_, pane_.get());
+  CategoryAssignment dialog(*editor_, pane_.get());
   EXPECT_TRUE(dialog.Titles().empty());
   EXPECT_EQ(EditResult::kNothing, dialog.Create("   "));
   TreeNode* made = nullptr;

@@ -79,7 +79,7 @@ class ListsTest : public database::EditorTest {
     attachments_->Write();
     related_->Write();
     attachments_->Forget();
-    ASSERT_TRUE(store().ReadItem(storage::TESO::Slot::kCurrent, node->offset));
+    ASSERT_TRUE(store().ReadItem(storage::Store::Slot::kCurrent, node->offset));
     attachments_->Load();
     related_->SelectionChanged();
   }

@@ -21,7 +21,7 @@
 namespace core::window {
 namespace {
 
-using storage::TESO;
+using storage::Store;
 
 class ViewingTest : public ::testing::Test {
  protected:
@@ -29,13 +29,13 @@ class ViewingTest : public ::testing::Test {
     ::mkdir(dir_.File("tmp").c_str(), 0700);
     env_.Set("QV_TEMP_DIR", dir_.File("tmp"));
     env_.Set("QV_REGISTRY_FILE", dir_.File("registry"));
-    ASSERT_TRUE(store_.Create(dir_.File("a.qvnb"), TESO::Mode::kCreate));
+    ASSERT_TRUE(store_.Create(dir_.File("a.qvnb"), Store::Mode::kCreate));
   }
 
   // A new item with content, made the current item.
   int32_t AddItem(std::string_view content, std::string_view extension = ".txt") {
     const int32_t rec = store_.AppendItemWithContent(content, extension);
-    EXPECT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, rec));
+    EXPECT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
     return rec;
   }
 
@@ -49,7 +49,7 @@ class ViewingTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   testing_support::ScopedEnv env_;
-  TESO store_;
+  Store store_;
   testing_support::ScriptedPrompter prompter_;
   ViewingProtocol viewing_{store_, prompter_};
 };
@@ -115,7 +115,7 @@ TEST_F(ViewingTest, LockedOutsideFileKeepsTheSelectionAndStaysTracked) {
 
 TEST_F(ViewingTest, UnreadableContentShowsReadingDataError) {
   AddItem("x");
-  store_.item(TESO::Slot::kCurrent).set_content(store_.item(TESO::Slot::kCurrent).own_offset(), 50);
+  store_.item(Store::Slot::kCurrent).set_content(store_.item(Store::Slot::kCurrent).own_offset(), 50);
   EXPECT_FALSE(viewing_.PrepareOutsideFile("db", "Item"));
   ASSERT_EQ(1u, prompter_.errors.size());
   EXPECT_EQ(kReadingDataError, prompter_.errors[0]);
@@ -133,12 +133,12 @@ TEST_F(ViewingTest, ItemPasswordGuardsTheNewItem) {
 TEST_F(ViewingTest, BriefIsStoredOrCleared) {
   const int32_t rec = AddItem("x");
   ASSERT_TRUE(viewing_.SaveBrief("{\\rtf1 note}"));
-  ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, rec));
-  EXPECT_GT(store_.item(TESO::Slot::kCurrent).brief_size(), 0);
+  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
+  EXPECT_GT(store_.item(Store::Slot::kCurrent).brief_size(), 0);
   ASSERT_TRUE(viewing_.SaveBrief(""));
-  ASSERT_TRUE(store_.ReadItem(TESO::Slot::kCurrent, rec));
-  EXPECT_EQ(0, store_.item(TESO::Slot::kCurrent).brief_offset());
-  EXPECT_EQ(0, store_.item(TESO::Slot::kCurrent).brief_size());
+  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
+  EXPECT_EQ(0, store_.item(Store::Slot::kCurrent).brief_offset());
+  EXPECT_EQ(0, store_.item(Store::Slot::kCurrent).brief_size());
 }
 
 TEST_F(ViewingTest, DamagedRecordIsReplacedOnArrival) {
@@ -156,7 +156,7 @@ TEST_F(ViewingTest, DamagedRecordIsReplacedOnArrival) {
 
   EXPECT_TRUE(viewing_.Arrive(bad, &replaced));
   EXPECT_GT(replaced, bad);
-  EXPECT_EQ(replaced, store_.item(TESO::Slot::kCurrent).own_offset());
+  EXPECT_EQ(replaced, store_.item(Store::Slot::kCurrent).own_offset());
   EXPECT_FALSE(viewing_.Arrive(0, &replaced));
 }
 

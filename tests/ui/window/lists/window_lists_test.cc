@@ -19,17 +19,17 @@
 #include <QVBoxLayout>
 
 #include "core/util/files.h"
-#include "ui/shell/main_form.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/attachment_list.h"
 #include "ui/window/bookmark_page.h"
 #include "ui/window/category_page.h"
-#include "ui/window/item_picker_form.h"
+#include "ui/window/item_picker_dialog.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/related_page.h"
-#include "ui/window/teso_form.h"
+#include "ui/window/database_window.h"
 #include "ui/window/main_window_steps.h"
 #include "ui/window/ui_test_support.h"
 #include "ui/window/window_lists.h"
@@ -37,8 +37,8 @@
 using core::database::TreeNode;
 using testing_ui::findNode;
 using ui::LeftBottomPane;
-using ui::TesoForm;
-using ui::TMainForm;
+using ui::DatabaseWindow;
+using ui::MainWindow;
 
 namespace {
 
@@ -79,7 +79,7 @@ class WindowListsTest : public QObject {
   }
 
   void attachRenameAndSaveOut() {
-    TesoForm* form = open(QStringLiteral("attach.qvnb"));
+    DatabaseWindow* form = open(QStringLiteral("attach.qvnb"));
     TreeNode* holder = addItem(form, nullptr, "Holder");
     TreeNode* other = addItem(form, nullptr, "Other");
     ui::AttachmentListView* view = lists_->attachmentView();
@@ -100,7 +100,7 @@ class WindowListsTest : public QObject {
     QApplication::setActiveWindow(main_.get());
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
     view->listView()->setCurrentItem(view->listView()->topLevelItem(1));
-    view->Rename1Click();
+    view->renameAttachment();
     QLineEdit* editor = nullptr;
     QTRY_VERIFY((editor = view->listView()->viewport()->findChild<QLineEdit*>()) != nullptr);
     editor->setText(QStringLiteral("renamed"));
@@ -117,7 +117,7 @@ class WindowListsTest : public QObject {
     driver_->expectDialog(QStringLiteral("SaveDialog"), [&](QDialog* d) {
       out = static_cast<QFileDialog*>(d)->selectedFiles().value(0);
     });
-    view->atSaveAsItemClick();
+    view->saveAttachmentAs();
     QTRY_VERIFY(driver_->idle());
     QVERIFY2(out.endsWith(QStringLiteral("/renamed.bin")), qPrintable(out));
     QVERIFY(core::util::FileToString(out.toStdString()) == secondBytes);
@@ -133,7 +133,7 @@ class WindowListsTest : public QObject {
   }
 
   void bookmarkAndJumpBack() {
-    TesoForm* form = open(QStringLiteral("bookmarks.qvnb"));
+    DatabaseWindow* form = open(QStringLiteral("bookmarks.qvnb"));
     TreeNode* garden = addItem(form, nullptr, "Garden");
     TreeNode* soil = addItem(form, garden, "Soil");
     TreeNode* other = addItem(form, nullptr, "Other");
@@ -164,7 +164,7 @@ class WindowListsTest : public QObject {
   }
 
   void relateThroughThePicker() {
-    TesoForm* form = open(QStringLiteral("related.qvnb"));
+    DatabaseWindow* form = open(QStringLiteral("related.qvnb"));
     TreeNode* alpha = addItem(form, nullptr, "Alpha");
     TreeNode* beta = addItem(form, nullptr, "Beta");
     TreeNode* gamma = addItem(form, beta, "Gamma");
@@ -175,15 +175,15 @@ class WindowListsTest : public QObject {
     form->selectNode(alpha);
 
     const auto& tree = form->session().tree();
-    driver_->expectDialog(QStringLiteral("TeoLinkForm"), [&](QDialog* d) {
-      auto* picker = static_cast<ui::TeoLinkForm*>(d);
+    driver_->expectDialog(QStringLiteral("ItemPickerDialog"), [&](QDialog* d) {
+      auto* picker = static_cast<ui::ItemPickerDialog*>(d);
       QCOMPARE(picker->windowTitle(), QStringLiteral("Add related items"));
       picker->clickCheck(tree.AbsoluteIndex(beta), false);  // Beta and its child Gamma
       picker->clickCheck(tree.AbsoluteIndex(alpha), false);  // the selected item: refused
       picker->tree()->setCurrentItem(picker->tree()->topLevelItem(0));
       picker->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
     }, false);
-    page->btAddRelatedClick();
+    page->addRelatedItem();
     QTRY_VERIFY(driver_->idle());
     QCOMPARE(feedback_->count(QStringLiteral("beep")), 1);
     QCOMPARE(rowTitles(page->tree()), (QStringList{"Beta", "Gamma"}));
@@ -196,7 +196,7 @@ class WindowListsTest : public QObject {
     QCOMPARE(form->selectedNode(), gamma);
 
     // Shift ranges take the last clicked node's state.
-    ui::TeoLinkForm picker(tree, nullptr, {}, delta, true);
+    ui::ItemPickerDialog picker(tree, nullptr, {}, delta, true);
     picker.clickCheck(tree.AbsoluteIndex(alpha), false);
     picker.clickCheck(tree.AbsoluteIndex(delta) - 1, true);
     std::vector<int> expected;
@@ -206,16 +206,16 @@ class WindowListsTest : public QObject {
   }
 
   void categoryFromTheDialogTakesADropAndLeadsBack() {
-    TesoForm* form = open(QStringLiteral("categories.qvnb"));
+    DatabaseWindow* form = open(QStringLiteral("categories.qvnb"));
     TreeNode* alpha = addItem(form, nullptr, "Alpha");
     addItem(form, nullptr, "Beta");
 
-    driver_->expectDialog(QStringLiteral("TccForm"), [&](QDialog* d) {
+    driver_->expectDialog(QStringLiteral("CategoriesDialog"), [&](QDialog* d) {
       d->findChild<QLineEdit*>(QStringLiteral("edNewCategory"))->setText(QStringLiteral("Reading"));
       d->findChild<QPushButton*>(QStringLiteral("btCreate"))->click();
       d->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
     }, false);
-    lists_->N11Click();
+    lists_->applyCustomCategories();
     QTRY_VERIFY(driver_->idle());
     TreeNode* reading = findNode(form, "Reading");
     QVERIFY(reading);
@@ -223,7 +223,7 @@ class WindowListsTest : public QObject {
     // Drag Alpha onto the category node.
     form->treeView()->expandAll();
     form->selectNode(alpha);
-    form->TreeViewDragDrop(
+    form->dropOnTree(
         form->treeView()->visualRect(form->model()->indexFor(reading)).center());
     QCOMPARE(alpha->ParentNode(), nullptr);  // the tree stays as it is
 
@@ -240,21 +240,21 @@ class WindowListsTest : public QObject {
   }
 
  private:
-  TesoForm* open(const QString& name) { return reopen(home_.file(name)); }
+  DatabaseWindow* open(const QString& name) { return reopen(home_.file(name)); }
 
-  TesoForm* reopen(const QString& path) {
-    TesoForm* form = testing_ui::openDatabase(main_.get(), path);
+  DatabaseWindow* reopen(const QString& path) {
+    DatabaseWindow* form = testing_ui::openDatabase(main_.get(), path);
     return form ? bindLists(form) : nullptr;
   }
 
   // The lists of the database window: the pane below the tree, the
   // attachment list below the content.
-  TesoForm* bindLists(TesoForm* form) {
+  DatabaseWindow* bindLists(DatabaseWindow* form) {
     lists_ = form->lists();
     return form;
   }
 
-  TreeNode* addItem(TesoForm* form, TreeNode* parent, const std::string& title) {
+  TreeNode* addItem(DatabaseWindow* form, TreeNode* parent, const std::string& title) {
     TreeNode* made = nullptr;
     form->changeTree([&] {
       form->editor()->CreateItemWithContent(parent, title, ".txt", "text of " + title, &made);
@@ -263,12 +263,12 @@ class WindowListsTest : public QObject {
   }
 
   // What the window's close does for the lists, then the close itself.
-  void closeAndCheck(TesoForm* form) { testing_ui::closeAndCheck(main_.get(), form); }
+  void closeAndCheck(DatabaseWindow* form) { testing_ui::closeAndCheck(main_.get(), form); }
 
   testing_ui::TestHome home_;
   std::unique_ptr<testing_ui::ModalDriver> driver_;
   std::unique_ptr<testing_ui::Feedback> feedback_;
-  std::unique_ptr<TMainForm> main_;
+  std::unique_ptr<MainWindow> main_;
   ui::WindowLists* lists_ = nullptr;
 };
 

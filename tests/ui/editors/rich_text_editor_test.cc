@@ -1,0 +1,284 @@
+// The rich text editor over a real database: typing, bold, Save and commit,
+// reloading, links to items, and the close question.
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextList>
+#include <QAction>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <map>
+#include <memory>
+
+#include "core/formats/rtf_reader.h"
+#include "core/storage/store.h"
+#include "core/util/files.h"
+#include "support/scripted_prompter.h"
+#include "ui/editors/editor_host.h"
+#include "ui/editors/editor_test_database.h"
+#include "ui/editors/rich_text_editor.h"
+
+using core::storage::Store;
+
+namespace {
+
+class FakeHost : public ui::EditorHost {
+ public:
+  std::map<int64_t, std::string> titles;
+  std::string path;
+  std::vector<int64_t> selected;
+  bool read_only = false;
+  std::optional<std::string> titleOfItem(int64_t id) override {
+    auto it = titles.find(id);
+    if (it == titles.end()) return std::nullopt;
+    return it->second;
+  }
+  bool selectItem(int64_t id) override {
+    selected.push_back(id);
+    return titles.count(id) != 0;
+  }
+  std::string databasePath() override { return path; }
+  bool readOnly() override { return read_only; }
+};
+
+}  // namespace
+
+class RichTextEditorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void typeBoldSaveReload_keepsTextAndFormatAsRtf();
+  void paragraphAndCharacterCommands_surviveCommitAndReload();
+  void closeWithNoAfterSave_keepsWorkingCopyForNextOpening();
+  void itemLink_isStoredAsTagAndFollowedById();
+  void emptyText_commitsAnItemWithoutContent();
+  void readOnlyDatabase_isNeverWritten();
+  void quickTitle_isFirstNonBlankLineCleanedAndCut();
+  void storedRtf_readsTheSameInLibreOffice();
+
+ private:
+  int32_t addItem(const std::string& title, std::string_view content = {});
+  std::unique_ptr<ui::RichTextEditor> open(int32_t record);
+  std::string stored(int32_t record);
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<Store> m_store;
+  testing_support::ScriptedPrompter m_prompter;
+  FakeHost m_host;
+};
+
+void RichTextEditorTest::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  m_host = FakeHost();
+  m_store = std::make_unique<Store>();
+  QVERIFY(testing_editors::PrepareDatabase(*m_dir, m_store.get(), &m_host.path));
+  m_prompter = testing_support::ScriptedPrompter();
+}
+
+void RichTextEditorTest::cleanup() {
+  m_store.reset();
+  m_dir.reset();
+}
+
+int32_t RichTextEditorTest::addItem(const std::string& title, std::string_view content) {
+  return testing_editors::AddItem(*m_store, &m_host.titles, title, content);
+}
+
+std::unique_ptr<ui::RichTextEditor> RichTextEditorTest::open(int32_t record) {
+  return testing_editors::OpenEditor(*m_store, m_prompter, &m_host, record);
+}
+
+std::string RichTextEditorTest::stored(int32_t record) { return testing_editors::Stored(*m_store, record); }
+
+void RichTextEditorTest::typeBoldSaveReload_keepsTextAndFormatAsRtf() {
+  const int32_t rec = addItem("Ideas");
+  const int32_t other = addItem("Other", "{\\rtf1 other}");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("Hello brave world"));
+    QTextCursor c = form->editor()->textCursor();
+    c.setPosition(8);  // inside "brave", nothing selected: the word takes it
+    form->editor()->setTextCursor(c);
+    form->action("btBold")->trigger();
+    form->action("btSave")->trigger();
+    QVERIFY(QFile::exists(QString::fromStdString(form->workingCopyPath())));
+    QVERIFY(form->workingCopyPath().find("Garden_Ideas_") != std::string::npos);
+    form->commit();
+    QVERIFY(!QFile::exists(QString::fromStdString(form->workingCopyPath())));
+  }
+  const std::string rtf = stored(rec);
+  QVERIFY(rtf.rfind("{\\rtf", 0) == 0);
+  core::formats::RtfDocument doc;
+  QVERIFY(core::formats::ReadRtf(rtf, &doc));
+
+  // Another item in between, then back: text and bold kept.
+  open(other);
+  auto form = open(rec);
+  QCOMPARE(form->editor()->toPlainText(), QStringLiteral("Hello brave world"));
+  const QTextBlock block = form->editor()->document()->begin();
+  bool braveBold = false, helloBold = true;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment f = it.fragment();
+    if (f.text().contains(QStringLiteral("brave"))) braveBold = f.charFormat().fontWeight() >= QFont::Bold;
+    if (f.text().contains(QStringLiteral("Hello"))) helloBold = f.charFormat().fontWeight() >= QFont::Bold;
+  }
+  QVERIFY(braveBold);
+  QVERIFY(!helloBold);
+  QVERIFY(!form->isModified());
+}
+
+void RichTextEditorTest::paragraphAndCharacterCommands_surviveCommitAndReload() {
+  const int32_t rec = addItem("Formats");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("first"));
+    QTest::keyClick(form->editor(), Qt::Key_Return);
+    QTest::keyClicks(form->editor(), QStringLiteral("second"));
+    QTextCursor c = form->editor()->textCursor();
+    c.setPosition(2);  // in "first"
+    form->editor()->setTextCursor(c);
+    form->action("btItalic")->trigger();
+    form->action("btUnderline")->trigger();
+    form->action("btCenter")->trigger();
+    form->setFontSize(QStringLiteral("14"));
+    form->setFontSize(QStringLiteral("1x"));  // not a number: ignored
+    c.setPosition(8);  // in "second"
+    form->editor()->setTextCursor(c);
+    form->action("btBullet")->trigger();
+    form->action("btStrikeout")->trigger();
+    form->commit();
+  }
+  auto form = open(rec);
+  const QTextBlock first = form->editor()->document()->begin();
+  const QTextBlock second = first.next();
+  QCOMPARE(first.text(), QStringLiteral("first"));
+  QCOMPARE(second.text(), QStringLiteral("second"));
+  const QTextCharFormat f = first.begin().fragment().charFormat();
+  QVERIFY(f.fontItalic());
+  QVERIFY(f.fontUnderline());
+  QCOMPARE(qRound(f.fontPointSize()), 14);
+  QVERIFY(first.blockFormat().alignment() & Qt::AlignHCenter);
+  QVERIFY(!first.textList());
+  QVERIFY(second.textList() != nullptr);
+  QVERIFY(second.begin().fragment().charFormat().fontStrikeOut());
+  QVERIFY(!second.begin().fragment().charFormat().fontItalic());
+}
+
+void RichTextEditorTest::closeWithNoAfterSave_keepsWorkingCopyForNextOpening() {
+  const int32_t rec = addItem("Plan", "{\\rtf1 old}");
+  {
+    auto form = open(rec);
+    form->editor()->selectAll();
+    QTest::keyClicks(form->editor(), QStringLiteral("new text"));
+    form->save();
+    m_prompter.answers = {core::platform::Answer::kCancel};
+    QVERIFY(!form->closeEditor(true));
+    m_prompter.answers = {core::platform::Answer::kNo};
+    QVERIFY(form->closeEditor(true));
+  }
+  QVERIFY(stored(rec).find("old") != std::string::npos);
+  auto form = open(rec);
+  QCOMPARE(form->editor()->toPlainText(), QStringLiteral("new text"));
+  m_prompter.answers = {core::platform::Answer::kYes};
+  QVERIFY(form->closeEditor(false));
+  QCOMPARE(m_prompter.questions.back(), std::string("Save changes to 'Plan'. Are you sure?"));
+  QVERIFY(stored(rec).find("new text") != std::string::npos);
+}
+
+void RichTextEditorTest::itemLink_isStoredAsTagAndFollowedById() {
+  const int32_t target = addItem("Target: notes");
+  const int32_t id = m_store->item(Store::Slot::kCurrent).item_id();
+  const int32_t rec = addItem("Source");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("See "));
+    form->insertLink(QStringLiteral("Target: notes"), QString::number(id));
+    form->commit();
+  }
+  const std::string rtf = stored(rec);
+  QVERIFY(rtf.find("<ilink:" + std::to_string(id) + ">") != std::string::npos);
+  Q_UNUSED(target);
+
+  // The item is renamed (or moved): the link still names it by ID.
+  m_host.titles[id] = "Renamed";
+  auto form = open(rec);
+  QCOMPARE(form->editor()->toPlainText().trimmed(), QStringLiteral("See Target: notes"));
+  // Re-marking gives the link effect to as many characters before the tag
+  // as the item's title now has: the end of the display text.
+  form->followLinkAt(form->editor()->toPlainText().indexOf(QStringLiteral("notes")));
+  QCOMPARE(m_host.selected.size(), size_t{1});
+  QCOMPARE(m_host.selected[0], int64_t{id});
+  form->followLinkAt(1);  // plain text: nothing
+  QCOMPARE(m_host.selected.size(), size_t{1});
+}
+
+void RichTextEditorTest::emptyText_commitsAnItemWithoutContent() {
+  const int32_t rec = addItem("Gone", "{\\rtf1 something}");
+  auto form = open(rec);
+  form->editor()->selectAll();
+  QTest::keyClick(form->editor(), Qt::Key_Delete);
+  QVERIFY(form->isModified());
+  form->commit();
+  core::storage::ItemRecord r;
+  m_store->ReadItemInto(&r, rec);
+  QCOMPARE(r.content_offset(), 0);
+  QCOMPARE(r.content_size(), 0);
+  QCOMPARE(m_store->item(Store::Slot::kCurrent).content_size(), 0);
+}
+
+void RichTextEditorTest::readOnlyDatabase_isNeverWritten() {
+  const int32_t rec = addItem("Fixed", "{\\rtf1 kept}");
+  m_host.read_only = true;
+  auto form = open(rec);
+  QTest::keyClicks(form->editor(), QStringLiteral("typed "));
+  form->commit();
+  QVERIFY(stored(rec).find("typed") == std::string::npos);
+}
+
+void RichTextEditorTest::quickTitle_isFirstNonBlankLineCleanedAndCut() {
+  const int32_t rec = addItem("Q", "{\\rtf1 \\par   Plan: a/b? now\\par second}");
+  auto form = open(rec);
+  QCOMPARE(form->quickTitle(), QStringLiteral("Plan ab now"));
+  form->editor()->setPlainText(QString(50, QLatin1Char('x')));
+  QCOMPARE(form->quickTitle().size(), 40);
+}
+
+void RichTextEditorTest::storedRtf_readsTheSameInLibreOffice() {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
+  const int32_t rec = addItem("Office");
+  {
+    auto form = open(rec);
+    QTest::keyClicks(form->editor(), QStringLiteral("Plain bold end"));
+    QTextCursor c = form->editor()->textCursor();
+    c.setPosition(7);
+    form->editor()->setTextCursor(c);
+    form->action("btBold")->trigger();
+    form->commit();
+  }
+  const QString rtfPath = m_dir->filePath(QStringLiteral("item.rtf"));
+  QVERIFY(core::util::StringToFile(stored(rec), rtfPath.toStdString()));
+  QProcess lo;
+  lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + m_dir->filePath(QStringLiteral("lo")),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+                     QStringLiteral("--outdir"), m_dir->path(), rtfPath});
+  QVERIFY(lo.waitForFinished(180000));
+  QFile html(m_dir->filePath(QStringLiteral("item.html")));
+  QVERIFY(html.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(html.readAll());
+  QVERIFY(text.contains(QStringLiteral("Plain")));
+  QVERIFY(text.contains(QRegularExpression(QStringLiteral("<b>\\s*bold\\s*</b>"))));
+  QVERIFY(!text.contains(QRegularExpression(QStringLiteral("<b>[^<]*Plain"))));
+}
+
+QTEST_MAIN(RichTextEditorTest)
+#include "rich_text_editor_test.moc"
