@@ -3,9 +3,12 @@
 #   make test   install what is missing, build, run every test (plus a sanitizer build of the core)
 #   make bench  build and run the benchmarks
 #   make fuzz   build the libFuzzer targets (clang)
-.PHONY: all deps build run test test-asan bench fuzz clean
+#   make install PREFIX=DIR   build, then install the programs and their data
+#                             under DIR (default /usr/local)
+.PHONY: all deps build run test test-asan bench fuzz install clean
 
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 # ccache hits across clones and build folders: paths inside the tree are
 # hashed relative to it.
@@ -42,6 +45,9 @@ bench: deps
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_UI=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(BUILD)-fuzz

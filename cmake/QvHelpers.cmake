@@ -8,20 +8,26 @@ function(qv_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-error=stringop-overflow>)
 endfunction()
 
-# qv_library(NAME SOURCES... [LIBS ...]): a static library of project code.
+# qv_library(NAME SOURCES... [PUBLIC libs...] [PRIVATE libs...]): a static
+# library of project code. A library its own headers include is PUBLIC, so
+# its users compile against it too; one only its sources use is PRIVATE.
 function(qv_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "qv_library(${name}): unexpected ${ARG_UNPARSED_ARGUMENTS} (PUBLIC or PRIVATE?)")
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   qv_warnings(${name})
 endfunction()
 
-# qv_test(NAME SOURCES... LIBS ... [ENV k=v...]): one GoogleTest program, registered with CTest.
+# qv_test(NAME SOURCES... LIBS ... [ENV k=v...]): one GoogleTest program with the
+# shared test support (tests/support), registered with CTest.
 function(qv_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   qv_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})

@@ -3,9 +3,19 @@
 # Usage: tools/install-deps.sh [core|ui|all]
 set -euo pipefail
 what=${1:-all}
+# Each package is there for a find_package/pkg_check_modules of the build
+# or a program the Makefile or the tests run:
+#   cmake ninja-build g++ ccache     the build (ccache when found)
+#   pkg-config uuid-dev              pkg_check_modules(uuid)
+#   zlib1g-dev libssl-dev            find_package(ZLIB), find_package(OpenSSL)
+#   libgtest-dev                     find_package(GTest): make test
+#   libbenchmark-dev                 find_package(benchmark): make bench
+#   clang libclang-rt-dev            make fuzz (libFuzzer)
+#   qt6-base-dev qt6-base-dev-tools  find_package(Qt6 ...), moc, uic, rcc
+#   xvfb xauth                       xvfb-run for the window picture in docs/
+#                                    (the tests themselves run offscreen)
 core=(cmake ninja-build g++ ccache pkg-config zlib1g-dev libssl-dev uuid-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev libzip-dev libpugixml-dev
-      clang libclang-rt-dev)
+      libgtest-dev libbenchmark-dev clang libclang-rt-dev)
 ui=(qt6-base-dev qt6-base-dev-tools xvfb xauth)
 pkgs=("${core[@]}")
 if [ "$what" != core ]; then pkgs+=("${ui[@]}"); fi

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,14 @@ class Silent : public core::platform::Prompter {
   }
   std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
 };
+
+// A step of building the benchmark's files that fails ends the program: a
+// half-built database measures nothing.
+inline void Require(const core::Status& s) {
+  if (s.ok()) return;
+  std::fprintf(stderr, "benchmark setup: %s\n", s.ToString().c_str());
+  std::exit(1);
+}
 
 struct Files {
   std::string folder;    // with '/'
@@ -70,28 +79,28 @@ inline const Files& BenchFiles() {
     ::setenv("QV_TEMP_DIR", f.temp.c_str(), 1);
 
     core::storage::Store store;
-    store.Create(f.database, core::storage::Store::Mode::kCreate);
+    Require(store.Create(f.database, core::storage::Store::Mode::kCreate));
     core::database::ItemTree tree;
-    core::database::CreateFixedTop(store, &tree, 0, 0);
+    Require(core::database::CreateFixedTop(store, &tree, 0, 0));
     std::string content(kItemBytes, '\0');
     uint32_t x = 12345;
     for (int folder = 0; folder < kFolders; ++folder) {
-      const int32_t at = store.AppendItem();
-      auto* parent = tree.Add(nullptr, "Folder " + std::to_string(folder), at,
-                              store.item(core::storage::Store::Slot::kWork).item_id());
+      core::storage::ItemRecord r;
+      Require(store.AppendItem(&r));
+      auto* parent = tree.Add(nullptr, "Folder " + std::to_string(folder), r.own_offset(),
+                              r.item_id());
       for (int i = 0; i < kItemsPerFolder; ++i) {
         for (char& c : content) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
-        const int32_t item = store.AppendItemWithContent(content, ".bin");
-        tree.Add(parent, "Item " + std::to_string(i), item,
-                 store.item(core::storage::Store::Slot::kWork).item_id());
+        Require(store.AppendItemWithContent(content, ".bin", &r));
+        tree.Add(parent, "Item " + std::to_string(i), r.own_offset(), r.item_id());
       }
     }
-    core::database::EmbedTree(store, tree);
-    store.CloseFile();
+    Require(core::database::EmbedTree(store, tree));
+    Require(store.CloseFile());
     f.nodes = static_cast<int>(tree.size());
 
     const std::string image(static_cast<size_t>(core::reader::kReaderImageSize), 'R');
-    core::platform::ReplaceFileAtomically(f.folder + "image._xe", image);
+    Require(core::platform::ReplaceFileAtomically(f.folder + "image._xe", image));
     core::reader::WriteExeDatabase(f.folder + "image._xe", f.database, f.exe);
     return f;
   }();

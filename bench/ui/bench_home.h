@@ -11,12 +11,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QApplication>
 
+#include "core/base/status.h"
 #include "core/platform/prompter.h"
 #include "core/util/settings.h"
 #include "ui/shell/startup.h"
@@ -43,6 +45,13 @@ inline std::string PrepareHome(const char* name) {
   ui::prepareDataFolders();
   core::util::SetLastFile("");
   return home;
+}
+
+// Ends the benchmark when a setup step fails, saying why.
+inline void Require(const core::Status& s) {
+  if (s.ok()) return;
+  std::fprintf(stderr, "benchmark setup: %s\n", s.ToString().c_str());
+  std::exit(1);
 }
 
 class Silent : public core::platform::Prompter {

@@ -27,6 +27,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/database_window.h"
+#include "ui/window/viewer_host.h"
 
 #include "bench_home.h"
 
@@ -66,10 +67,12 @@ struct Fixture {
     core::database::DatabaseSession session;
     session.Open(path, options, silent);
     auto& store = session.store();
-    big_offset = store.AppendItemWithContent(rtf, ".rtf");
-    session.tree().Add(nullptr, "Big", big_offset, store.header().item_id_counter());
-    const int32_t small = store.AppendItemWithContent("{\\rtf1 small}", ".rtf");
-    session.tree().Add(nullptr, "Small", small, store.header().item_id_counter());
+    core::storage::ItemRecord big, small;
+    bench_ui::Require(store.AppendItemWithContent(rtf, ".rtf", &big));
+    big_offset = big.own_offset();
+    session.tree().Add(nullptr, "Big", big_offset, big.item_id());
+    bench_ui::Require(store.AppendItemWithContent("{\\rtf1 small}", ".rtf", &small));
+    session.tree().Add(nullptr, "Small", small.own_offset(), small.item_id());
     store.set_tree_changed(true);
     session.Close(&silent);
   }
@@ -103,8 +106,8 @@ void BM_EngineReadsDocument(benchmark::State& state) {
   for (auto _ : state) {
     core::storage::ItemRecord record;
     std::string content;
-    store.ReadItemInto(&record, f.big_offset);
-    store.ReadContentOf(record, &content, true);
+    record = store.ReadItemRecord(f.big_offset).value_or(core::storage::ItemRecord());
+    store.ReadContent(record, &content, true);
     const core::formats::RtfDocument doc = core::formats::LoadRichText(content);
     paragraphs = doc.paragraphs.size();
     benchmark::DoNotOptimize(paragraphs);
@@ -137,7 +140,7 @@ void BM_SelectItemUntilShown(benchmark::State& state) {
     state.ResumeTiming();
     form->selectNode(big);
     // Shown: the editor holds the text and has been laid out and painted.
-    ui::RichTextEditor* editor = form->currentEditor();
+    ui::RichTextEditor* editor = form->viewers()->currentEditor();
     QApplication::processEvents();
     editor->editor()->viewport()->grab();
     length = editor->editor()->document()->characterCount();

@@ -63,8 +63,9 @@ struct Fixture {
     int made = static_cast<int>(tree.size());
     auto add = [&](core::database::TreeNode* parent, std::string title) {
       ++made;
-      const int32_t offset = store.AppendItem();
-      return tree.Add(parent, std::move(title), offset, store.header().item_id_counter());
+      core::storage::ItemRecord record;
+      bench_ui::Require(store.AppendItem(&record));
+      return tree.Add(parent, std::move(title), record.own_offset(), record.item_id());
     };
     for (int a = 0; made < kItems; ++a) {
       auto* branch = add(nullptr, "Branch " + std::to_string(a));

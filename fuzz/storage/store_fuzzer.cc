@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (areas.IsFree(0, 1)) __builtin_trap();  // the header is always in use
     store.ReadDatabaseID();
   }
-  store.CloseFile();
+  store.CloseFile().IgnoreError();  // only read: nothing to write back
   return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +24,14 @@ constexpr int kNodes = 100000;
 
 // A database file with a tree of 100,000 nodes: 100 top-level branches of
 // 10 children of 100 leaves (records are real; content is not needed).
+// A step of building the benchmark's database that fails ends the
+// program: a half-built database measures nothing.
+void Require(const core::Status& s) {
+  if (s.ok()) return;
+  std::fprintf(stderr, "benchmark setup: %s\n", s.ToString().c_str());
+  std::exit(1);
+}
+
 struct Fixture {
   std::string dir;
   std::string path;
@@ -33,8 +43,8 @@ struct Fixture {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "index");
     path = dir + "bench.qvnb";
-    store.Create(path, Store::Mode::kCreate);
-    core::database::CreateFixedTop(store, &tree, 0, 0);
+    Require(store.Create(path, Store::Mode::kCreate));
+    Require(core::database::CreateFixedTop(store, &tree, 0, 0));
     int made = 2;
     for (int a = 0; made < kNodes; ++a) {
       TreeNode* top = Add(nullptr, "Branch " + std::to_string(a), &made);
@@ -46,8 +56,9 @@ struct Fixture {
   }
   TreeNode* Add(TreeNode* parent, std::string title, int* made) {
     ++*made;
-    const int32_t offset = store.AppendItem();
-    return tree.Add(parent, std::move(title), offset, store.header().item_id_counter());
+    core::storage::ItemRecord r;
+    Require(store.AppendItem(&r));
+    return tree.Add(parent, std::move(title), r.own_offset(), r.item_id());
   }
   std::string index_dir() const { return dir + "index/"; }
 };
@@ -59,14 +70,14 @@ Fixture& Shared() {
 
 void BM_SaveTreeExternal(benchmark::State& state) {
   Fixture& f = Shared();
-  for (auto _ : state) core::database::SaveTree(f.store, f.tree, f.index_dir(), kId, nullptr);
+  for (auto _ : state) Require(core::database::SaveTree(f.store, f.tree, f.index_dir(), kId, nullptr));
   state.counters["nodes"] = static_cast<double>(f.tree.size());
 }
 BENCHMARK(BM_SaveTreeExternal)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTreeExternal(benchmark::State& state) {
   Fixture& f = Shared();
-  core::database::SaveTree(f.store, f.tree, f.index_dir(), kId, nullptr);
+  Require(core::database::SaveTree(f.store, f.tree, f.index_dir(), kId, nullptr));
   ItemTree loaded;
   for (auto _ : state) core::database::LoadTree(f.store, &loaded, f.index_dir(), kId, nullptr);
   state.counters["nodes"] = static_cast<double>(loaded.size());
@@ -75,13 +86,13 @@ BENCHMARK(BM_LoadTreeExternal)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTreeEmbedded(benchmark::State& state) {
   Fixture& f = Shared();
-  for (auto _ : state) core::database::EmbedTree(f.store, f.tree);
+  for (auto _ : state) Require(core::database::EmbedTree(f.store, f.tree));
 }
 BENCHMARK(BM_SaveTreeEmbedded)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTreeEmbedded(benchmark::State& state) {
   Fixture& f = Shared();
-  core::database::EmbedTree(f.store, f.tree);
+  Require(core::database::EmbedTree(f.store, f.tree));
   ItemTree loaded;
   // No external files under this name: the embedded blocks are read.
   for (auto _ : state) core::database::LoadTree(f.store, &loaded, f.index_dir(), "embedded-only", nullptr);

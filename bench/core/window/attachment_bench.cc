@@ -86,17 +86,19 @@ void BM_AddAttachment(benchmark::State& state) {
     const std::string db = dir + "bench.qvnb";
     std::filesystem::remove(db);
     core::storage::Store store(db, core::storage::Store::Mode::kCreate);
-    store.AppendItem();
-    store.WriteItem(core::storage::Store::Slot::kWork);
-    store.item(core::storage::Store::Slot::kCurrent) = store.item(core::storage::Store::Slot::kWork);
+    core::storage::ItemRecord item;
+    if (!store.AppendItem(&item).ok()) {
+      state.SkipWithError("the item was not added");
+      return;
+    }
     core::window::AttachmentList list(store, prompter);
-    list.Load();
+    list.Load(item.own_offset());
     state.ResumeTiming();
     int added = 0;
-    list.Add({file}, &added);
+    list.Add(item.own_offset(), {file}, &added);
     if (added != 1) state.SkipWithError("the attachment was not added");
     state.PauseTiming();
-    store.CloseFile();
+    if (!store.CloseFile().ok()) state.SkipWithError("the database was not closed");
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Payload().size());

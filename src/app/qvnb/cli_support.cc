@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "app/qvnb/settings_access.h"
+#include "core/base/messages.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/password.h"
 #include "core/util/data_folders.h"
@@ -59,6 +60,16 @@ void TerminalPrompter::Error(std::string_view message) {
   std::cerr << "qvnb: " << message << "\n";
 }
 
+void TerminalPrompter::ReportFailure(std::string_view message, const core::Status& cause) {
+  Fail(std::string(message), cause);
+}
+
+core::platform::Answer EditPrompter::Ask(std::string_view question, bool with_cancel) {
+  if (!yes_) return terminal_.Ask(question, with_cancel);
+  std::cerr << "qvnb: " << question << " yes\n";
+  return core::platform::Answer::kYes;
+}
+
 core::platform::Answer TerminalPrompter::Ask(std::string_view question, bool with_cancel) {
   FILE* tty = std::fopen("/dev/tty", "r+");
   if (!tty) return with_cancel ? core::platform::Answer::kCancel : core::platform::Answer::kNo;
@@ -93,6 +104,16 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+int Fail(const std::string& message, const core::Status& cause) {
+  if (cause.ok() || cause.IsCancelled()) return Fail(message);
+  // A message of several lines keeps its shape; the cause follows it.
+  if (message.find('\n') != std::string::npos) {
+    Fail(message);
+    return Fail(cause.ToString());
+  }
+  return Fail(message + ": " + cause.ToString());
+}
+
 core::database::SessionOptions SessionOptionsFor(const Args& args, bool read_only) {
   core::database::SessionOptions options;
   options.index_dir = IndexDirFor(args);
@@ -123,6 +144,26 @@ std::unique_ptr<Database> OpenDatabase(const Args& args, const std::string& give
   // The session has shown its own message (through the prompter).
   if (status != core::database::OpenStatus::kOpened) return nullptr;
   return db;
+}
+
+bool PositionalCountFits(const Args& args, size_t min, size_t max, const std::string& usage) {
+  const size_t count = args.positional().size();
+  if (count >= min && count <= max) return true;
+  Fail(usage);
+  return false;
+}
+
+std::unique_ptr<Database> OpenFileArgument(const Args& args, size_t min, size_t max,
+                                           const std::string& usage, Access access) {
+  if (!PositionalCountFits(args, min, max, usage)) return nullptr;
+  return OpenDatabase(args, args.positional()[0], access);
+}
+
+ItemReading ReadItemArgument(const Args& args, size_t min, size_t max, const std::string& usage) {
+  ItemReading reading;
+  reading.db = OpenFileArgument(args, min, max, usage);
+  if (reading.db) reading.node = UnlockedItem(*reading.db, args.positional()[1]);
+  return reading;
 }
 
 bool BranchProtected(Database& db, const core::database::TreeNode& node) {
@@ -162,6 +203,71 @@ core::database::TreeNode* FindItem(Database& db, int32_t item_id) {
   return node;
 }
 
+// ---- Commands that change the database ----------------------------------------
+
+std::unique_ptr<core::database::IconNames> UserIconNames() {
+  auto icons = std::make_unique<core::database::IconNames>(core::util::MyDataPath(),
+                                                           core::util::AppDataPath());
+  icons->set_fallback_names(core::database::kFixedIconNames);
+  return icons;
+}
+
+std::unique_ptr<EditSession> OpenForEditing(const Args& args, const std::string& path) {
+  auto s = std::make_unique<EditSession>();
+  s->db = OpenDatabase(args, path, Access::kChange);
+  if (!s->db) return nullptr;
+  s->prompter = std::make_unique<EditPrompter>(*s->db->prompter, args.Flag("--yes"));
+  s->icons = UserIconNames();
+  s->editor = std::make_unique<core::database::TreeEditor>(s->db->session, *s->prompter,
+                                                           s->icons.get());
+  s->editor->LoadCategoryBox();
+  return s;
+}
+
+std::unique_ptr<EditSession> EditFileArgument(const Args& args, size_t min, size_t max,
+                                              const std::string& usage) {
+  if (!PositionalCountFits(args, min, max, usage)) return nullptr;
+  return OpenForEditing(args, args.positional()[0]);
+}
+
+ItemEditing EditItemArgument(const Args& args, size_t min, size_t max, const std::string& usage) {
+  ItemEditing editing;
+  editing.session = EditFileArgument(args, min, max, usage);
+  if (editing.session) editing.node = UnlockedItem(*editing.session->db, args.positional()[1]);
+  return editing;
+}
+
+int CloseAfterEditing(Database& db) {
+  core::Status cause;
+  if (db.store.tree_changed()) cause = db.session.SaveTree(db.prompter.get());
+  core::Status closed;
+  db.session.Close(db.prompter.get(), &closed);
+  cause.Update(closed);
+  return cause.ok() ? 0 : Fail(core::kOperationFailure, cause);
+}
+
+int FinishEditing(Database& db, const std::string& done, int status) {
+  return FinishEditing(db, std::vector<std::string>{done}, status);
+}
+
+int FinishEditing(Database& db, const std::vector<std::string>& done, int status) {
+  if (int closed = CloseAfterEditing(db); closed != 0) return closed;
+  for (const std::string& line : done) std::cout << line << "\n";
+  return status;
+}
+
+core::database::TreeNode* UnlockedItem(Database& db, const std::string& id_text) {
+  auto id = ParseItemId(id_text);
+  if (!id) return nullptr;
+  core::database::TreeNode* node = FindItem(db, *id);
+  if (!node || !UnlockItem(db, *node)) return nullptr;
+  return node;
+}
+
+std::string Describe(const core::database::TreeNode& node) {
+  return "ID " + std::to_string(node.item_id) + " \"" + DisplayText(node.title) + "\"";
+}
+
 std::string JsonString(std::string_view text) {
   const std::string shown = DisplayText(text);
   std::string out = "\"";
@@ -185,5 +291,15 @@ std::string JsonString(std::string_view text) {
   out += "\"";
   return out;
 }
+
+JsonArray::JsonArray(std::string indent) : indent_(std::move(indent)) { std::cout << "["; }
+
+std::ostream& JsonArray::Next() {
+  std::cout << (any_ ? ",\n" : "\n") << indent_;
+  any_ = true;
+  return std::cout;
+}
+
+void JsonArray::End() { std::cout << (any_ ? "\n]\n" : "]\n"); }
 
 }  // namespace qvnb

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/platform/atomic_file.h"
 
 namespace qvnb {
@@ -35,10 +35,8 @@ std::string ExtensionOption(std::string ext) {
 }
 
 int Run(const Args& args) {
-  if (args.positional().size() < 2) {
-    return Fail("usage: qvnb add FILE [--parent ID] [--title T] [--ext .rtf] PATH...");
-  }
-  auto s = OpenForEditing(args, args.positional()[0]);
+  auto s = EditFileArgument(args, 2, SIZE_MAX,
+                            "usage: qvnb add FILE [--parent ID] [--title T] [--ext .rtf] PATH...");
   if (!s) return 1;
   TreeNode* parent = nullptr;
   if (auto id = args.Option("--parent")) {
@@ -87,9 +85,7 @@ int Run(const Args& args) {
     done.push_back("Added item " + Describe(*node) + " (" + ext + ", " +
                    std::to_string(content.size()) + " bytes)");
   }
-  if (int closed = CloseAfterEditing(*s->db); closed != 0) return closed;
-  for (const std::string& line : done) std::cout << line << "\n";
-  return status;
+  return FinishEditing(*s->db, done, status);
 }
 
 const CommandRegistrar kRegistrar({

@@ -8,24 +8,19 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/window/attachments.h"
 
 namespace qvnb {
 namespace {
 
 using core::database::EditResult;
-using core::storage::Store;
 
 int Run(const Args& args) {
+  ItemEditing e = EditItemArgument(args, 3, SIZE_MAX, "usage: qvnb attach FILE ID PATH...");
+  if (!e) return 1;
   const auto& pos = args.positional();
-  if (pos.size() < 3) return Fail("usage: qvnb attach FILE ID PATH...");
-  auto s = OpenForEditing(args, pos[0]);
-  if (!s) return 1;
-  auto* node = UnlockedItem(*s->db, pos[1]);
-  if (!node) return 1;
-  Store& store = s->db->store;
-  if (!store.ReadItem(Store::Slot::kCurrent, node->offset)) return Fail("Reading data error");
+  const core::database::TreeNode* node = e.node;
 
   int status = 0;
   std::vector<std::string> paths;
@@ -38,16 +33,17 @@ int Run(const Args& args) {
     }
     paths.push_back(pos[i]);
   }
-  core::window::AttachmentList list(store, *s->prompter);
-  if (list.Load() == core::window::AttachmentList::LoadResult::kReadError) return 1;
+  core::window::AttachmentList list(e.session->db->store, *e.session->prompter);
+  if (list.Load(node->offset) == core::window::AttachmentList::LoadResult::kReadError) return 1;
   const size_t before = list.rows().size();
   int added = 0;
-  const EditResult result = paths.empty() ? EditResult::kNothing : list.Add(paths, &added);
+  const EditResult result =
+      paths.empty() ? EditResult::kNothing : list.Add(node->offset, paths, &added);
   if (result == EditResult::kRefused) {
     return Fail("Item " + Describe(*node) + " cannot carry attachments.");
   }
   if (result == EditResult::kFailed || added < static_cast<int>(paths.size())) status = 1;
-  if (int closed = CloseAfterEditing(*s->db); closed != 0) return closed;
+  if (int closed = CloseAfterEditing(*e.session->db); closed != 0) return closed;
   for (size_t i = before; i < list.rows().size(); ++i) {
     const auto& row = list.rows()[i];
     std::cout << "Attached \"" << DisplayText(row.name) << row.extension << "\" to "

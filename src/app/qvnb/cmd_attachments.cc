@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/database_info.h"
 #include "core/storage/ole_date.h"
 #include "core/util/paths.h"
@@ -30,17 +30,14 @@ std::string DateText(double ole_date) {
 }
 
 int Run(const Args& args) {
-  const auto& pos = args.positional();
-  if (pos.size() != 2) return Fail("usage: qvnb attachments [--json] [--export DIR] FILE ID");
   const auto export_dir = args.Option("--export");
-  auto db = OpenDatabase(args, pos[0], Access::kInspect);
-  if (!db) return 1;
-  auto id = ParseItemId(pos[1]);
-  if (!id) return 1;
-  auto* node = FindItem(*db, *id);
-  if (!node || !UnlockItem(*db, *node)) return 1;
-  core::storage::ItemRecord r;
-  db->store.ReadItemInto(&r, node->offset);
+  ItemReading item =
+      ReadItemArgument(args, 2, 2, "usage: qvnb attachments [--json] [--export DIR] FILE ID");
+  if (!item) return 1;
+  const std::unique_ptr<Database>& db = item.db;
+  const core::database::TreeNode* node = item.node;
+  const core::storage::ItemRecord r =
+      db->store.ReadItemRecord(node->offset).value_or(core::storage::ItemRecord());
   std::vector<core::window::AttachmentRow> rows;
   if (r.own_offset() != node->offset || !core::window::ReadAttachmentRows(db->store, r, &rows)) {
     return Fail(core::window::kReadingDataError);
@@ -66,17 +63,17 @@ int Run(const Args& args) {
     return report.written.size() == rows.size() ? 0 : 1;
   }
   if (args.Flag("--json")) {
-    std::cout << "[";
+    JsonArray array(" ");
     for (size_t i = 0; i < rows.size(); ++i) {
       const auto& row = rows[i];
-      std::cout << (i ? ",\n " : "\n ") << "{\"index\": " << i + 1
+      array.Next() << "{\"index\": " << i + 1
                 << ", \"name\": " << JsonString(row.name)
                 << ", \"ext\": " << JsonString(row.extension) << ", \"size\": " << row.size
                 << ", \"offset\": " << row.offset
                 << ", \"created\": " << JsonString(DateText(row.created))
                 << ", \"modified\": " << JsonString(DateText(row.modified)) << "}";
     }
-    std::cout << (rows.empty() ? "]\n" : "\n]\n");
+    array.End();
     return 0;
   }
   for (size_t i = 0; i < rows.size(); ++i) {

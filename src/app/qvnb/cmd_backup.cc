@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/life_cycle.h"
 #include "core/util/data_folders.h"
 
@@ -12,8 +12,8 @@ namespace qvnb {
 namespace {
 
 int Run(const Args& args) {
-  if (args.positional().size() != 1) return Fail("usage: qvnb backup [--backup-dir DIR] FILE");
-  auto db = OpenDatabase(args, args.positional()[0], Access::kChange);
+  auto db = OpenFileArgument(args, 1, 1, "usage: qvnb backup [--backup-dir DIR] FILE",
+                             Access::kChange);
   if (!db) return 1;
   const std::string folder = args.Option("--backup-dir").value_or(core::util::BackupFolder());
   std::string target;

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <set>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/recycle_bin.h"
 #include "core/storage/ole_date.h"
 
@@ -29,16 +29,16 @@ std::string DateText(double ole_date) {
 
 void List(const std::vector<BinEntry>& entries, bool json) {
   if (json) {
-    std::cout << "[";
+    JsonArray array("  ");
     for (size_t i = 0; i < entries.size(); ++i) {
       const BinEntry& e = entries[i];
-      std::cout << (i ? ",\n" : "\n") << "  {\"id\": " << e.item_id << ", \"offset\": " << e.offset
+      array.Next() << "{\"id\": " << e.item_id << ", \"offset\": " << e.offset
                 << ", \"title\": " << JsonString(e.title) << ", \"ext\": " << JsonString(e.extension)
                 << ", \"size\": " << e.content_size
                 << ", \"created\": " << JsonString(DateText(e.created))
                 << ", \"restorable\": " << (e.readable ? "true" : "false") << "}";
     }
-    std::cout << (entries.empty() ? "]\n" : "\n]\n");
+    array.End();
     return;
   }
   if (entries.empty()) {
@@ -135,10 +135,8 @@ int Run(const Args& args) {
       }
     }
   }
-  if (!bin.Close()) return Fail(core::database::kOperationFailure);
-  if (int closed = CloseAfterEditing(*s->db); closed != 0) return closed;
-  for (const std::string& line : done) std::cout << line << "\n";
-  return status;
+  if (core::Status s = bin.Close(); !s.ok()) return Fail(core::kOperationFailure, s);
+  return FinishEditing(*s->db, done, status);
 }
 
 const CommandRegistrar kRegistrar({

@@ -4,8 +4,9 @@
 // removes one, as the bookmark page does.
 
 #include <iostream>
+#include <optional>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/window/bookmarks.h"
 
 namespace qvnb {
@@ -19,12 +20,13 @@ int List(const Args& args, const std::string& path) {
   core::window::Bookmarks bookmarks(db->store, *db->prompter);
   bookmarks.Load();
   const bool json = args.Flag("--json");
-  if (json) std::cout << "[";
+  std::optional<JsonArray> array;
+  if (json) array.emplace(" ");
   int n = 0;
   for (const auto& e : bookmarks.entries()) {
     const core::database::TreeNode* target = db->tree.FindByOffset(e.ref);
     if (json) {
-      std::cout << (n ? ",\n " : "\n ") << "{\"index\": " << n + 1
+      array->Next() << "{\"index\": " << n + 1
                 << ", \"title\": " << JsonString(e.title) << ", \"offset\": " << e.ref
                 << ", \"id\": " << (target ? std::to_string(target->item_id) : "null") << "}";
     } else {
@@ -33,7 +35,7 @@ int List(const Args& args, const std::string& path) {
     }
     ++n;
   }
-  if (json) std::cout << (n ? "\n]\n" : "]\n");
+  if (json) array->End();
   return 0;
 }
 
@@ -65,10 +67,8 @@ int Run(const Args& args) {
            "\"";
     bookmarks.Delete(*n - 1);
   }
-  if (!bookmarks.Write()) return Fail(core::database::kOperationFailure);
-  if (int closed = CloseAfterEditing(*s->db); closed != 0) return closed;
-  std::cout << done << "\n";
-  return 0;
+  if (core::Status s = bookmarks.Write(); !s.ok()) return Fail(core::kOperationFailure, s);
+  return FinishEditing(*s->db, done);
 }
 
 const CommandRegistrar kRegistrar({

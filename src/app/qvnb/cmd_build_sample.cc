@@ -115,17 +115,18 @@ int Run(const Args& args) {
       }
       ext = std::filesystem::path(line.file).extension().string();
     }
-    const int32_t offset = content.empty() ? db.store.AppendItem()
-                                           : db.store.AppendItemWithContent(content, ext);
-    if (offset == 0) return Fail("Operation failure");
-    if (ext == ".url") {
-      db.store.item(Store::Slot::kWork).set_link(true);
-      db.store.WriteItem(Store::Slot::kWork);
+    core::storage::ItemRecord record;
+    core::Status written = content.empty() ? db.store.AppendItem(&record)
+                                           : db.store.AppendItemWithContent(content, ext, &record);
+    if (written.ok() && ext == ".url") {
+      record.set_link(true);
+      written = db.store.WriteItem(&record);
     }
+    if (!written.ok()) return Fail(core::kOperationFailure, written);
     const size_t depth = std::min(static_cast<size_t>(tree_line.depth), parents.size());
     parents.resize(depth);
-    auto* node = db.tree.Add(depth ? parents.back() : nullptr, line.title, offset,
-                             db.store.item(Store::Slot::kWork).item_id());
+    auto* node = db.tree.Add(depth ? parents.back() : nullptr, line.title, record.own_offset(),
+                             record.item_id());
     parents.push_back(node);
     pending.push_back({node, line});
   }
@@ -139,41 +140,49 @@ int Run(const Args& args) {
   bookmarks.Load();
   std::map<std::string, core::database::TreeNode*> made_categories;
   for (const Pending& p : pending) {
-    if (!p.line.brief.empty() || !p.line.attach.empty()) {
-      if (!db.store.ReadItem(Store::Slot::kCurrent, p.node->offset)) return Fail("Reading data error");
-    }
     if (!p.line.brief.empty()) {
+      std::optional<core::storage::ItemRecord> record = db.store.ReadItemRecord(p.node->offset);
+      if (!record) return Fail(core::kReadingDataError);
       std::string brief;
       if (!core::platform::ReadWholeFile(source + p.line.brief, &brief)) {
         return Fail("File '" + source + p.line.brief + "' does not exist.");
       }
-      if (!db.store.WriteBrief(brief)) return Fail("Operation failure");
+      if (core::Status s = db.store.WriteBrief(&*record, brief); !s.ok()) {
+        return Fail(core::kOperationFailure, s);
+      }
     }
     if (!p.line.attach.empty()) {
       core::window::AttachmentList attachments(db.store, prompter);
-      attachments.Load();
+      attachments.Load(p.node->offset);
       int added = 0;
-      attachments.Add({source + p.line.attach}, &added);
-      if (added != 1 || !attachments.Write()) return Fail("Operation failure");
+      if (attachments.Add(p.node->offset, {source + p.line.attach}, &added) ==
+          core::database::EditResult::kFailed) {
+        return 1;  // the failure and its cause were shown
+      }
+      if (added != 1) return Fail(core::kOperationFailure);
+      if (core::Status s = attachments.Write(); !s.ok()) return Fail(core::kOperationFailure, s);
     }
     if (!p.line.category.empty()) {
       core::database::TreeNode*& category = made_categories[p.line.category];
       if (!category) {
         if (categories.NewCustomCategory(&category) != core::database::EditResult::kDone ||
             editor.Rename(category, p.line.category) != core::database::EditResult::kDone) {
-          return Fail("Operation failure");
+          return Fail(core::kOperationFailure);
         }
       }
       if (categories.AddToCategory(p.node, category) != core::database::EditResult::kDone) {
-        return Fail("Operation failure");
+        return Fail(core::kOperationFailure);
       }
     }
     if (p.line.bookmark) bookmarks.Add(p.node, p.node->title);
   }
-  if (!categories.Write() || !bookmarks.Write()) return Fail("Operation failure");
-
-  if (!core::database::EmbedTree(db.store, db.tree)) return Fail("Operation failure");
-  db.session.Close();
+  core::Status s = categories.Write();
+  s.Update(bookmarks.Write());
+  s.Update(core::database::EmbedTree(db.store, db.tree));
+  if (!s.ok()) return Fail(core::kOperationFailure, s);
+  core::Status closed;
+  db.session.Close(nullptr, &closed);
+  if (!closed.ok()) return Fail(core::kOperationFailure, closed);
   std::filesystem::remove_all(scratch_index, ec);
   return 0;
 }

@@ -34,14 +34,14 @@ int Run(const Args& args) {
   auto* node = FindItem(*db, *id);
   if (!node) return 1;
   if (!UnlockItem(*db, *node)) return 1;
-  if (!db->store.ReadItem(Store::Slot::kCurrent, node->offset)) {
-    return Fail("Reading data error");
-  }
-  const auto& r = db->store.item(Store::Slot::kCurrent);
+  // A record whose dates are damaged is not read from.
+  const std::optional<core::storage::ItemRecord> record = db->store.ReadItemRecord(node->offset);
+  if (!record || !core::storage::CreatedDateValid(*record)) return Fail(core::kReadingDataError);
+  const core::storage::ItemRecord& r = *record;
   std::string bytes;
   if (args.Flag("--brief")) {
     if (r.brief_offset() > 0 && !db->store.ReadBlock(r.brief_offset(), r.brief_size(), true, &bytes)) {
-      return Fail("Reading data error");
+      return Fail(core::kReadingDataError);
     }
   } else if (auto which = args.Option("--attachment")) {
     int n = 0;
@@ -58,13 +58,14 @@ int Run(const Args& args) {
     if (n < 1 || static_cast<size_t>(n) > offsets.size()) {
       return Fail("The item has " + std::to_string(offsets.size()) + " attachments; there is no number " + *which + ".");
     }
-    if (!db->store.ReadAttachment(Store::Slot::kWork, offsets[n - 1])) return Fail("Reading data error");
-    const auto& a = db->store.attachment(Store::Slot::kWork);
-    if (!db->store.ReadBlock(a.data_offset(), a.data_size(), true, &bytes)) {
-      return Fail("Reading data error");
+    const std::optional<core::storage::AttachmentRecord> a =
+        db->store.ReadAttachmentRecord(offsets[n - 1]);
+    if (!a || !core::storage::CreatedDateValid(*a) ||
+        !db->store.ReadBlock(a->data_offset(), a->data_size(), true, &bytes)) {
+      return Fail(core::kReadingDataError);
     }
   } else if (r.content_offset() > 0) {
-    if (!db->store.ReadContent(Store::Slot::kCurrent, &bytes, true)) return Fail("Reading data error");
+    if (!db->store.ReadContent(r, &bytes, true)) return Fail(core::kReadingDataError);
     // Rich text through the engine; other kinds are already plain.
     if (args.Flag("--text")) bytes = core::formats::RtfToPlainText(bytes);
   }

@@ -4,6 +4,7 @@
 // box lists them, with the number of entries each holds.
 
 #include <iostream>
+#include <optional>
 
 #include "app/qvnb/cli_support.h"
 #include "core/database/item_operations.h"
@@ -13,21 +14,21 @@ namespace qvnb {
 namespace {
 
 int Run(const Args& args) {
-  if (args.positional().size() != 1) return Fail("usage: qvnb categories [--json] FILE");
-  auto db = OpenDatabase(args, args.positional()[0], Access::kInspect);
+  auto db = OpenFileArgument(args, 1, 1, "usage: qvnb categories [--json] FILE");
   if (!db) return 1;
   const bool json = args.Flag("--json");
-  if (json) std::cout << "[";
+  std::optional<JsonArray> array;
+  if (json) array.emplace(" ");
   int n = 0;
   if (auto* root = core::database::FindCategoriesRoot(db->tree)) {
     for (const auto& child : root->children) {
-      core::storage::ItemRecord r;
-      db->store.ReadItemInto(&r, child->offset);
+      const core::storage::ItemRecord r =
+          db->store.ReadItemRecord(child->offset).value_or(core::storage::ItemRecord());
       if (r.own_offset() != child->offset || !r.is_category() || r.is_recycle_bin()) continue;
       std::vector<core::window::ListEntry> entries;
       const bool readable = core::window::ReadCategoryEntries(db->store, r, &entries);
       if (json) {
-        std::cout << (n ? ",\n " : "\n ") << "{\"title\": " << JsonString(child->title)
+        array->Next() << "{\"title\": " << JsonString(child->title)
                   << ", \"id\": " << child->item_id << ", \"entries\": "
                   << (readable ? std::to_string(entries.size()) : "null") << "}";
       } else {
@@ -38,7 +39,7 @@ int Run(const Args& args) {
       ++n;
     }
   }
-  if (json) std::cout << (n ? "\n]\n" : "]\n");
+  if (json) array->End();
   return 0;
 }
 

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/util/text_utils.h"
 #include "core/window/custom_categories.h"
 
@@ -20,7 +20,7 @@ int List(const Args& args, const std::string& path, const std::string& name) {
   if (!db) return 1;
   TreeNode* category = core::window::FindCategoryNode(db->tree, name, true);
   core::storage::ItemRecord r;
-  if (category) db->store.ReadItemInto(&r, category->offset);
+  if (category) r = db->store.ReadItemRecord(category->offset).value_or(r);
   if (!category || !r.is_category() || r.is_recycle_bin()) {
     return Fail("There is no custom category \"" + name + "\".");
   }

@@ -11,8 +11,7 @@ namespace qvnb {
 namespace {
 
 int Run(const Args& args) {
-  if (args.positional().size() != 1) return Fail("usage: qvnb check FILE");
-  auto db = OpenDatabase(args, args.positional()[0]);
+  auto db = OpenFileArgument(args, 1, 1, "usage: qvnb check FILE");
   if (!db) return 1;
   const auto faults = core::database::CheckDatabase(db->session);
   for (const auto& fault : faults) std::cout << DisplayText(FormatFault(fault)) << "\n";

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/compaction.h"
 
 namespace qvnb {
@@ -31,8 +31,10 @@ int Run(const Args& args) {
   const auto result = core::database::CompactDatabase(db->store, db->tree, target.value_or(""),
                                                       options, db->prompter.get());
   if (!result.ok()) {
-    std::string message = core::database::kOperationFailure;
-    if (!result.message.empty()) message += ": " + result.message;
+    // "Operation failure: <cause>. <what and where>".
+    std::string message = core::kOperationFailure;
+    if (!result.cause.ok()) message += ": " + result.cause.ToString() + ".";
+    if (!result.message.empty()) message += (result.cause.ok() ? ": " : " ") + result.message;
     if (result.status == CompactStatus::kDamaged) {
       message += "\n'qvnb compact --salvage' copies what can be read and lists the rest; "
                  "'qvnb recover' writes what can be read into a new database.";

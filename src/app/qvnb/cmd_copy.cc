@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/life_cycle.h"
 #include "core/storage/store.h"
 
@@ -14,11 +14,12 @@ namespace {
 using core::database::CopyStatus;
 
 int Run(const Args& args) {
-  if (args.positional().size() != 2) return Fail("usage: qvnb copy FILE TARGET");
-  const std::string target = args.positional()[1];
-  auto db = OpenDatabase(args, args.positional()[0], Access::kChange);
+  auto db = OpenFileArgument(args, 2, 2, "usage: qvnb copy FILE TARGET", Access::kChange);
   if (!db) return 1;
-  const CopyStatus status = core::database::SaveCopy(db->session, target, db->prompter.get());
+  const std::string target = args.positional()[1];
+  core::Status cause;
+  const CopyStatus status =
+      core::database::SaveCopy(db->session, target, db->prompter.get(), &cause);
   if (int closed = CloseAfterEditing(*db); closed != 0) return closed;
   switch (status) {
     case CopyStatus::kCopied:
@@ -28,9 +29,9 @@ int Run(const Args& args) {
     case CopyStatus::kTargetInUse:
       return Fail(core::database::kCannotOverwriteOpened);
     case CopyStatus::kCopyFailed:
-      return Fail("'" + target + "' cannot be written.");
+      return Fail("'" + target + "' cannot be written", cause);
     case CopyStatus::kFinalizeFailed:
-      return Fail("The copy could not be made a database of its own; it was removed.");
+      return Fail("The copy could not be made a database of its own; it was removed", cause);
   }
   core::storage::Store copy(target, core::storage::Store::Mode::kOpen);
   std::cout << "Copied " << db->path << " to " << target << " (Database ID "

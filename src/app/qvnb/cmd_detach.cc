@@ -5,26 +5,21 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/window/attachments.h"
 
 namespace qvnb {
 namespace {
 
 using core::database::EditResult;
-using core::storage::Store;
 
 int Run(const Args& args) {
+  ItemEditing e = EditItemArgument(args, 3, 3, "usage: qvnb detach FILE ID N");
+  if (!e) return 1;
   const auto& pos = args.positional();
-  if (pos.size() != 3) return Fail("usage: qvnb detach FILE ID N");
-  auto s = OpenForEditing(args, pos[0]);
-  if (!s) return 1;
-  auto* node = UnlockedItem(*s->db, pos[1]);
-  if (!node) return 1;
-  Store& store = s->db->store;
-  if (!store.ReadItem(Store::Slot::kCurrent, node->offset)) return Fail("Reading data error");
-  core::window::AttachmentList list(store, *s->prompter);
-  if (list.Load() == core::window::AttachmentList::LoadResult::kReadError) return 1;
+  const core::database::TreeNode* node = e.node;
+  core::window::AttachmentList list(e.session->db->store, *e.session->prompter);
+  if (list.Load(node->offset) == core::window::AttachmentList::LoadResult::kReadError) return 1;
   const auto n = ParseItemId(pos[2]);
   if (!n) return 1;
   if (*n < 1 || *n > static_cast<int32_t>(list.rows().size())) {
@@ -32,12 +27,15 @@ int Run(const Args& args) {
   }
   const std::string name = list.rows()[*n - 1].name + list.rows()[*n - 1].extension;
   const EditResult result = list.Delete(*n - 1);
-  if (result == EditResult::kDone && !list.Write()) return Fail(core::database::kOperationFailure);
-  if (int closed = CloseAfterEditing(*s->db); closed != 0) return closed;
-  if (result != EditResult::kDone) return 1;
-  std::cout << "Deleted attachment " << *n << " \"" << DisplayText(name) << "\" of "
-            << Describe(*node) << "\n";
-  return 0;
+  if (result == EditResult::kDone) {
+    if (core::Status s = list.Write(); !s.ok()) return Fail(core::kOperationFailure, s);
+  }
+  if (result != EditResult::kDone) {
+    CloseAfterEditing(*e.session->db);
+    return 1;
+  }
+  return FinishEditing(*e.session->db, "Deleted attachment " + std::to_string(*n) + " \"" +
+                                            DisplayText(name) + "\" of " + Describe(*node));
 }
 
 const CommandRegistrar kRegistrar({

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/life_cycle.h"
 #include "core/database/transfer.h"
 
@@ -14,19 +14,19 @@ namespace {
 using core::database::ExportStatus;
 
 int Run(const Args& args) {
-  if (args.positional().size() != 3) return Fail("usage: qvnb export-branch FILE ID TARGET");
-  const std::string target = args.positional()[2];
   // The export reads the database and writes only TARGET.
-  auto db = OpenDatabase(args, args.positional()[0], Access::kInspect);
-  if (!db) return 1;
-  core::database::TreeNode* node = UnlockedItem(*db, args.positional()[1]);
-  if (!node) return 1;
+  ItemReading item = ReadItemArgument(args, 3, 3, "usage: qvnb export-branch FILE ID TARGET");
+  if (!item) return 1;
+  const std::string target = args.positional()[2];
+  const std::unique_ptr<Database>& db = item.db;
+  core::database::TreeNode* node = item.node;
   auto icons = UserIconNames();
+  core::Status cause;
   const ExportStatus status = core::database::ExportBranchAsDatabase(
       db->store, *node, target,
       core::database::StoredIconIndex(icons.get(), core::database::kIconLabelFolder),
       core::database::StoredIconIndex(icons.get(), core::database::kIconEmptyBin),
-      db->prompter.get());
+      db->prompter.get(), &cause);
   switch (status) {
     case ExportStatus::kExported:
       break;
@@ -38,7 +38,7 @@ int Run(const Args& args) {
       return Fail(core::database::kCannotOverwriteOpened);
     case ExportStatus::kFailed:
     case ExportStatus::kCancelled:
-      return Fail(core::database::kOperationFailure);
+      return Fail(core::kOperationFailure, cause);
   }
   size_t count = 0;
   db->tree.ForEachIn(node, [&](core::database::TreeNode*) {

@@ -5,14 +5,11 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/icon_names.h"
 #include "core/reader/exe_export.h"
+#include "core/util/data_folders.h"
 #include "core/util/paths.h"
-
-#ifndef QV_BUILD_DATA_DIR
-#define QV_BUILD_DATA_DIR ""
-#endif
 
 namespace qvnb {
 namespace {
@@ -34,7 +31,8 @@ int Run(const Args& args) {
   // --reader, else the shared data folder's copy, else the image installed
   // or built with this qvnb (the desktop program may never have run).
   options.reader_image =
-      args.Option("--reader").value_or(core::reader::FindReaderImage(QV_BUILD_DATA_DIR));
+      args.Option("--reader").value_or(core::reader::FindReaderImage(
+          core::util::BuildTreeDataFolder(core::util::AppFolder())));
   options.temp_folder = core::util::TempFolder();
   options.compact.index_dir = db->session.index_dir();
   options.compact.new_database_id = NewDatabaseId;
@@ -69,7 +67,7 @@ int Run(const Args& args) {
       return Fail(result.message +
                   " No reader image was installed or built with qvnb; give one with --reader.");
     }
-    return Fail(result.message.empty() ? core::database::kOperationFailure : result.message);
+    return Fail(result.message.empty() ? core::kOperationFailure : result.message, result.cause);
   }
   std::cout << "Wrote " << what << " as the EXE database " << target << "\n";
   return 0;

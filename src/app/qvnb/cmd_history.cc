@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/history.h"
 
 namespace qvnb {
@@ -29,12 +29,12 @@ std::optional<size_t> SnapshotIndex(const std::string& text, const HistoryManage
 void List(const HistoryManager& manager, bool json) {
   const auto& snapshots = manager.snapshots();
   if (json) {
-    std::cout << "[";
+    JsonArray array("  ");
     for (size_t i = 0; i < snapshots.size(); ++i) {
-      std::cout << (i ? ",\n" : "\n") << "  {\"number\": " << i + 1
+      array.Next() << "{\"number\": " << i + 1
                 << ", \"when\": " << JsonString(snapshots[i].when) << "}";
     }
-    std::cout << (snapshots.empty() ? "]\n" : "\n]\n");
+    array.End();
     return;
   }
   if (snapshots.empty()) {
@@ -49,14 +49,14 @@ void List(const HistoryManager& manager, bool json) {
 void Show(HistoryManager& manager, bool json) {
   std::vector<TreeNode*> nodes = manager.snapshot_tree().DepthFirst();
   if (json) {
-    std::cout << "[";
+    JsonArray array("  ");
     for (size_t i = 0; i < nodes.size(); ++i) {
       const TreeNode* n = nodes[i];
-      std::cout << (i ? ",\n" : "\n") << "  {\"depth\": " << n->Level() << ", \"id\": " << n->item_id
+      array.Next() << "{\"depth\": " << n->Level() << ", \"id\": " << n->item_id
                 << ", \"title\": " << JsonString(n->title) << ", \"absent\": "
                 << (n->icon_index == core::database::kAbsentIcon ? "true" : "false") << "}";
     }
-    std::cout << (nodes.empty() ? "]\n" : "\n]\n");
+    array.End();
     return;
   }
   for (const TreeNode* n : nodes) {

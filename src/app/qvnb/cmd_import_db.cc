@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/transfer.h"
 
 namespace qvnb {
@@ -13,10 +13,9 @@ namespace {
 using core::database::ImportStatus;
 
 int Run(const Args& args) {
-  if (args.positional().size() != 2) return Fail("usage: qvnb import-db FILE SOURCE");
-  const std::string source = args.positional()[1];
-  auto db = OpenDatabase(args, args.positional()[0], Access::kChange);
+  auto db = OpenFileArgument(args, 2, 2, "usage: qvnb import-db FILE SOURCE", Access::kChange);
   if (!db) return 1;
+  const std::string source = args.positional()[1];
   // The source asks for its own password.
   TerminalPrompter source_prompter(args.Option("--source-password"));
   core::database::TreeNode* added = nullptr;

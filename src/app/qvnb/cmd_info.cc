@@ -62,10 +62,9 @@ int ItemInfo(Database& db, const std::string& id_text, bool json) {
 }
 
 int Run(const Args& args) {
-  const auto& pos = args.positional();
-  if (pos.empty() || pos.size() > 2) return Fail("usage: qvnb info [--json] FILE [ID]");
-  auto db = OpenDatabase(args, pos[0]);
+  auto db = OpenFileArgument(args, 1, 2, "usage: qvnb info [--json] FILE [ID]");
   if (!db) return 1;
+  const auto& pos = args.positional();
   const bool json = args.Flag("--json");
   if (pos.size() == 2) return ItemInfo(*db, pos[1], json);
 

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/tree_index.h"
 
 namespace qvnb {
@@ -13,15 +13,17 @@ namespace {
 using core::database::MergeResult;
 
 int Run(const Args& args) {
-  if (args.positional().size() != 1) return Fail("usage: qvnb merge-index FILE");
-  auto db = OpenDatabase(args, args.positional()[0], Access::kChange);
+  auto db = OpenFileArgument(args, 1, 1, "usage: qvnb merge-index FILE", Access::kChange);
   if (!db) return 1;
   // What is pending is saved first, so the files hold the tree as it is.
-  if (db->store.tree_changed() && !db->session.SaveTree(db->prompter.get())) {
-    return Fail(core::database::kOperationFailure);
+  if (db->store.tree_changed()) {
+    if (core::Status s = db->session.SaveTree(db->prompter.get()); !s.ok()) {
+      return Fail(core::kOperationFailure, s);
+    }
   }
+  core::Status cause;
   const MergeResult result = core::database::MergeIndexIntoDatabase(
-      db->store, db->session.index_dir(), db->session.database_id());
+      db->store, db->session.index_dir(), db->session.database_id(), &cause);
   if (int closed = CloseAfterEditing(*db); closed != 0) return closed;
   switch (result) {
     case MergeResult::kMerged:
@@ -36,7 +38,7 @@ int Run(const Args& args) {
     case MergeResult::kFailed:
       break;
   }
-  return Fail(core::database::kOperationFailure);
+  return Fail(core::kOperationFailure, cause);
 }
 
 const CommandRegistrar kRegistrar({

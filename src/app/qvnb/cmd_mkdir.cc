@@ -4,14 +4,13 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 
 namespace qvnb {
 namespace {
 
 int Run(const Args& args) {
-  if (args.positional().size() != 2) return Fail("usage: qvnb mkdir FILE [--parent ID] TITLE");
-  auto s = OpenForEditing(args, args.positional()[0]);
+  auto s = EditFileArgument(args, 2, 2, "usage: qvnb mkdir FILE [--parent ID] TITLE");
   if (!s) return 1;
   core::database::TreeNode* parent = nullptr;
   if (auto id = args.Option("--parent")) {
@@ -26,9 +25,7 @@ int Run(const Args& args) {
   const std::string done =
       "Added item " + Describe(*node) +
       (parent ? " as the last child of item " + Describe(*parent) : " as the last top-level item");
-  if (int status = CloseAfterEditing(*s->db); status != 0) return status;
-  std::cout << done << "\n";
-  return 0;
+  return FinishEditing(*s->db, done);
 }
 
 const CommandRegistrar kRegistrar({

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 
 namespace qvnb {
 namespace {
@@ -20,7 +20,7 @@ int Refused(EditResult result) {
     case EditResult::kRefused:
       return Fail("An item cannot be moved before itself or into its own branch.");
     case EditResult::kFailed:
-      return 1;  // "Operation failure" was shown
+      return 1;  // the failure was shown
     default:
       return Fail("The item cannot be moved there (the categories root, a category or the "
                   "recycle bin, its own branch, or out of a password-protected branch).");
@@ -62,9 +62,7 @@ int Run(const Args& args) {
     done = "Moved item " + what + " to the end of the top level";
   }
   if (result != EditResult::kDone) return Refused(result);
-  if (int status = CloseAfterEditing(*s->db); status != 0) return status;
-  std::cout << done << "\n";
-  return 0;
+  return FinishEditing(*s->db, done);
 }
 
 const CommandRegistrar kRegistrar({

@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
 #include "core/platform/file_faults.h"
@@ -43,13 +43,14 @@ int Run(const Args& args) {
   core::database::SessionOptions options = SessionOptionsFor(args, false);
   options.categories_icon = StoredIconIndex(icons.get(), core::database::kIconLabelFolder);
   options.bin_icon = StoredIconIndex(icons.get(), core::database::kIconEmptyBin);
-  if (db.session.Open(path, options, *db.prompter) != core::database::OpenStatus::kOpened) {
-    return 1;
+  core::Status cause;
+  if (db.session.Open(path, options, *db.prompter, &cause) !=
+      core::database::OpenStatus::kOpened) {
+    // "Open failed" was shown; the cause follows when a write failed.
+    return cause.ok() ? 1 : Fail(cause.ToString());
   }
   const std::string id = db.session.database_id();
-  if (int status = CloseAfterEditing(db); status != 0) return status;
-  std::cout << "Created " << path << " (Database ID " << id << ")\n";
-  return 0;
+  return FinishEditing(db, "Created " + path + " (Database ID " + id + ")");
 }
 
 const CommandRegistrar kRegistrar({

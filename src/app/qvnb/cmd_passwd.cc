@@ -8,7 +8,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/storage/password.h"
 
 namespace qvnb {
@@ -40,14 +40,13 @@ std::optional<std::string> Secret(const Args& args, const char* option, const ch
 }
 
 int Run(const Args& args) {
-  const auto& pos = args.positional();
-  if (pos.empty() || pos.size() > 2) {
-    return Fail("usage: qvnb passwd FILE [ID] [--old TEXT] [--new TEXT]");
-  }
-  auto db = OpenDatabase(args, pos[0], Access::kChange);
+  auto db = OpenFileArgument(args, 1, 2, "usage: qvnb passwd FILE [ID] [--old TEXT] [--new TEXT]",
+                             Access::kChange);
   if (!db) return 1;
+  const auto& pos = args.positional();
   const uint32_t key = db->session.password_key();
   core::database::TreeNode* node = nullptr;
+  std::optional<core::storage::ItemRecord> record;
   std::string stored;
   if (pos.size() == 2) {
     auto id = ParseItemId(pos[1]);
@@ -58,11 +57,14 @@ int Run(const Args& args) {
     for (auto* p = node->ParentNode(); p; p = p->ParentNode()) {
       if (!core::storage::CheckItemPassword(db->store, p->offset, *db->prompter, key)) return 1;
     }
-    if (!db->store.ReadItem(Store::Slot::kCurrent, node->offset) &&
-        db->store.item(Store::Slot::kCurrent).own_offset() != node->offset) {
-      return Fail("Reading data error");
+    // A record with damaged dates is still the item's when it names its
+    // own offset.
+    record = db->store.ReadItemRecord(node->offset);
+    if (!record ||
+        (!core::storage::CreatedDateValid(*record) && record->own_offset() != node->offset)) {
+      return Fail(core::kReadingDataError);
     }
-    stored = core::storage::StoredItemPassword(db->store);
+    stored = core::storage::StoredItemPassword(db->store, *record);
   } else {
     stored = core::storage::StoredDatabasePassword(db->store);
   }
@@ -89,15 +91,14 @@ int Run(const Args& args) {
     if (!change.ok_enabled()) return Fail("The two passwords differ; nothing changed.");
   }
   const std::string& fresh = change.new_password();
-  const bool applied = node ? core::storage::ApplyItemPassword(db->store, fresh, key)
-                            : core::storage::ApplyDatabasePassword(db->store, fresh, key);
-  if (!applied) return Fail("The password is too long to be stored; nothing changed.");
+  const core::Status applied =
+      node ? core::storage::ApplyItemPassword(db->store, &*record, fresh, key)
+           : core::storage::ApplyDatabasePassword(db->store, fresh, key);
+  if (applied.IsRefused()) return Fail("The password is too long to be stored; nothing changed.");
+  if (!applied.ok()) return Fail(core::kOperationFailure, applied);
   const std::string whose = node ? "The password of item " + Describe(*node) : "The database password";
-  if (int status = CloseAfterEditing(*db); status != 0) return status;
-  std::cout << whose << (fresh.empty() ? (stored.empty() ? " stays unset" : " was removed")
-                                       : (stored.empty() ? " was set" : " was changed"))
-            << "\n";
-  return 0;
+  return FinishEditing(*db, whose + (fresh.empty() ? (stored.empty() ? " stays unset" : " was removed")
+                                                   : (stored.empty() ? " was set" : " was changed")));
 }
 
 const CommandRegistrar kRegistrar({

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/database/recovery.h"
 
 namespace qvnb {
@@ -66,8 +66,9 @@ int Run(const Args& args) {
       case RecoveryStatus::kTargetExists:
         return Fail(report.message + " --yes replaces it.");
       default:
-        return Fail(report.message.empty() ? std::string(core::database::kOperationFailure)
-                                           : report.message);
+        return Fail(report.message.empty() ? std::string(core::kOperationFailure)
+                                           : report.message,
+                    report.cause);
     }
   }
   std::cout << "Recovered " << report.items << (report.items == 1 ? " item" : " items");

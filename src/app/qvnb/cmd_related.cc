@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 #include "core/window/related_items.h"
 
 namespace qvnb {
@@ -13,24 +13,22 @@ namespace {
 
 using core::database::EditResult;
 using core::database::TreeNode;
-using core::storage::Store;
+
+constexpr char kUsage[] = "usage: qvnb related FILE ID [--add ID... | --clear]";
 
 int Run(const Args& args) {
   const auto& pos = args.positional();
   const auto add = args.Options("--add");
   const bool clear = args.Flag("--clear");
   if (pos.size() < 2 || (pos.size() > 2 && add.empty()) || (clear && !add.empty())) {
-    return Fail("usage: qvnb related FILE ID [--add ID... | --clear]");
+    return Fail(kUsage);
   }
   if (add.empty() && !clear) {
-    auto db = OpenDatabase(args, pos[0], Access::kInspect);
-    if (!db) return 1;
-    auto id = ParseItemId(pos[1]);
-    if (!id) return 1;
-    TreeNode* node = FindItem(*db, *id);
-    if (!node || !UnlockItem(*db, *node)) return 1;
-    core::storage::ItemRecord r;
-    db->store.ReadItemInto(&r, node->offset);
+    ItemReading item = ReadItemArgument(args, 2, 2, kUsage);
+    if (!item) return 1;
+    const std::unique_ptr<Database>& db = item.db;
+    const core::storage::ItemRecord r =
+        db->store.ReadItemRecord(item.node->offset).value_or(core::storage::ItemRecord());
     std::vector<core::window::ListEntry> entries;
     core::window::ReadRelatedEntries(db->store, r, &entries);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -41,18 +39,17 @@ int Run(const Args& args) {
     return 0;
   }
 
-  auto s = OpenForEditing(args, pos[0]);
-  if (!s) return 1;
-  TreeNode* node = UnlockedItem(*s->db, pos[1]);
-  if (!node) return 1;
-  Store& store = s->db->store;
-  if (!store.ReadItem(Store::Slot::kCurrent, node->offset)) return Fail("Reading data error");
-  core::window::RelatedItems related(store, *s->prompter);
-  related.Load();
+  ItemEditing e = EditItemArgument(args, 2, SIZE_MAX, kUsage);
+  if (!e) return 1;
+  TreeNode* node = e.node;
+  Database& db = *e.session->db;
+  if (!db.store.ReadItemRecord(node->offset)) return Fail(core::kReadingDataError);
+  core::window::RelatedItems related(db.store, *e.session->prompter);
+  related.Load(node->offset);
   std::string done;
   if (clear) {
     if (related.Clear() != EditResult::kDone) {
-      CloseAfterEditing(*s->db);
+      CloseAfterEditing(db);
       return 1;
     }
     done = "Cleared the related items of " + Describe(*node);
@@ -63,18 +60,16 @@ int Run(const Args& args) {
     for (const std::string& text : ids) {
       auto id = ParseItemId(text);
       if (!id) return 1;
-      TreeNode* other = FindItem(*s->db, *id);
+      TreeNode* other = FindItem(db, *id);
       if (!other) return 1;
       if (other == node) return Fail("An item cannot be related to itself.");
       items.push_back(other);
       done += (done.empty() ? "" : "\n") + ("Related " + Describe(*other) + " to " + Describe(*node));
     }
     related.AddItems(items);
-    if (!related.Write()) return Fail(core::database::kOperationFailure);
+    if (core::Status s = related.Write(); !s.ok()) return Fail(core::kOperationFailure, s);
   }
-  if (int closed = CloseAfterEditing(*s->db); closed != 0) return closed;
-  std::cout << done << "\n";
-  return 0;
+  return FinishEditing(db, done);
 }
 
 const CommandRegistrar kRegistrar({

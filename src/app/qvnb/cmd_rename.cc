@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 
 namespace qvnb {
 namespace {
@@ -12,22 +12,19 @@ namespace {
 using core::database::EditResult;
 
 int Run(const Args& args) {
-  if (args.positional().size() != 3) return Fail("usage: qvnb rename FILE ID TITLE");
-  auto s = OpenForEditing(args, args.positional()[0]);
-  if (!s) return 1;
-  auto* node = UnlockedItem(*s->db, args.positional()[1]);
-  if (!node) return 1;
-  if (!s->editor->CanEditTitle(node)) return Fail("The categories root cannot be renamed.");
+  ItemEditing e = EditItemArgument(args, 3, 3, "usage: qvnb rename FILE ID TITLE");
+  if (!e) return 1;
+  core::database::TreeEditor& editor = *e.session->editor;
+  core::database::TreeNode* node = e.node;
+  if (!editor.CanEditTitle(node)) return Fail("The categories root cannot be renamed.");
   const std::string old_title = DisplayText(node->title);
-  const EditResult result = s->editor->Rename(node, args.positional()[2]);
+  const EditResult result = editor.Rename(node, args.positional()[2]);
   if (result == EditResult::kRefused) return 1;  // "Item name already exist." was shown
   const std::string done = result == EditResult::kDone
                                ? "Renamed item ID " + std::to_string(node->item_id) + " from \"" +
                                      old_title + "\" to \"" + DisplayText(node->title) + "\""
                                : "Item " + Describe(*node) + " already has that title";
-  if (int status = CloseAfterEditing(*s->db); status != 0) return status;
-  std::cout << done << "\n";
-  return 0;
+  return FinishEditing(*e.session->db, done);
 }
 
 const CommandRegistrar kRegistrar({

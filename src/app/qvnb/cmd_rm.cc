@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 
 namespace qvnb {
 namespace {
@@ -12,24 +12,22 @@ namespace {
 using core::database::EditResult;
 
 int Run(const Args& args) {
-  if (args.positional().size() != 2) return Fail("usage: qvnb rm [--yes] FILE ID");
-  auto s = OpenForEditing(args, args.positional()[0]);
-  if (!s) return 1;
-  auto* node = UnlockedItem(*s->db, args.positional()[1]);
-  if (!node) return 1;
-  const size_t count = s->db->tree.DepthFirst().size();
+  ItemEditing e = EditItemArgument(args, 2, 2, "usage: qvnb rm [--yes] FILE ID");
+  if (!e) return 1;
+  core::database::TreeEditor& editor = *e.session->editor;
+  core::database::TreeNode* node = e.node;
+  const size_t count = e.session->db->tree.DepthFirst().size();
   const std::string what = Describe(*node);
-  const EditResult result = s->editor->Delete(node);
+  const EditResult result = editor.Delete(node);
   if (result == EditResult::kErrorSound) {
     return Fail("The categories root and the recycle bin cannot be deleted.");
   }
   if (result == EditResult::kNothing) return Fail("Nothing deleted.");
   if (result != EditResult::kDone) return 1;
-  const size_t deleted = count - s->db->tree.DepthFirst().size();
-  if (int status = CloseAfterEditing(*s->db); status != 0) return status;
-  std::cout << "Deleted item " << what << " with " << deleted - 1
-            << (deleted == 2 ? " item" : " items") << " below it into the recycle bin\n";
-  return 0;
+  const size_t deleted = count - e.session->db->tree.DepthFirst().size();
+  return FinishEditing(*e.session->db, "Deleted item " + what + " with " + std::to_string(deleted - 1) +
+                                   (deleted == 2 ? " item" : " items") +
+                                   " below it into the recycle bin");
 }
 
 const CommandRegistrar kRegistrar({

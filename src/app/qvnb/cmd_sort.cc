@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/qvnb/edit_support.h"
+#include "app/qvnb/cli_support.h"
 
 namespace qvnb {
 namespace {
@@ -12,10 +12,7 @@ namespace {
 using core::database::EditResult;
 
 int Run(const Args& args) {
-  if (args.positional().empty() || args.positional().size() > 2) {
-    return Fail("usage: qvnb sort FILE [ID]");
-  }
-  auto s = OpenForEditing(args, args.positional()[0]);
+  auto s = EditFileArgument(args, 1, 2, "usage: qvnb sort FILE [ID]");
   if (!s) return 1;
   std::string done;
   if (args.positional().size() == 2) {
@@ -27,9 +24,7 @@ int Run(const Args& args) {
     if (s->editor->SortAllItems() != EditResult::kDone) return 1;
     done = "Sorted all items";
   }
-  if (int status = CloseAfterEditing(*s->db); status != 0) return status;
-  std::cout << done << "\n";
-  return 0;
+  return FinishEditing(*s->db, done);
 }
 
 const CommandRegistrar kRegistrar({

@@ -3,6 +3,7 @@
 // qvnb tree: the item tree, as indented text or as JSON.
 
 #include <iostream>
+#include <optional>
 
 #include "app/qvnb/cli_support.h"
 #include "core/storage/password.h"
@@ -24,24 +25,22 @@ bool Unlocked(Database& db, const ItemRecord& r, const Args& args) {
 }
 
 int Run(const Args& args) {
-  if (args.positional().size() != 1) return Fail("usage: qvnb tree [--json] FILE");
-  auto db = OpenDatabase(args, args.positional()[0]);
+  auto db = OpenFileArgument(args, 1, 1, "usage: qvnb tree [--json] FILE");
   if (!db) return 1;
   const bool json = args.Flag("--json");
-  if (json) std::cout << "[";
-  bool first = true;
+  std::optional<JsonArray> array;
+  if (json) array.emplace("  ");
   std::vector<TreeNode*> stack;
   for (auto it = db->tree.top().rbegin(); it != db->tree.top().rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {
     TreeNode* node = stack.back();
     stack.pop_back();
-    ItemRecord r;
-    db->store.ReadItemInto(&r, node->offset);
+    const ItemRecord r = db->store.ReadItemRecord(node->offset).value_or(ItemRecord());
     const bool is_protected = r.password_size() > 0 &&
                               !db->store.ReadText(r.password_offset(), r.password_size()).empty();
     const bool open = Unlocked(*db, r, args);
     if (json) {
-      std::cout << (first ? "\n" : ",\n") << "  {\"depth\": " << node->Level()
+      array->Next() << "{\"depth\": " << node->Level()
                 << ", \"title\": " << JsonString(node->title) << ", \"offset\": " << node->offset
                 << ", \"id\": " << node->item_id << ", \"ext\": " << JsonString(r.extension())
                 << ", \"content_size\": " << r.content_size()
@@ -55,13 +54,12 @@ int Run(const Args& args) {
       std::cout << std::string(static_cast<size_t>(node->Level()), '\t')
                 << DisplayText(node->title) << (is_protected ? "  [protected]" : "") << "\n";
     }
-    first = false;
     if (!open) continue;
     for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
       stack.push_back(it->get());
     }
   }
-  if (json) std::cout << (first ? "]\n" : "\n]\n");
+  if (json) array->End();
   return 0;
 }
 

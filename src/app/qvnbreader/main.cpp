@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
           " ms=" + std::to_string(started.elapsed()) + "\n";
       // Closed first, so the report also means the write-back is done.
       window.close();
-      core::platform::ReplaceFileAtomically(path, line);
+      core::platform::ReplaceFileAtomically(path, line).IgnoreError();  // a missing report shows it
     });
   }
   return app.exec();

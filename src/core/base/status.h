@@ -9,7 +9,7 @@
 //   if (!s.ok()) return s;
 //
 // ToString() reads "cannot write /home/u/a.qvnb: No space left on device".
-// The user-visible message that goes with a failure ("Operation failure")
+// The user-visible message that goes with a failure (kOperationFailure)
 // is the caller's; see core/base/messages.h.
 //
 // Thread safety: a Status is a value; distinct objects may be used
@@ -41,40 +41,44 @@ class [[nodiscard]] Status {
 
   // Ok.
   Status() = default;
+  ~Status() { delete rep_; }
+  Status(const Status& other) : rep_(other.rep_ ? Copy(*other.rep_) : nullptr) {}
+  Status& operator=(const Status& other);
+  Status(Status&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
+  Status& operator=(Status&& other) noexcept;
 
   static Status Ok() { return Status(); }
   // what: "cannot write", "cannot read", ...; error: the errno, 0 when none.
-  static Status IoError(std::string_view what, std::string_view path, int error = 0) {
-    return Status(Code::kIoError, what, path, error);
-  }
-  static Status NotFound(std::string_view what, std::string_view path = {}, int error = 0) {
-    return Status(Code::kNotFound, what, path, error);
-  }
-  static Status Corruption(std::string_view what, std::string_view path = {}) {
-    return Status(Code::kCorruption, what, path, 0);
-  }
-  static Status Refused(std::string_view what, std::string_view path = {}) {
-    return Status(Code::kRefused, what, path, 0);
-  }
-  static Status Cancelled() { return Status(Code::kCancelled, "cancelled", {}, 0); }
+  static Status IoError(std::string_view what, std::string_view path, int error = 0);
+  static Status NotFound(std::string_view what, std::string_view path = {}, int error = 0);
+  static Status Corruption(std::string_view what, std::string_view path = {});
+  static Status Refused(std::string_view what, std::string_view path = {});
+  static Status Cancelled();
 
-  bool ok() const { return code_ == Code::kOk; }
+  // An ok Status holds nothing: passing one on costs a pointer.
+  bool ok() const { return rep_ == nullptr; }
   // So that `if (!store.WriteHeader())` reads as it did for a bool.
   explicit operator bool() const { return ok(); }
 
-  Code code() const { return code_; }
-  bool IsIoError() const { return code_ == Code::kIoError; }
-  bool IsNotFound() const { return code_ == Code::kNotFound; }
-  bool IsCorruption() const { return code_ == Code::kCorruption; }
-  bool IsRefused() const { return code_ == Code::kRefused; }
-  bool IsCancelled() const { return code_ == Code::kCancelled; }
+  Code code() const { return rep_ ? rep_->code : Code::kOk; }
+  bool IsIoError() const { return code() == Code::kIoError; }
+  bool IsNotFound() const { return code() == Code::kNotFound; }
+  bool IsCorruption() const { return code() == Code::kCorruption; }
+  bool IsRefused() const { return code() == Code::kRefused; }
+  bool IsCancelled() const { return code() == Code::kCancelled; }
 
-  const std::string& what() const { return what_; }
-  const std::string& path() const { return path_; }
-  int system_error() const { return error_; }
+  // Empty (and 0) for an ok Status.
+  const std::string& what() const;
+  const std::string& path() const;
+  int system_error() const { return rep_ ? rep_->error : 0; }
 
   // "ok", or "<what> <path>: <system message>" with the parts there are.
   std::string ToString() const;
+
+  // Says at the call that a failure does not change what the caller does
+  // (a cleanup, a best-effort write whose loss is harmless or reported
+  // otherwise).
+  void IgnoreError() const {}
 
   // Keeps the first failure: `status.Update(next)` when both matter.
   void Update(const Status& next) {
@@ -82,13 +86,19 @@ class [[nodiscard]] Status {
   }
 
  private:
-  Status(Code code, std::string_view what, std::string_view path, int error)
-      : code_(code), what_(what), path_(path), error_(error) {}
+  struct Rep {
+    Code code;
+    std::string what;
+    std::string path;
+    int error;
+  };
+  Status(Code code, std::string_view what, std::string_view path, int error);
+  static Rep* Copy(const Rep& rep);
 
-  Code code_ = Code::kOk;
-  std::string what_;
-  std::string path_;
-  int error_ = 0;
+  // Null when ok. Failures are rare; keeping the ok case a null pointer
+  // keeps every call that returns a Status small (the reader's program
+  // image has a fixed size).
+  Rep* rep_ = nullptr;
 };
 
 }  // namespace core

@@ -30,8 +30,6 @@ using storage::Store;
 
 namespace {
 
-constexpr char kFailureMessage[] = "Operation failure";
-
 // A list of record offsets with a title per entry: a category's entries or
 // the bookmarks.
 struct OffsetList {
@@ -68,23 +66,28 @@ OffsetList Remap(const OffsetList& list, const std::unordered_map<int32_t, int32
   return out;
 }
 
-// Appends both blocks of a non-empty list; false when a write failed.
-bool AppendOffsetList(Store& store, const OffsetList& list, int32_t* offsets_at,
-                      int32_t* offsets_size, int32_t* titles_at, int32_t* titles_size) {
+// Appends both blocks of a non-empty list.
+Status AppendOffsetList(Store& store, const OffsetList& list, int32_t* offsets_at,
+                        int32_t* offsets_size, int32_t* titles_at, int32_t* titles_size) {
   *offsets_at = *offsets_size = *titles_at = *titles_size = 0;
-  if (list.offsets.empty()) return true;
-  return store.AppendEncoded(storage::Int32ListToBytes(list.offsets), offsets_at, offsets_size) &&
-         store.AppendEncoded(storage::StringListToBytes(list.titles), titles_at, titles_size);
+  if (list.offsets.empty()) return Status::Ok();
+  Status s = store.AppendEncoded(storage::Int32ListToBytes(list.offsets), offsets_at, offsets_size);
+  if (s.ok()) s = store.AppendEncoded(storage::StringListToBytes(list.titles), titles_at, titles_size);
+  return s;
 }
 
-bool CopyRaw(Store& from, Store& to, int64_t offset, int64_t size, int32_t* at) {
+// Copies a header block (Database ID, password) that the copy cannot do
+// without: one that cannot be read fails the copy as damage.
+Status CopyRaw(Store& from, Store& to, int64_t offset, int64_t size, int32_t* at) {
   std::string raw;
   *at = 0;
-  if (offset <= 0 || !from.ReadBlock(offset, size, false, &raw)) return false;
+  if (offset <= 0 || !from.ReadBlock(offset, size, false, &raw)) {
+    return Status::Corruption("a header block cannot be read in", from.file_name());
+  }
   const int64_t end = to.FileSize();
-  if (!to.WriteBlock(end, &raw, false)) return false;
-  *at = static_cast<int32_t>(end);
-  return true;
+  Status s = to.WriteBlock(end, &raw, false);
+  if (s.ok()) *at = static_cast<int32_t>(end);
+  return s;
 }
 
 // Deletes files of the index folder named after the Database ID.
@@ -93,7 +96,8 @@ void DeleteIndexFiles(const std::string& index_dir, const std::string& id,
   if (!IsValidDatabaseId(id)) return;
   RecoverIndexFiles(index_dir, id);
   for (const char* ext : exts) platform::RemoveFile(IndexFilePath(index_dir, id, ext));
-  platform::SyncParentFolder(IndexFilePath(index_dir, id, ".idxa"));
+  // Stale files that come back after a power cut are refused by their stamps.
+  platform::SyncParentFolder(IndexFilePath(index_dir, id, ".idxa")).IgnoreError();
 }
 
 std::string Describe(const TreeNode& node) {
@@ -109,8 +113,9 @@ class Compactor {
   // Writes the compacted database into fresh_path; the stored path names
   // final_path. On failure the fresh file is deleted. A damaged database
   // stops the copy (kDamaged, *message names the item) unless salvaging.
+  // *cause receives the cause of a failed write.
   CompactStatus Write(const std::string& fresh_path, const std::string& final_path, bool new_id,
-                      std::string* message);
+                      std::string* message, Status* cause);
 
   const std::vector<int32_t>& new_offsets() const { return new_offsets_; }
   const std::unordered_map<int32_t, int32_t>& moved() const { return moved_; }
@@ -121,7 +126,7 @@ class Compactor {
 
  private:
   CompactStatus Fail(CompactStatus status, const std::string& fresh_path) {
-    n_.CloseFile();
+    n_.CloseFile().IgnoreError();  // the fresh file is removed
     platform::RemoveFile(fresh_path);
     return status;
   }
@@ -145,6 +150,7 @@ class Compactor {
   std::vector<TreeNode*> bins_;
   std::vector<std::string> left_out_;
   std::string damage_;  // the first damage found when not salvaging
+  Status cause_;        // the first write that failed
   int items_ = 0;
 };
 
@@ -191,14 +197,16 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
       left_out_.push_back(Describe(*node) + ": the record is not in the file; an empty item "
                           "keeps its place.");
       // A node whose record is gone keeps its place with an empty record.
-      copied = n_.AppendItem();
-      if (copied) {
-        n_.item(Store::Slot::kWork).set_item_id(node->item_id);
-        if (!n_.WriteItem(Store::Slot::kWork)) copied = 0;
+      ItemRecord empty;
+      cause_ = n_.AppendItem(&empty);
+      if (cause_.ok()) {
+        empty.set_item_id(node->item_id);
+        cause_ = n_.WriteItem(&empty);
       }
+      if (cause_.ok()) copied = empty.own_offset();
     } else {
-      s_.ReadItem(Store::Slot::kWork, node->offset);
-      ItemRecord& record = s_.item(Store::Slot::kWork);
+      // A record with damaged dates is copied all the same (with today's date).
+      ItemRecord record = s_.ReadItemRecord(node->offset).value_or(ItemRecord());
       if (record.is_recycle_bin()) {
         record.set_icon_index(static_cast<uint16_t>(options_.bin_icon));
         bins_.push_back(node);
@@ -215,7 +223,9 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
         record.set_list(0, 0);
       }
       const int losses = n_.copy_losses();
-      copied = n_.CopyItemFrom(s_, /*as_new=*/false);
+      ItemRecord copy;
+      cause_ = n_.CopyItemFrom(s_, record, /*as_new=*/false, &copy);
+      if (cause_.ok()) copied = copy.own_offset();
       const int lost = n_.copy_losses() - losses + (lists_read ? 0 : 1);
       if (copied && lost > 0) {
         if (!options_.salvage) {
@@ -226,10 +236,13 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
         left_out_.push_back(Describe(*node) + ": " + std::to_string(lost) +
                             (lost == 1 ? " block" : " blocks") + " that cannot be read left out.");
       }
-      if (copied && !TidyCopiedRecord(n_)) copied = 0;
+      if (copied) {
+        cause_ = TidyCopiedRecord(n_, &copy);
+        if (!cause_.ok()) copied = 0;
+      }
       if (copied && category) categories_.push_back({copied, std::move(entries)});
     }
-    if (copied == 0 || n_.io_error()) {
+    if (copied == 0) {
       *why = CompactStatus::kWriteFailed;
       return false;
     }
@@ -245,15 +258,17 @@ bool Compactor::CopyItems(const std::vector<TreeNode*>& nodes, CompactStatus* wh
 bool Compactor::WriteLists() {
   for (const PendingCategory& c : categories_) {
     int32_t offsets_at, offsets_size, titles_at, titles_size;
-    if (!AppendOffsetList(n_, Remap(c.entries, moved_), &offsets_at, &offsets_size, &titles_at,
-                          &titles_size)) {
+    cause_ = AppendOffsetList(n_, Remap(c.entries, moved_), &offsets_at, &offsets_size,
+                              &titles_at, &titles_size);
+    if (!cause_.ok()) return false;
+    std::optional<ItemRecord> record = n_.ReadItemRecord(c.new_offset);
+    if (!record) {
+      cause_ = Status::IoError("cannot read back a record written to", n_.file_name());
       return false;
     }
-    if (!n_.ReadItem(Store::Slot::kWork, c.new_offset)) return false;
-    ItemRecord& record = n_.item(Store::Slot::kWork);
-    record.set_content(offsets_at, offsets_size);
-    record.set_list(titles_at, titles_size);
-    if (!n_.WriteItem(Store::Slot::kWork)) return false;
+    record->set_content(offsets_at, offsets_size);
+    record->set_list(titles_at, titles_size);
+    if (cause_ = n_.WriteItem(&*record); !cause_.ok()) return false;
   }
   const Header& sh = s_.header();
   bool bookmarks_read = true;
@@ -270,20 +285,20 @@ bool Compactor::WriteLists() {
     left_out_.push_back("The bookmarks: their list cannot be read.");
   }
   int32_t offsets_at, offsets_size, titles_at, titles_size;
-  if (!AppendOffsetList(n_, Remap(bookmarks, moved_), &offsets_at, &offsets_size, &titles_at,
-                        &titles_size)) {
-    return false;
-  }
+  cause_ = AppendOffsetList(n_, Remap(bookmarks, moved_), &offsets_at, &offsets_size, &titles_at,
+                            &titles_size);
+  if (!cause_.ok()) return false;
   n_.header().set_block(Header::kBookmarkOffsets, offsets_at, offsets_size);
   n_.header().set_block(Header::kBookmarkTree, titles_at, titles_size);
   return true;
 }
 
 CompactStatus Compactor::Write(const std::string& fresh_path, const std::string& final_path,
-                               bool new_id, std::string* message) {
+                               bool new_id, std::string* message, Status* cause) {
   platform::RemoveFile(fresh_path);
   // The new file gets the database's permissions before any item is in it.
-  if (!n_.Create(fresh_path, Store::Mode::kCreate, platform::FileMode::Like(s_.file_name()))) {
+  if (*cause = n_.Create(fresh_path, Store::Mode::kCreate, platform::FileMode::Like(s_.file_name()));
+      !cause->ok()) {
     *message = "The file '" + fresh_path + "' cannot be created.";
     platform::RemoveFile(fresh_path);
     return CompactStatus::kCreateFailed;
@@ -297,21 +312,22 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
   const Header& sh = s_.header();
   if (new_id) {
     int32_t at, size;
-    if (!options_.new_database_id ||
-        !n_.AppendEncoded(options_.new_database_id(), &at, &size)) {
-      return Fail(CompactStatus::kWriteFailed, fresh_path);
-    }
+    *cause = options_.new_database_id
+                 ? n_.AppendEncoded(options_.new_database_id(), &at, &size)
+                 : Status::Refused("no new Database ID for", final_path);
+    if (!cause->ok()) return Fail(CompactStatus::kWriteFailed, fresh_path);
     n_.header().set_database_id(at, size);
   } else if (sh.database_id_offset() > 0) {
     int32_t at;
-    if (!CopyRaw(s_, n_, sh.database_id_offset(), sh.database_id_size(), &at)) {
+    if (*cause = CopyRaw(s_, n_, sh.database_id_offset(), sh.database_id_size(), &at);
+        !cause->ok()) {
       return Fail(CompactStatus::kWriteFailed, fresh_path);
     }
     n_.header().set_database_id(at, sh.database_id_size());
   }
   if (sh.password_size() != 0 && sh.password_offset() > 0) {
     int32_t at;
-    if (!CopyRaw(s_, n_, sh.password_offset(), sh.password_size(), &at)) {
+    if (*cause = CopyRaw(s_, n_, sh.password_offset(), sh.password_size(), &at); !cause->ok()) {
       return Fail(CompactStatus::kWriteFailed, fresh_path);
     }
     n_.header().set_password(at, sh.password_size());
@@ -322,6 +338,7 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
   if (!CopyItems(nodes, &why)) {
     if (why == CompactStatus::kWriteFailed) *message = "Writing '" + fresh_path + "' failed.";
     if (why == CompactStatus::kDamaged) *message = damage_;
+    *cause = cause_;
     return Fail(why, fresh_path);
   }
   if (!WriteLists()) {
@@ -330,22 +347,24 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
       return Fail(CompactStatus::kDamaged, fresh_path);
     }
     *message = "Writing '" + fresh_path + "' failed.";
+    *cause = cause_;
     return Fail(CompactStatus::kWriteFailed, fresh_path);
   }
 
   TreeLists lists = BuildTreeLists(tree_);
   lists.offsets = storage::Int32ListToBytes(new_offsets_);
   int32_t path_at, path_size;
-  if (!n_.AppendEncoded(final_path, &path_at, &path_size)) {
+  if (*cause = n_.AppendEncoded(final_path, &path_at, &path_size); !cause->ok()) {
     return Fail(CompactStatus::kWriteFailed, fresh_path);
   }
   n_.header().set_stored_path(path_at, path_size);
-  if (!n_.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids) || n_.io_error()) {
+  *cause = n_.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids);
+  if (cause->ok()) *cause = n_.CloseFile();
+  if (!cause->ok()) {
     *message = "Writing '" + fresh_path + "' failed.";
     return Fail(CompactStatus::kWriteFailed, fresh_path);
   }
-  n_.CloseFile();
-  if (!SyncFile(fresh_path)) {
+  if (*cause = SyncFile(fresh_path); !cause->ok()) {
     *message = "Writing '" + fresh_path + "' failed.";
     platform::RemoveFile(fresh_path);
     return CompactStatus::kWriteFailed;
@@ -359,7 +378,7 @@ CompactStatus Compactor::Write(const std::string& fresh_path, const std::string&
 
 // Gives the original a second name, <D>.bak: a hard link where the file
 // system allows one (no bytes copied), else a full copy.
-bool KeepOriginal(const std::string& database, const std::string& backup) {
+Status KeepOriginal(const std::string& database, const std::string& backup) {
   platform::RemoveFile(backup);
   if (platform::LinkFile(database, backup)) return platform::SyncParentFolder(backup);
   return CopyFileDurably(database, backup);
@@ -397,10 +416,12 @@ CompactResult CompactDatabase(Store& store, ItemTree& tree, const std::string& g
     result.message = "The file '" + target + "' is in use.";
     return result;
   }
-  store.SyncHeader();
+  // The original's header on disk is its image: an item ID handed out
+  // is in the file before it is copied. A failure here shows again below.
+  store.SyncHeader().IgnoreError();
 
   Compactor compactor(store, tree, options, prompter);
-  result.status = compactor.Write(fresh, final_path, !in_place, &result.message);
+  result.status = compactor.Write(fresh, final_path, !in_place, &result.message, &result.cause);
   result.items = compactor.items();
   result.left_out = compactor.left_out();
   if (result.status == CompactStatus::kCancelled) return result;
@@ -413,7 +434,7 @@ CompactResult CompactDatabase(Store& store, ItemTree& tree, const std::string& g
   result.new_size = static_cast<int64_t>(std::filesystem::file_size(fresh, size_error));
 
   if (!in_place) {
-    if (!platform::RenameDurably(fresh, target)) {
+    if (result.cause = platform::RenameDurably(fresh, target); !result.cause.ok()) {
       platform::RemoveFile(fresh);
       result.status = CompactStatus::kWriteFailed;
       result.message = "The file '" + target + "' cannot be written.";
@@ -424,7 +445,7 @@ CompactResult CompactDatabase(Store& store, ItemTree& tree, const std::string& g
   // The swap. Until the rename, <D> is the untouched original.
   const std::string backup = database + ".bak";
   const std::string database_id = store.ReadDatabaseID();
-  if (!KeepOriginal(database, backup)) {
+  if (result.cause = KeepOriginal(database, backup); !result.cause.ok()) {
     platform::RemoveFile(fresh);
     result.status = CompactStatus::kSwapFailed;
     result.message = "The backup '" + backup + "' cannot be written; the database is unchanged: '" +
@@ -436,6 +457,7 @@ CompactResult CompactDatabase(Store& store, ItemTree& tree, const std::string& g
   DeleteIndexFiles(options.index_dir, database_id, {kHistoryExt});
   if (!platform::RenameFile(fresh, database)) {
     const std::string why = std::strerror(errno);
+    result.cause = Status::IoError("cannot rename " + fresh + " to", database, errno);
     platform::RemoveFile(fresh);
     platform::RemoveFile(backup);  // only a second name of the untouched original
     result.status = CompactStatus::kSwapFailed;
@@ -443,27 +465,24 @@ CompactResult CompactDatabase(Store& store, ItemTree& tree, const std::string& g
                      "); the database is unchanged: '" + database + "'.";
     return result;
   }
-  platform::SyncParentFolder(database);
+  // A rename lost to a power cut leaves the original under its own name.
+  platform::SyncParentFolder(database).IgnoreError();
 
   // From here on <D> is the compacted file and the original is <D>.bak.
-  const int32_t current_offset = store.item(Store::Slot::kCurrent).own_offset();
   // The old index set no longer matches the file (the stamps tell it
   // already); it goes, and the caller's tree save writes a new one.
   DeleteIndexFiles(options.index_dir, database_id, {".idxa", ".idxb", ".idxc", kIndexStampExt});
   const std::vector<TreeNode*> nodes = tree.DepthFirst();
   for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->offset = compactor.new_offsets()[i];
   for (TreeNode* bin : compactor.bins()) bin->icon_index = options.bin_icon;
-  store.CloseFile();  // its handle still names the original, now <D>.bak
-  if (!store.OpenFile(database)) {
+  // Its handle still names the original, now <D>.bak, which holds every
+  // byte of its header already.
+  store.CloseFile().IgnoreError();
+  if (result.cause = store.OpenFile(database); !result.cause.ok()) {
     result.status = CompactStatus::kReopenFailed;
     result.message = "The compacted database is '" + database + "'; the original is kept as '" +
                      backup + "', but the database cannot be opened again.";
     return result;
-  }
-  if (auto it = compactor.moved().find(current_offset); it != compactor.moved().end()) {
-    store.ReadItem(Store::Slot::kCurrent, it->second);
-  } else {
-    store.ResetItem(Store::Slot::kCurrent);
   }
   store.set_tree_changed(true);
   return result;
@@ -494,16 +513,18 @@ CompactResult OptimizeForSize(DatabaseSession& session, platform::Prompter& prom
   result = CompactDatabase(session.store(), session.tree(), "", options, &prompter);
   if (!result.ok()) {
     if (result.status != CompactStatus::kCancelled) {
-      prompter.Error(result.message.empty() ? std::string(kFailureMessage)
-                                            : std::string(kFailureMessage) + "\r\n" +
-                                                  result.message);
+      prompter.ReportFailure(result.message.empty() ? std::string(kOperationFailure)
+                                                    : std::string(kOperationFailure) + "\r\n" +
+                                                          result.message,
+                             result.cause);
     }
     return result;
   }
-  if (!session.SaveTree(&prompter)) {
+  if (Status s = session.SaveTree(&prompter); !s.ok()) {
     // The compacted file still carries its tree inside; the index files
     // are written at the next save.
-    prompter.Error(TreeNotSavedMessage(session.path()));
+    prompter.ReportFailure(TreeNotSavedMessage(session.path()), s);
+    result.cause = s;
   }
   if (confirm) prompter.Inform(std::string(kOperationCompleted) + OriginalKeptMessage(session.path()));
   return result;

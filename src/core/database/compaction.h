@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/status.h"
 #include "core/database/database_session.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
@@ -83,6 +84,9 @@ struct CompactResult {
   bool ok() const { return status == CompactStatus::kCompacted; }
   // For failures: what went wrong and where the database is now.
   std::string message;
+  // For failures: the cause (the file and the system error) where one is
+  // known; ok otherwise.
+  Status cause;
   int64_t old_size = 0;  // the file size before
   int64_t new_size = 0;  // the compacted file's size
   int items = 0;         // records copied
@@ -92,8 +96,9 @@ struct CompactResult {
 
 // Compacts the database of store, whose item tree is tree, into target, or
 // in place when target is empty. In place, the tree's nodes take the new
-// record offsets and the store is reopened on the compacted file with its
-// current record reread; the caller saves the tree afterwards. With a
+// record offsets and the store is reopened on the compacted file; the
+// caller saves the tree afterwards and reads the records it holds again
+// from their nodes. With a
 // target, store and tree are left untouched and the target gets a new
 // Database ID and its own stored path; an existing target is replaced only
 // when the compacted copy is complete.
@@ -106,7 +111,7 @@ std::string OriginalKeptMessage(const std::string& database_path);
 
 // "Optimize for Size" on an open database: beeps on an empty tree; with
 // confirm asks kOptimizeQuestion first; compacts in place; on failure shows
-// "Operation failure" with the result's message; on success (with confirm)
+// kOperationFailure with the result's message; on success (with confirm)
 // shows kOperationCompleted + OriginalKeptMessage; then saves the tree.
 CompactResult OptimizeForSize(DatabaseSession& session, platform::Prompter& prompter,
                               bool confirm = true);

@@ -12,11 +12,10 @@ bool RecordInFile(const Store& store, int64_t offset) {
   return offset >= storage::kHeaderSize && offset <= store.FileSize() - storage::kItemRecordSize;
 }
 
-bool TidyCopiedRecord(Store& store) {
-  storage::ItemRecord& record = store.item(Store::Slot::kWork);
-  if (record.content_size() != 0 || record.content_offset() == 0) return true;
-  record.set_content(0, 0);
-  return store.WriteItem(Store::Slot::kWork);
+Status TidyCopiedRecord(Store& store, storage::ItemRecord* record) {
+  if (record->content_size() != 0 || record->content_offset() == 0) return Status::Ok();
+  record->set_content(0, 0);
+  return store.WriteItem(record);
 }
 
 }  // namespace core::database

@@ -18,9 +18,9 @@ bool RecordInFile(const storage::Store& store, int64_t offset);
 // After Store::CopyItemFrom: an item without content is copied with its
 // content offset set to the end of the file and size 0, a reference to no
 // block at all; it becomes "no content" (offset and size 0), so that every
-// offset in the record names a real block. Rewrites the work record in
-// place when it changed; false when that write failed.
-bool TidyCopiedRecord(storage::Store& store);
+// offset in the record names a real block. Rewrites *record (a record of
+// store) in place when it changed.
+Status TidyCopiedRecord(storage::Store& store, storage::ItemRecord* record);
 
 }  // namespace core::database
 

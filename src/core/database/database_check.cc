@@ -88,7 +88,8 @@ class Walker {
   // <= 0) or it was only noted.
   bool Block(const Owner& owner, const char* what, int64_t offset, int64_t size,
              std::string* payload, bool needed = false);
-  void WalkRecord(int32_t offset, const ItemRecord& r, bool readable, const Owner& owner);
+  // read: the record's 120 bytes were in the file (else r is all zero).
+  void WalkRecord(int32_t offset, const ItemRecord& r, bool read, const Owner& owner);
   void WalkListOwner(const Owner& owner, const char* what, const ItemRecord& r,
                      const std::string& context);
   void WalkAttachments(const Owner& owner, const ItemRecord& r);
@@ -182,8 +183,8 @@ void Walker::WalkNode(const TreeNode* node) {
     }
     return;
   }
-  ItemRecord r;
-  const bool readable = store_.ReadItemInto(&r, node->offset);
+  const std::optional<ItemRecord> read = store_.ReadItemRecord(node->offset);
+  const ItemRecord r = read.value_or(ItemRecord());
   named_.push_back({node, 1, r.item_id()});
   if (r.item_id() != node->item_id) Fault(owner, "record holds item ID " + std::to_string(r.item_id()));
   if (node->item_id != 0) {
@@ -191,13 +192,15 @@ void Walker::WalkNode(const TreeNode* node) {
     if (new_id) ids_.push_back({node, 0, node->item_id});
     ++ids_[id_at->second].count;
   }
-  WalkRecord(node->offset, r, readable, owner);
+  WalkRecord(node->offset, r, read.has_value(), owner);
 }
 
-void Walker::WalkRecord(int32_t offset, const ItemRecord& r, bool readable, const Owner& owner) {
+void Walker::WalkRecord(int32_t offset, const ItemRecord& r, bool read, const Owner& owner) {
   walked_.insert(offset);
   areas_.Add(offset, storage::kItemRecordSize);
-  if (!readable || !storage::DateValid(r.created())) Fault(owner, "record dates are not valid dates");
+  if (!read || !storage::DateValid(r.created()) || !storage::DateValid(r.modified())) {
+    Fault(owner, "record dates are not valid dates");
+  }
   if (r.own_offset() != offset) {
     Fault(owner, "record names offset " + std::to_string(r.own_offset()) + " but lies at " +
                      std::to_string(offset));
@@ -259,8 +262,8 @@ void Walker::WalkListedRecords() {
   for (size_t i = 0; i < listed_.size(); ++i) {
     const int32_t offset = listed_[i].offset;
     if (walked_.count(offset)) continue;
-    ItemRecord r;
-    const bool readable = store_.ReadItemInto(&r, offset);
+    const std::optional<ItemRecord> read = store_.ReadItemRecord(offset);
+    const ItemRecord r = read.value_or(ItemRecord());
     if (r.own_offset() != offset) {
       // Not a record at all: its "blocks" would be noise.
       walked_.insert(offset);
@@ -269,7 +272,7 @@ void Walker::WalkListedRecords() {
       continue;
     }
     const Owner owner{r.item_id(), listed_[i].title, listed_[i].context};
-    WalkRecord(offset, r, readable, owner);
+    WalkRecord(offset, r, read.has_value(), owner);
   }
 }
 
@@ -315,9 +318,10 @@ void Walker::WalkAttachments(const Owner& owner, const ItemRecord& r) {
 // removes it), so only a bookmark that points at no record is a fault.
 void Walker::WalkBookmarks() {
   for (int32_t o : bookmark_offsets_) {
-    ItemRecord r;
-    if (!InFile(o, storage::kItemRecordSize) || !store_.ReadItemInto(&r, o) ||
-        r.own_offset() != o) {
+    const std::optional<ItemRecord> r =
+        InFile(o, storage::kItemRecordSize) ? store_.ReadItemRecord(o) : std::nullopt;
+    // A record with damaged dates still marks the bookmark's item as there.
+    if (!r || r->own_offset() != o) {
       Fault(Owner(), "a bookmark points at no item record (offset " + std::to_string(o) + ")");
       continue;
     }

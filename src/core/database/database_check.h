@@ -13,7 +13,8 @@
 // the parts of the file that the database references (ReferencedAreas). A
 // free table entry is only ever used where that map says nothing lives.
 //
-// Thread safety: none; the walk uses the store's work records.
+// Thread safety: none; the walk reads through the store, which is used from
+// one thread at a time.
 
 #ifndef QV_CORE_DATABASE_DATABASE_CHECK_H_
 #define QV_CORE_DATABASE_DATABASE_CHECK_H_

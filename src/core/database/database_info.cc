@@ -69,11 +69,14 @@ DatabaseFacts GatherDatabaseFacts(Store& store, const ItemTree& tree,
     }
   }
   f.info_items = f.all_items - f.custom_categories - 1;
-  ItemRecord r;
   for (int64_t i = 0; i < total; ++i) {
     if (prompter && prompter->Cancelled()) break;
-    if (RecordInFile(store, nodes[static_cast<size_t>(i)]->offset)) {
-      store.ReadItemInto(&r, nodes[static_cast<size_t>(i)]->offset);
+    // Damaged dates do not change what a record counts for.
+    const int32_t offset = nodes[static_cast<size_t>(i)]->offset;
+    const std::optional<ItemRecord> record =
+        RecordInFile(store, offset) ? store.ReadItemRecord(offset) : std::nullopt;
+    if (record) {
+      const ItemRecord& r = *record;
       f.real_size += CountedSize(r);
       if (r.is_link()) ++f.link_items;
       if (r.icon_index() != 0) ++f.custom_icons;
@@ -123,8 +126,9 @@ bool GatherItemFacts(Store& store, const TreeNode& node, ItemFacts* f) {
   *f = ItemFacts();
   f->title = node.title;
   if (!RecordInFile(store, node.offset)) return false;
-  store.ReadItem(Store::Slot::kWork, node.offset);
-  const ItemRecord& r = store.item(Store::Slot::kWork);
+  const std::optional<ItemRecord> record = store.ReadItemRecord(node.offset);
+  if (!record) return false;
+  const ItemRecord& r = *record;
   f->special = r.is_category() || r.is_recycle_bin();
   f->extension = r.extension();
   f->item_id = r.item_id();
@@ -137,7 +141,7 @@ bool GatherItemFacts(Store& store, const TreeNode& node, ItemFacts* f) {
   f->size = r.content_size();
   if (f->is_link) {
     std::string target;
-    store.ReadContent(Store::Slot::kWork, &target, true);
+    store.ReadContent(r, &target, true);
     struct stat st;
     f->size = !target.empty() && ::stat(target.c_str(), &st) == 0 ? st.st_size : 0;
     if (target.size() < kMaxShortcutLength) f->shortcut = target;
@@ -164,8 +168,8 @@ std::vector<InfoRow> ItemInfoRows(const ItemFacts& f) {
   };
 }
 
-bool ClearBookmarks(Store& store, platform::Prompter& prompter) {
-  if (prompter.Ask(kClearBookmarksQuestion) != platform::Answer::kYes) return false;
+Status ClearBookmarks(Store& store, platform::Prompter& prompter) {
+  if (prompter.Ask(kClearBookmarksQuestion) != platform::Answer::kYes) return Status::Cancelled();
   store.header().set_block(Header::kBookmarkOffsets, 0, 0);
   return store.WriteHeader();
 }

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/messages.h"
+#include "core/base/status.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/storage/store.h"
@@ -34,7 +36,7 @@ namespace core::database {
 inline constexpr char kActionSetPassword[] = "Set/Change Password";
 inline constexpr char kActionClear[] = "Clear";
 inline constexpr char kActionOpen[] = "Open";
-inline constexpr char kClearBookmarksQuestion[] = "Delete all items, are you sure?";
+inline constexpr const char* kClearBookmarksQuestion = core::kDeleteAllQuestion;
 
 struct InfoRow {
   std::string item;    // column 0
@@ -92,17 +94,16 @@ struct ItemFacts {
   std::string shortcut;  // a link's target when shorter than 256 characters
 };
 
-// Reads the node's record into the store's work slot. False when the
-// record is not in the file.
+// Reads the node's record. False when the record is not in the file.
 bool GatherItemFacts(storage::Store& store, const TreeNode& node, ItemFacts* facts);
 
 // Item mode: 13 rows, caption "Current item information".
 std::vector<InfoRow> ItemInfoRows(const ItemFacts& facts);
 
 // The "Clear" action of the bookmarks row: asks kClearBookmarksQuestion; on Yes
-// removes the bookmark offsets reference and writes the header. True when
-// cleared.
-bool ClearBookmarks(storage::Store& store, platform::Prompter& prompter);
+// removes the bookmark offsets reference and writes the header. Cancelled
+// when the answer was No; the cause when the header could not be written.
+Status ClearBookmarks(storage::Store& store, platform::Prompter& prompter);
 
 }  // namespace core::database
 

@@ -23,11 +23,6 @@ namespace core::database {
 using storage::Header;
 using storage::Store;
 
-std::string TreeNotSavedMessage(const std::string& path) {
-  return std::string(kOperationFailure) + "\r\nThe item tree could not be written for '" + path +
-         "'.";
-}
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return {};
@@ -71,13 +66,15 @@ bool LooksLikeDatabase(Store& store) {
                          true, &block);
 }
 
-bool CreateDatabaseFile(const std::string& path, const std::string& database_id) {
+Status CreateDatabaseFile(const std::string& path, const std::string& database_id) {
   Store store;
-  if (!store.Create(AbsolutePath(path), Store::Mode::kCreate)) return false;
+  Status s = store.Create(AbsolutePath(path), Store::Mode::kCreate);
+  if (!s.ok()) return s;
   int32_t offset, size;
-  if (!store.AppendEncoded(database_id, &offset, &size)) return false;
+  if (s = store.AppendEncoded(database_id, &offset, &size); !s.ok()) return s;
   store.header().set_database_id(offset, size);
-  return store.StoreOwnPath();  // writes the header
+  if (s = store.StoreOwnPath(); !s.ok()) return s;  // writes the header
+  return store.CloseFile();
 }
 
 namespace {
@@ -96,7 +93,10 @@ DatabaseSession::~DatabaseSession() {
 }
 
 OpenStatus DatabaseSession::Open(const std::string& given_path, const SessionOptions& options,
-                                 platform::Prompter& prompter) {
+                                 platform::Prompter& prompter, Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
   options_ = options;
   if (!options_.index_dir.empty() && options_.index_dir.back() != '/') options_.index_dir += '/';
   // A relative path would be stored and compared as it was typed.
@@ -121,31 +121,37 @@ OpenStatus DatabaseSession::Open(const std::string& given_path, const SessionOpt
       return why;
     }
   } else {
-    if (options_.read_only || !options_.new_database_id ||
-        !CreateDatabaseFile(path, options_.new_database_id())) {
+    if (options_.read_only || !options_.new_database_id) {
+      prompter.Error(kOpenFailed);
+      return OpenStatus::kCreateFailed;
+    }
+    if (*cause = CreateDatabaseFile(path, options_.new_database_id()); !cause->ok()) {
       prompter.Error(kOpenFailed);
       return OpenStatus::kCreateFailed;
     }
     created_ = true;
   }
 
-  if (!store_.Create(path, Store::Mode::kOpen)) {
+  if (Status s = store_.Create(path, Store::Mode::kOpen); !s.ok()) {
     const bool held = store_.open_error() == Store::OpenError::kLocked;
     prompter.Error(held ? kFileHasBeenOpened : kOpenFailed);
-    store_.CloseFile();
+    store_.CloseFile().IgnoreError();  // nothing was written
+    *cause = s;
     return held ? OpenStatus::kHeldElsewhere : OpenStatus::kNotADatabase;
   }
   binding_ = BindIndex(store_, path, options_.index_dir);
   database_id_ = binding_.id_valid ? binding_.database_id : std::string();
 
-  if (!LoadOrCreateTree(prompter)) {
-    store_.CloseFile();
+  if (!LoadOrCreateTree(prompter, cause)) {
+    cause->Update(store_.CloseFile());
     return OpenStatus::kTreeFailed;
   }
-  if (!options_.read_only && !TakeOwnership(prompter)) {
-    prompter.Error(kOpenFailed);
-    store_.CloseFile();
-    return OpenStatus::kTreeFailed;
+  if (!options_.read_only) {
+    if (*cause = TakeOwnership(prompter); !cause->ok()) {
+      prompter.Error(kOpenFailed);
+      cause->Update(store_.CloseFile());
+      return OpenStatus::kTreeFailed;
+    }
   }
   // Free areas that another writer recorded are reused only where nothing
   // of this database lies.
@@ -153,7 +159,7 @@ OpenStatus DatabaseSession::Open(const std::string& given_path, const SessionOpt
   return OpenStatus::kOpened;
 }
 
-bool DatabaseSession::LoadOrCreateTree(platform::Prompter& prompter) {
+bool DatabaseSession::LoadOrCreateTree(platform::Prompter& prompter, Status* cause) {
   // The external files only when they were written for this file; else the
   // tree embedded in it.
   const std::string load_name = binding_.UsesExternalIndex() ? database_id_ : std::string();
@@ -182,24 +188,29 @@ bool DatabaseSession::LoadOrCreateTree(platform::Prompter& prompter) {
     return false;
   }
   // A new database: the fixed top of the tree.
-  return CreateFixedTop(store_, &tree_, options_.categories_icon, options_.bin_icon);
+  *cause = CreateFixedTop(store_, &tree_, options_.categories_icon, options_.bin_icon);
+  return cause->ok();
 }
 
-bool DatabaseSession::TakeOwnership(platform::Prompter& prompter) {
+Status DatabaseSession::TakeOwnership(platform::Prompter& prompter) {
   if (binding_.NeedsNewIdentity()) {
     // A copy, or an ID that may not name files: a database of its own, as a
     // finalized copy is, before anything else is written. The tree goes
     // inside at once, so the copy carries it whatever happens next.
-    if (!options_.new_database_id) return false;
+    if (!options_.new_database_id) return Status::Refused("no new Database ID for", path_);
     const std::string old_id = binding_.id_valid ? binding_.database_id : std::string();
     const std::string new_id = options_.new_database_id();
+    if (!IsValidDatabaseId(new_id)) return Status::Refused("no valid new Database ID for", path_);
     int32_t offset, size;
-    if (!IsValidDatabaseId(new_id) || !store_.AppendEncoded(new_id, &offset, &size)) return false;
+    Status s = store_.AppendEncoded(new_id, &offset, &size);
+    if (!s.ok()) return s;
     store_.header().set_database_id(offset, size);
     store_.header().set_index_stamps(0, 0);
-    if (!store_.StoreOwnPath() || !EmbedTree(store_, tree_)) return false;
+    if (s = store_.StoreOwnPath(); s.ok()) s = EmbedTree(store_, tree_);
+    if (!s.ok()) return s;
     database_id_ = new_id;
-    if (!old_id.empty()) CopyHistoryFile(options_.index_dir, old_id, new_id);
+    // A copy without its original's history is still a whole database.
+    if (!old_id.empty()) CopyHistoryFile(options_.index_dir, old_id, new_id).IgnoreError();
     binding_ = IndexBinding{};
     binding_.database_id = new_id;
     binding_.id_valid = true;
@@ -213,11 +224,14 @@ bool DatabaseSession::TakeOwnership(platform::Prompter& prompter) {
     if (h.stored_path_offset() <= 0 || stored != path_) {
       // A database from before stored paths, or one that was moved: record
       // where it lives now, and that its index set names it here.
-      if (!store_.StoreOwnPath()) return false;
+      if (Status s = store_.StoreOwnPath(); !s.ok()) return s;
       if (binding_.claim == IndexClaim::kMoved && binding_.committed_stamp != 0) {
         IndexStamp stamp{binding_.committed_stamp, path_};
+        // Without it the index set stays the old path's: the next save
+        // writes a new one.
         platform::ReplaceFileAtomically(
-            IndexFilePath(options_.index_dir, database_id_, kIndexStampExt), IndexStampText(stamp));
+            IndexFilePath(options_.index_dir, database_id_, kIndexStampExt), IndexStampText(stamp))
+            .IgnoreError();
       }
     }
   }
@@ -226,38 +240,47 @@ bool DatabaseSession::TakeOwnership(platform::Prompter& prompter) {
   // file "<path>~".
   platform::RemoveFile(path_ + ".bak");
   if (!platform::FileLocked(path_ + "~")) platform::RemoveFile(path_ + "~");
-  return true;
+  return Status::Ok();
 }
 
-bool DatabaseSession::SaveTree(platform::Prompter* prompter) {
-  if (!is_open()) return false;
-  if (!database::SaveTree(store_, tree_, options_.index_dir, database_id_, prompter)) return false;
-  tree_saved_ = true;
-  return true;
+Status DatabaseSession::SaveTree(platform::Prompter* prompter) {
+  if (!is_open()) return Status::Refused("no database is open");
+  Status s = database::SaveTree(store_, tree_, options_.index_dir, database_id_, prompter);
+  if (s.ok()) tree_saved_ = true;
+  return s;
 }
 
-bool DatabaseSession::Close(platform::Prompter* prompter) {
+bool DatabaseSession::Close(platform::Prompter* prompter, Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
   if (!is_open()) return tree_saved_;
   if (!options_.read_only) {
-    if (store_.tree_changed() && !SaveTree(prompter) && prompter) {
-      prompter->Error(TreeNotSavedMessage(path_));
+    if (store_.tree_changed()) {
+      Status s = SaveTree(prompter);
+      if (!s.ok() && prompter) prompter->ReportFailure(TreeNotSavedMessage(path_), s);
+      cause->Update(s);
     }
     if (tree_saved_ && options_.history_snapshots) {
-      // A failed snapshot is not reported.
-      TakeSnapshot(options_.index_dir, database_id_, platform::FileMode::Like(path_));
+      // A failed snapshot is not reported: the history only lacks one entry.
+      TakeSnapshot(options_.index_dir, database_id_, platform::FileMode::Like(path_)).IgnoreError();
     }
     // Every closed file carries its own tree, so a copy of it, or the file
     // without its index files, opens whole.
     if ((tree_saved_ || store_.header().block_offset(Header::kTreeOffsets) <= 0) &&
-        !tree_.empty() && !EmbedTree(store_, tree_) && prompter) {
-      prompter->Error(TreeNotSavedMessage(path_));
+        !tree_.empty()) {
+      Status s = EmbedTree(store_, tree_);
+      if (!s.ok() && prompter) prompter->ReportFailure(TreeNotSavedMessage(path_), s);
+      cause->Update(s);
     }
   }
-  store_.CloseFile();
+  cause->Update(store_.CloseFile());
   if (!options_.read_only && options_.auto_backup && options_.backup_folder &&
       options_.auto_backup()) {
     const std::string target = AutoBackupPath(path_, options_.backup_folder());
-    if (!AutoBackupCopy(path_, target) && prompter) prompter->Error(AutoBackupFailedMessage(target));
+    if (Status s = AutoBackupCopy(path_, target); !s.ok() && prompter) {
+      prompter->ReportFailure(AutoBackupFailedMessage(target), s);
+    }
   }
   return tree_saved_;
 }

@@ -28,22 +28,26 @@
 #include <functional>
 #include <string>
 
+#include "core/base/messages.h"
+#include "core/base/status.h"
 #include "core/database/index_binding.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/storage/password.h"
 #include "core/storage/store.h"
+#include "core/util/settings_keys.h"
 
 namespace core::database {
 
-inline constexpr char kFileHasBeenOpened[] = "File has been opened.";
-inline constexpr char kOpenFailed[] = "Open failed";
-inline constexpr char kOperationFailure[] = "Operation failure";
+using core::kFileHasBeenOpened;
+using core::kOpenFailed;
+using core::kOperationFailure;
+using core::TreeNotSavedMessage;
 
 struct SessionOptions {
   // The index folder, ending in '/'.
   std::string index_dir;
-  uint32_t password_key = storage::kDefaultPasswordKey;
+  uint32_t password_key = util::kDefaultPasswordKey;
   // Icon indexes of "labelfolder" and "recycle1" for a new database's top.
   int categories_icon = 0;
   int bin_icon = 0;
@@ -82,7 +86,7 @@ bool CheckBeforeOpen(const std::string& path, const SessionOptions& options,
 bool LooksLikeDatabase(storage::Store& store);
 
 // Writes a new database file: header, Database ID block, stored path.
-bool CreateDatabaseFile(const std::string& path, const std::string& database_id);
+Status CreateDatabaseFile(const std::string& path, const std::string& database_id);
 
 class DatabaseSession {
  public:
@@ -92,19 +96,22 @@ class DatabaseSession {
   DatabaseSession& operator=(const DatabaseSession&) = delete;
 
   // Opens path, creating a new database when the file does not exist. The
-  // prompter is asked for passwords and shown the messages of a failed open.
+  // prompter is asked for passwords and shown the messages of a failed open;
+  // *cause (may be null) receives the cause of a write that failed (a new
+  // file that could not be created, an identity that could not be stored).
   OpenStatus Open(const std::string& path, const SessionOptions& options,
-                  platform::Prompter& prompter);
-  // Saves the tree index; marks the tree as saved while open. False (with
-  // the cause left to the caller's message) when it could not be written.
-  bool SaveTree(platform::Prompter* prompter = nullptr);
+                  platform::Prompter& prompter, Status* cause = nullptr);
+  // Saves the tree index; marks the tree as saved while open. The caller
+  // shows its message for a failure.
+  Status SaveTree(platform::Prompter* prompter = nullptr);
   // The closing sequence: saves the tree when the store says it changed,
   // adds a history snapshot when the tree was saved while open, embeds the
   // tree in the file, closes the file, and makes the "AutoBackup" copy.
-  // A tree that cannot be written is reported to the prompter (when given). Returns whether the tree was
-  // saved while the database was open. A backup that cannot be written is
-  // reported to the prompter (when given).
-  bool Close(platform::Prompter* prompter = nullptr);
+  // A tree or a backup that cannot be written is reported to the prompter
+  // (when given); *cause (may be null) receives the first failure of a
+  // write to the database (ok when there was none). Returns whether the
+  // tree was saved while the database was open.
+  bool Close(platform::Prompter* prompter = nullptr, Status* cause = nullptr);
 
   bool is_open() const { return store_.is_open(); }
   // True when Open created the file.
@@ -128,10 +135,10 @@ class DatabaseSession {
   uint32_t password_key() const { return options_.password_key; }
 
  private:
-  bool LoadOrCreateTree(platform::Prompter& prompter);
+  bool LoadOrCreateTree(platform::Prompter& prompter, Status* cause);
   // A copy or a file with an unusable ID gets an identity of its own; a
   // moved file records where it is. Then the compaction leftovers go.
-  bool TakeOwnership(platform::Prompter& prompter);
+  Status TakeOwnership(platform::Prompter& prompter);
 
   storage::Store store_;
   ItemTree tree_;
@@ -143,9 +150,6 @@ class DatabaseSession {
   bool tree_saved_ = false;
   bool tree_lists_agree_ = true;
 };
-
-// "Operation failure" with the cause: the tree of path could not be written.
-std::string TreeNotSavedMessage(const std::string& path);
 
 // The folder part of a path, without the trailing '/'.
 std::string FolderOf(const std::string& path);

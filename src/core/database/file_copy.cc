@@ -24,7 +24,11 @@ constexpr char kTempSuffix[] = ".qvcopy";
 // Copies every byte of in to out; copy_file_range lets the kernel move the
 // data without a trip through user space, read/write is the fallback for
 // file systems that refuse it.
-bool CopyBytes(int in, int out, off_t size, const std::string& out_path) {
+Status CopyBytes(int in, const std::string& in_path, int out, off_t size,
+                 const std::string& out_path) {
+  auto write_failed = [&out_path](int error) {
+    return Status::IoError("cannot write", out_path, error);
+  };
   off_t done = 0;
   bool kernel_copy = true;
   std::string buffer;
@@ -37,62 +41,67 @@ bool CopyBytes(int in, int out, off_t size, const std::string& out_path) {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n == 0) return false;  // the source shrank under us
+      if (n == 0) return Status::IoError("cannot read all of", in_path);  // it shrank under us
       if (done != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
                         errno != EOPNOTSUPP)) {
-        return false;
+        return write_failed(errno);
       }
       kernel_copy = false;
       buffer.resize(1 << 20);
     }
     ssize_t r = ::pread(in, buffer.data(), buffer.size(), done);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    if (r < 0) return Status::IoError("cannot read", in_path, errno);
+    if (r == 0) return Status::IoError("cannot read all of", in_path);
     for (ssize_t written = 0; written < r;) {
       ssize_t w = platform::PwriteFd(out, buffer.data() + written,
                                      static_cast<size_t>(r - written), done + written, out_path);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
+      if (w <= 0) return write_failed(w == 0 ? ENOSPC : errno);
       written += w;
     }
     done += r;
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace
 
-bool CopyFileDurably(const std::string& from, const std::string& to) {
+Status CopyFileDurably(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
+  if (in < 0) return Status::IoError("cannot open", from, errno);
   struct stat st;
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(in);
-    return false;
+    return Status::Refused("not a regular file:", from);
   }
   // The copy is exactly as private as its source.
   const platform::FileMode mode = platform::FileMode::Exactly(st.st_mode & 0666);
   const std::string temp = to + kTempSuffix;
   int out = platform::OpenFile(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode.create_bits());
   if (out < 0) {
+    const Status s = Status::IoError("cannot create", temp, errno);
     ::close(in);
-    return false;
+    return s;
   }
-  bool ok = mode.ApplyTo(out, temp) && CopyBytes(in, out, st.st_size, temp);
-  ok = ok && platform::SyncFd(out, temp) == 0;
-  ok = (::close(out) == 0) && ok;
+  Status s;
+  if (!mode.ApplyTo(out, temp)) s = Status::IoError("cannot set the permissions of", temp, errno);
+  if (s.ok()) s = CopyBytes(in, from, out, st.st_size, temp);
+  if (s.ok() && platform::SyncFd(out, temp) != 0) s = Status::IoError("cannot sync", temp, errno);
+  if (::close(out) != 0) s.Update(Status::IoError("cannot write", temp, errno));
   ::close(in);
-  if (ok) ok = platform::RenameDurably(temp, to);
-  if (!ok) platform::RemoveFile(temp);
-  return ok;
+  if (s.ok()) s = platform::RenameDurably(temp, to);
+  if (!s.ok()) platform::RemoveFile(temp);
+  return s;
 }
 
-bool SyncFile(const std::string& path) {
+Status SyncFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = platform::SyncFd(fd, path) == 0;
+  if (fd < 0) return Status::IoError("cannot open", path, errno);
+  Status s;
+  if (platform::SyncFd(fd, path) != 0) s = Status::IoError("cannot sync", path, errno);
   ::close(fd);
-  return ok;
+  return s;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -15,17 +15,19 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/status.h"
+
 namespace core::database {
 
 // Copies from to to (an existing target is replaced). The copy gets the
 // source's read and write bits, set before any byte is written, so a
-// private database never has a world-readable copy. False when the source
+// private database never has a world-readable copy. Fails when the source
 // cannot be read or the target cannot be written; the target is then left
 // as it was.
-bool CopyFileDurably(const std::string& from, const std::string& to);
+Status CopyFileDurably(const std::string& from, const std::string& to);
 
-// Makes the file's bytes durable (fsync). False when it cannot be opened.
-bool SyncFile(const std::string& path);
+// Makes the file's bytes durable (fsync).
+Status SyncFile(const std::string& path);
 
 // True when both paths name the same existing file (same device and inode).
 bool SameFile(const std::string& a, const std::string& b);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <ctime>
 #include <unordered_set>
 
@@ -25,8 +26,6 @@ using storage::ItemRecord;
 using storage::Store;
 
 namespace {
-
-constexpr char kFailureMessage[] = "Operation failure";
 
 // The names block's size field is 16 bits wide.
 constexpr int32_t kMaxNamesBlock = 0xFFFF;
@@ -52,67 +51,78 @@ std::string HistoryFilePath(const std::string& index_dir, const std::string& dat
   return IndexFilePath(index_dir, database_id, kHistoryExt);
 }
 
-bool CopyHistoryFile(const std::string& index_dir, const std::string& old_id,
-                     const std::string& new_id) {
+Status CopyHistoryFile(const std::string& index_dir, const std::string& old_id,
+                       const std::string& new_id) {
   const std::string from = HistoryFilePath(index_dir, old_id);
   const std::string to = HistoryFilePath(index_dir, new_id);
-  if (from.empty() || to.empty() || !platform::FileExists(from)) return true;
+  if (from.empty() || to.empty() || !platform::FileExists(from)) return Status::Ok();
   return CopyFileDurably(from, to);
 }
 
-bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
-                  const platform::FileMode& mode) {
-  if (database_id.empty()) return false;
+Status TakeSnapshot(const std::string& index_dir, const std::string& database_id,
+                    const platform::FileMode& mode) {
+  if (database_id.empty()) return Status::NotFound("no Database ID to take a snapshot of");
   RecoverIndexFiles(index_dir, database_id);
-  if (!UsesExternalIndex(index_dir, database_id)) return false;
+  if (!UsesExternalIndex(index_dir, database_id)) {
+    return Status::NotFound("no index files to take a snapshot of:", database_id);
+  }
   TreeLists index;
-  if (!ReadIndexFiles(index_dir, database_id, &index)) return false;
+  if (!ReadIndexFiles(index_dir, database_id, &index)) {
+    return Status::IoError("cannot read the index files of", database_id, errno);
+  }
   const std::string* lists[3] = {&index.offsets, &index.text, &index.ids};
 
   const std::string path = HistoryFilePath(index_dir, database_id);
   Store history;
   const bool exists = platform::FileExists(path);
-  if (!history.Create(path, exists ? Store::Mode::kOpen : Store::Mode::kCreate, mode)) return false;
+  Status s = history.Create(path, exists ? Store::Mode::kOpen : Store::Mode::kCreate, mode);
+  if (!s.ok()) return s;
 
   std::vector<int32_t> offsets;
   std::vector<storage::TreeLine> labels;
   if (history.header().block_offset(Header::kTreeOffsets) > 0) {
     std::string offsets_bytes, text;
     // An unreadable list is left alone rather than replaced by a shorter one.
-    if (!history.ReadTreeBlocks(&offsets_bytes, &text, nullptr)) return false;
+    if (!history.ReadTreeBlocks(&offsets_bytes, &text, nullptr)) {
+      return Status::Corruption("the snapshot list does not decode in", path);
+    }
     offsets = storage::BytesToInt32List(offsets_bytes);
     labels = storage::TextToTreeLines(text);
   }
 
   ItemRecord record;
-  if (history.AppendItemBuffer(&record) == 0) return false;
+  if (s = history.AppendItem(&record); !s.ok()) return s;
   const Header& h = history.header();
   if (util::ToLowerAscii(history.ReadText(h.stored_path_offset(), h.stored_path_size())) != util::ToLowerAscii(path)) {
-    if (!history.StoreOwnPath()) return false;
+    if (s = history.StoreOwnPath(); !s.ok()) return s;
   }
 
   int32_t at[3], size[3];
   for (int i = 0; i < 3; ++i) {
-    if (!history.AppendEncoded(*lists[i], &at[i], &size[i])) return false;
+    if (s = history.AppendEncoded(*lists[i], &at[i], &size[i]); !s.ok()) return s;
   }
-  if (size[2] > kMaxNamesBlock) return false;  // the IDs list would not fit its size field
+  if (size[2] > kMaxNamesBlock) {  // the IDs list would not fit its size field
+    return Status::Refused("the tree is too large for a snapshot in", path);
+  }
   record.set_content(at[0], size[0]);
   record.set_list(at[1], size[1]);
   record.set_names(at[2], static_cast<uint16_t>(size[2]));
-  if (!history.SaveItemBuffer(&record)) return false;
+  if (s = history.SaveItem(&record); !s.ok()) return s;
 
   offsets.push_back(record.own_offset());
   labels.push_back({0, SnapshotLabel()});
   const std::string text = storage::TreeLinesToText(labels);
-  return history.WriteTreeBlocks(storage::Int32ListToBytes(offsets), &text, nullptr) &&
-         !history.io_error();
+  if (s = history.WriteTreeBlocks(storage::Int32ListToBytes(offsets), &text, nullptr); !s.ok()) {
+    return s;
+  }
+  return history.CloseFile();
 }
 
 std::vector<Snapshot> ReadSnapshots(const std::string& history_path) {
   std::vector<Snapshot> out;
   if (!platform::FileExists(history_path)) return out;
   Store history;
-  if (!history.Create(history_path, Store::Mode::kOpen)) return out;
+  if (!history.Create(history_path, Store::Mode::kOpen).ok()) return out;
   if (history.header().block_offset(Header::kTreeOffsets) <= 0) return out;
   std::string offsets_bytes, text;
   if (!history.ReadTreeBlocks(&offsets_bytes, &text, nullptr)) return out;
@@ -127,17 +137,15 @@ std::vector<Snapshot> ReadSnapshots(const std::string& history_path) {
 bool ReadSnapshotTree(const std::string& history_path, int32_t record_offset, ItemTree* tree) {
   tree->Clear();
   Store history;
-  if (!history.Create(history_path, Store::Mode::kOpen)) return false;
-  ItemRecord record;
-  if (record_offset < storage::kHeaderSize ||
-      record_offset > history.FileSize() - storage::kItemRecordSize) {
-    return false;
-  }
-  history.ReadItemInto(&record, record_offset);
+  if (!history.Create(history_path, Store::Mode::kOpen).ok()) return false;
+  // A snapshot record's dates play no part: only its three lists are read.
+  if (record_offset < storage::kHeaderSize) return false;
+  const std::optional<ItemRecord> record = history.ReadItemRecord(record_offset);
+  if (!record) return false;
   TreeLists lists;
-  if (!history.ReadBlock(record.content_offset(), record.content_size(), true, &lists.offsets) ||
-      !history.ReadBlock(record.list_offset(), record.list_size(), true, &lists.text) ||
-      !history.ReadBlock(record.names_offset(), record.names_size(), true, &lists.ids)) {
+  if (!history.ReadBlock(record->content_offset(), record->content_size(), true, &lists.offsets) ||
+      !history.ReadBlock(record->list_offset(), record->list_size(), true, &lists.text) ||
+      !history.ReadBlock(record->names_offset(), record->names_size(), true, &lists.ids)) {
     return false;
   }
   TreeFromLists(lists, tree, nullptr);
@@ -205,7 +213,7 @@ bool HistoryManager::Open(const std::string& database_path, const SessionOptions
   options_ = options;
   database_path_ = AbsolutePath(database_path);
   Store store;
-  if (!store.Create(database_path_, Store::Mode::kOpen)) {
+  if (!store.Create(database_path_, Store::Mode::kOpen).ok()) {
     prompter.Error(store.open_error() == Store::OpenError::kLocked ? kFileHasBeenOpened
                                                                    : kOpenFailed);
     Close();
@@ -306,30 +314,32 @@ TreeNode* HistoryManager::RestoreSelection(const TreeNode& from, platform::Promp
   return RestoreBranch(from, nullptr, prompter);
 }
 
-bool HistoryManager::Apply(platform::Prompter& prompter) {
-  if (!apply_mark_) return true;
+Status HistoryManager::Apply(platform::Prompter& prompter) {
+  if (!apply_mark_) return Status::Ok();
   if (session_) {
     CopyTree(current_tree_, &session_->tree());
     session_->store().set_tree_changed(true);
-    if (!session_->SaveTree(&prompter)) {
-      prompter.Error(kFailureMessage);
-      return false;
+    if (Status s = session_->SaveTree(&prompter); !s.ok()) {
+      prompter.ReportFailure(kOperationFailure, s);
+      return s;
     }
     apply_mark_ = false;
-    return true;
+    return Status::Ok();
   }
   Store store;
-  if (!store.Create(database_path_, Store::Mode::kOpen)) {
+  if (Status s = store.Create(database_path_, Store::Mode::kOpen); !s.ok()) {
     prompter.Error(store.open_error() == Store::OpenError::kLocked ? kFileHasBeenOpened
                                                                    : kOpenFailed);
-    return false;
+    return s;
   }
-  if (!SaveTree(store, current_tree_, options_.index_dir, database_id_, &prompter)) {
-    prompter.Error(kFailureMessage);
-    return false;
+  Status s = SaveTree(store, current_tree_, options_.index_dir, database_id_, &prompter);
+  s.Update(store.CloseFile());
+  if (!s.ok()) {
+    prompter.ReportFailure(kOperationFailure, s);
+    return s;
   }
   apply_mark_ = false;
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace core::database

@@ -53,17 +53,17 @@ std::string HistoryFilePath(const std::string& index_dir, const std::string& dat
 
 // Adds a snapshot of the external index files of database_id to its history
 // file (created when missing), labelled with the current local date and
-// time. Does nothing (false) for a database whose tree is not kept in
-// external files. Any error ends the snapshot silently (false).
+// time. Does nothing (NotFound) for a database whose tree is not kept in
+// external files. Any error ends the snapshot and is returned.
 // The history file is created with mode (like its database).
-bool TakeSnapshot(const std::string& index_dir, const std::string& database_id,
-                  const platform::FileMode& mode = platform::FileMode());
+Status TakeSnapshot(const std::string& index_dir, const std::string& database_id,
+                    const platform::FileMode& mode = platform::FileMode());
 
 // A copy that gets a new Database ID keeps the history of the database it
-// was copied from: the history file is copied under the new ID. True when
+// was copied from: the history file is copied under the new ID. Ok when
 // there was nothing to copy or the copy was written.
-bool CopyHistoryFile(const std::string& index_dir, const std::string& old_id,
-                     const std::string& new_id);
+Status CopyHistoryFile(const std::string& index_dir, const std::string& old_id,
+                       const std::string& new_id);
 
 struct Snapshot {
   int32_t record_offset = 0;
@@ -135,8 +135,9 @@ class HistoryManager {
   // Writes the current tree as the database's tree index when the apply mark
   // is set: through the session when the database is open in one (its tree
   // is rebuilt with new nodes and saved, so a view over it must be reset),
-  // else into the closed database's index files.
-  bool Apply(platform::Prompter& prompter);
+  // else into the closed database's index files. A failure shows its
+  // message (kOperationFailure, kOpenFailed, ...) and returns the cause.
+  Status Apply(platform::Prompter& prompter);
 
  private:
   bool LoadSnapshots(platform::Prompter& prompter);

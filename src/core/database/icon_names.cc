@@ -133,7 +133,8 @@ int IconNames::GetIconIndex(std::string_view name) {
     std::string text;
     for (const std::string& n : names) text += n + ",";
     // The names file follows the pictures; the next lookup reads it back.
-    if (!file_in_use_.empty()) platform::ReplaceFileAtomically(file_in_use_, text);
+    // Without it the new picture is found again by the next lookup.
+    if (!file_in_use_.empty()) platform::ReplaceFileAtomically(file_in_use_, text).IgnoreError();
     names_ = std::move(names);
     file_in_use_.clear();
     return added;
@@ -154,13 +155,8 @@ int StoredIconIndex(IconNames* icons, std::string_view keyword) {
 namespace {
 
 ItemRecord ReadRecord(storage::Store& store, const TreeNode& node) {
-  ItemRecord r;
   // A record that cannot be read shows as an empty one.
-  if (node.offset <= 0 || node.offset > store.FileSize() - storage::kItemRecordSize ||
-      !store.ReadItemInto(&r, node.offset)) {
-    if (r.own_offset() != node.offset) r.Clear();
-  }
-  return r;
+  return store.ReadItemRecord(node.offset).value_or(ItemRecord());
 }
 
 int Named(IconNames* icons, std::string_view name) {

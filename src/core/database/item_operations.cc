@@ -11,6 +11,7 @@
 #include "core/storage/block_codec.h"
 #include "core/storage/payload.h"
 #include "core/util/text_utils.h"
+#include "core/util/utf8.h"
 
 namespace core::database {
 
@@ -19,16 +20,9 @@ using storage::Store;
 
 namespace {
 
-// The first max_chars characters of UTF-8 text (a character is a lead byte
-// with its continuation bytes).
-std::string FirstChars(std::string_view text, int max_chars) {
-  int chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == max_chars) {
-      return std::string(text.substr(0, i));
-    }
-  }
-  return std::string(text);
+// The first max_chars characters of UTF-8 text.
+std::string FirstChars(std::string_view text, size_t max_chars) {
+  return std::string(text.substr(0, util::Utf8Advance(text, 0, max_chars)));
 }
 
 // Frees a detached branch without recursing once per level, so a deep
@@ -59,8 +53,17 @@ bool ReadRecordOf(Store& store, const TreeNode& node, ItemRecord* r) {
     return false;
   }
   // A record with a damaged date is still the node's record.
-  store.ReadItemInto(r, node.offset);
+  if (const std::optional<ItemRecord> read = store.ReadItemRecord(node.offset)) *r = *read;
   return r->own_offset() == node.offset;
+}
+
+// The record at offset as an operation that changes or copies it takes it:
+// one with a valid created date, or a damaged one that still names its own
+// offset. nullopt for anything else.
+std::optional<ItemRecord> ChangeableRecord(Store& store, int32_t offset) {
+  std::optional<ItemRecord> r = store.ReadItemRecord(offset);
+  if (r && !storage::CreatedDateValid(*r) && r->own_offset() != offset) r.reset();
+  return r;
 }
 
 }  // namespace
@@ -188,10 +191,11 @@ bool TreeEditor::IsCategoryOrBin(const TreeNode& node) {
   return ReadRecord(node, &r) && (r.is_category() || r.is_recycle_bin());
 }
 
-bool TreeEditor::SaveTreeNow() { return session_.SaveTree(&prompter_); }
+Status TreeEditor::SaveTreeNow() { return session_.SaveTree(&prompter_); }
 
-EditResult TreeEditor::Fail() {
-  prompter_.Error(kOperationFailure);
+EditResult TreeEditor::Fail(Status cause) {
+  prompter_.ReportFailure(kOperationFailure, cause);
+  failure_ = std::move(cause);
   return EditResult::kFailed;
 }
 
@@ -219,10 +223,10 @@ EditResult TreeEditor::CreateItem(TreeNode* selected, NewItemKind kind, NewItemP
   }
   const std::string extension = NewItemExtension(kind, word_reads_docx);
   Store& s = store();
-  if (s.AppendItem() == 0) return Fail();
-  ItemRecord& r = s.item(Store::Slot::kWork);
+  ItemRecord r;
+  if (Status st = s.AppendItem(&r); !st.ok()) return Fail(st);
   r.set_extension(extension);
-  if (!s.WriteItem(Store::Slot::kWork)) return Fail();
+  if (Status st = s.WriteItem(&r); !st.ok()) return Fail(st);
 
   TreeNode* parent = nullptr;
   int position = -1;
@@ -261,21 +265,21 @@ EditResult TreeEditor::CreateItemWithContent(TreeNode* parent, std::string_view 
   if (created) *created = nullptr;
   if (read_only_) return EditResult::kNothing;
   Store& s = store();
-  int32_t offset = 0;
+  ItemRecord r;
+  Status st;
   if (content.empty()) {
-    offset = s.AppendItem();
-    if (offset != 0) {
-      s.item(Store::Slot::kWork).set_extension(extension);
-      if (!s.WriteItem(Store::Slot::kWork)) offset = 0;
+    st = s.AppendItem(&r);
+    if (st.ok()) {
+      r.set_extension(extension);
+      st = s.WriteItem(&r);
     }
   } else {
-    offset = s.AppendItemWithContent(content, extension);
+    st = s.AppendItemWithContent(content, extension, &r);
   }
-  if (offset == 0) return Fail();
   // The new item ID reaches the file at once, as after an import.
-  if (!s.WriteHeader()) return Fail();
-  TreeNode* node =
-      tree().Add(parent, SingleLineTitle(title), offset, s.item(Store::Slot::kWork).item_id());
+  if (st.ok()) st = s.WriteHeader();
+  if (!st.ok()) return Fail(st);
+  TreeNode* node = tree().Add(parent, SingleLineTitle(title), r.own_offset(), r.item_id());
   node->icon_index = NodeImage(*node);
   MarkChanged(true);
   if (created) *created = node;
@@ -311,38 +315,47 @@ EditResult TreeEditor::Rename(TreeNode* node, std::string_view new_title) {
 
 // ---- Deleting -------------------------------------------------------------------
 
-TreeNode* TreeEditor::EnsureRecycleBin() {
+TreeNode* TreeEditor::EnsureRecycleBin(Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
   Store& s = store();
-  ItemRecord& r = s.item(Store::Slot::kWork);
+  ItemRecord r;
   TreeNode* root = FindCategoriesRoot(tree());
   if (!root) {
-    if (s.AppendItem() == 0) return nullptr;
+    if (*cause = s.AppendItem(&r); !cause->ok()) return nullptr;
     r.set_item_id(0);
     r.set_icon_index(static_cast<uint16_t>(StoredIconIndex(icons_, kIconLabelFolder)));
-    if (!s.WriteHeader() || !s.WriteItem(Store::Slot::kWork)) return nullptr;
+    if (*cause = s.WriteHeader(); cause->ok()) *cause = s.WriteItem(&r);
+    if (!cause->ok()) return nullptr;
     root = tree().Add(nullptr, kCategoriesRootTitle, r.own_offset(), 0, 0);
     root->icon_index = r.icon_index();
     MarkChanged(true);
   }
   if (TreeNode* bin = FindRecycleBin(s, tree())) return bin;
-  if (s.AppendItem() == 0) return nullptr;
+  if (*cause = s.AppendItem(&r); !cause->ok()) return nullptr;
   r.set_recycle_bin(true);
   r.set_icon_index(static_cast<uint16_t>(StoredIconIndex(icons_, kIconEmptyBin)));
-  if (!s.WriteItem(Store::Slot::kWork)) return nullptr;
+  if (*cause = s.WriteItem(&r); !cause->ok()) return nullptr;
   TreeNode* bin = tree().Add(root, kRecycleBinTitle, r.own_offset(), r.item_id(), 0);
   bin->icon_index = r.icon_index();
   MarkChanged(true);
   return bin;
 }
 
-bool TreeEditor::RecordBranchInRecycleBin(const TreeNode* node) {
-  if (!node) return false;
+Status TreeEditor::RecordBranchInRecycleBin(const TreeNode* node) {
+  if (!node) return Status::Refused("no item to delete");
   Store& s = store();
   TreeNode* bin = FindRecycleBin(s, tree());
-  if (!bin) bin = EnsureRecycleBin();
-  if (!bin) return false;
+  if (!bin) {
+    Status st;
+    bin = EnsureRecycleBin(&st);
+    if (!bin) return st;
+  }
   ItemRecord record;
-  if (!ReadRecord(*bin, &record)) return false;
+  if (!ReadRecord(*bin, &record)) {
+    return Status::Corruption("no recycle bin record at its offset in", s.file_name());
+  }
 
   std::vector<std::string> titles;
   std::vector<int32_t> offsets;
@@ -391,16 +404,20 @@ bool TreeEditor::RecordBranchInRecycleBin(const TreeNode* node) {
   });
 
   int32_t at = 0, size = 0;
-  if (!s.AppendEncoded(storage::Int32ListToBytes(offsets), &at, &size)) return false;
+  if (Status st = s.AppendEncoded(storage::Int32ListToBytes(offsets), &at, &size); !st.ok()) {
+    return st;
+  }
   record.set_content(at, size);
-  if (!s.AppendEncoded(storage::StringListToBytes(titles), &at, &size)) return false;
+  if (Status st = s.AppendEncoded(storage::StringListToBytes(titles), &at, &size); !st.ok()) {
+    return st;
+  }
   record.set_list(at, size);
-  if (!s.SaveItemBuffer(&record)) return false;
+  if (Status st = s.SaveItem(&record); !st.ok()) return st;
   bin->icon_index = NodeImage(*bin);
-  return true;
+  return Status::Ok();
 }
 
-EditResult TreeEditor::Delete(TreeNode* node) {
+EditResult TreeEditor::CheckDelete(const TreeNode* node) {
   if (read_only_) return EditResult::kNothing;
   if (!node) {
     prompter_.Beep();
@@ -412,8 +429,14 @@ EditResult TreeEditor::Delete(TreeNode* node) {
   if (node->item_id == 0 || (bin && bin->IsWithin(node))) {
     return EditResult::kErrorSound;
   }
+  return EditResult::kDone;
+}
+
+EditResult TreeEditor::Delete(TreeNode* node, Confirmation confirmation) {
+  if (const EditResult allowed = CheckDelete(node); allowed != EditResult::kDone) return allowed;
   hooks_->ForgetVisited(*node);
-  if (prompter_.Ask(kDeleteItemQuestion, false) != platform::Answer::kYes) {
+  if (confirmation == Confirmation::kAsk &&
+      prompter_.Ask(kDeleteItemQuestion, false) != platform::Answer::kYes) {
     return EditResult::kNothing;
   }
   if (IsInCategoriesBranch(node)) {
@@ -424,11 +447,11 @@ EditResult TreeEditor::Delete(TreeNode* node) {
       hooks_->CategoryDeleted(title);
     }
   }
-  if (!RecordBranchInRecycleBin(node)) return Fail();
+  if (Status st = RecordBranchInRecycleBin(node); !st.ok()) return Fail(st);
   hooks_->SaveAndCloseViewers();
   DestroyBranch(tree().Detach(node));
   MarkChanged(true);
-  if (!SaveTreeNow()) return Fail();
+  if (Status st = SaveTreeNow(); !st.ok()) return Fail(st);
   if (tree().size() == 1) hooks_->TreeLeftWithOneNode();
   return EditResult::kDone;
 }
@@ -533,11 +556,9 @@ EditResult TreeEditor::MoveSelectionTo(TreeNode* node, TreeNode* clicked, bool a
 EditResult TreeEditor::AddToCategory(const TreeNode* item, const TreeNode* category) {
   if (read_only_ || !item || !category) return EditResult::kNothing;
   Store& s = store();
-  if (!s.ReadItem(Store::Slot::kWork, category->offset) &&
-      s.item(Store::Slot::kWork).own_offset() != category->offset) {
-    return EditResult::kNothing;
-  }
-  ItemRecord& r = s.item(Store::Slot::kWork);
+  std::optional<ItemRecord> read = ChangeableRecord(s, category->offset);
+  if (!read) return EditResult::kNothing;
+  ItemRecord& r = *read;
   // Only a category keeps entries in these blocks; for any other record
   // (the recycle bin among them) they hold its own data.
   if (!r.is_category() || r.is_recycle_bin()) return EditResult::kNothing;
@@ -558,15 +579,21 @@ EditResult TreeEditor::AddToCategory(const TreeNode* item, const TreeNode* categ
   titles.push_back(SingleLineTitle(item->title));
 
   int32_t at = 0, size = 0;
-  if (!s.AppendEncoded(storage::Int32ListToBytes(offsets), &at, &size)) return Fail();
+  if (Status st = s.AppendEncoded(storage::Int32ListToBytes(offsets), &at, &size); !st.ok()) {
+    return Fail(st);
+  }
   r.set_content(at, size);
   std::string block = storage::StringListToBytes(titles);
-  if (!storage::EncodeStream(&block)) return Fail();
-  const int32_t titles_at = s.Allocate(static_cast<int32_t>(block.size()));
+  if (!storage::EncodeStream(&block)) {
+    return Fail(Status::Refused("cannot encode the category list for", s.file_name()));
+  }
+  int32_t titles_at = 0;
   const int32_t titles_size = static_cast<int32_t>(block.size());
-  if (!s.WriteBlock(titles_at, &block, false)) return Fail();
+  Status st = s.Allocate(titles_size, &titles_at);
+  if (st.ok()) st = s.WriteBlock(titles_at, &block, false);
+  if (!st.ok()) return Fail(st);
   r.set_list(titles_at, titles_size);
-  if (!s.WriteItem(Store::Slot::kWork)) return Fail();
+  if (st = s.WriteItem(&r); !st.ok()) return Fail(st);
   return EditResult::kDone;
 }
 
@@ -623,7 +650,10 @@ EditResult TreeEditor::SortAllItems() {
 // ---- Tree clipboard -------------------------------------------------------------
 
 TreeNode* TreeEditor::DuplicateBranch(TreeEditor& source, const TreeNode* branch,
-                                      TreeNode* selected, bool* complete) {
+                                      TreeNode* selected, bool* complete, Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
   if (complete) *complete = false;
   if (!branch) return nullptr;
   // The branch is listed before anything is added: a copy placed inside
@@ -649,17 +679,20 @@ TreeNode* TreeEditor::DuplicateBranch(TreeEditor& source, const TreeNode* branch
     } else {
       parent_copy = selected ? selected->ParentNode() : nullptr;
     }
-    if (!from.ReadItem(Store::Slot::kWork, n->offset) &&
-        from.item(Store::Slot::kWork).own_offset() != n->offset) {
+    // An item whose record cannot be read is left out.
+    const std::optional<ItemRecord> item = ChangeableRecord(from, n->offset);
+    if (!item) {
       all = false;
       continue;
     }
-    const int32_t offset = to.CopyItemFrom(from, true);
-    if (offset == 0) {
+    ItemRecord record;
+    if (Status st = to.CopyItemFrom(from, *item, true, &record); !st.ok()) {
+      // A write that fails ends the copy: the items copied so far stay.
+      cause->Update(st);
       all = false;
-      continue;
+      break;
     }
-    TreeNode* copy = tree().Add(parent_copy, n->title, offset, to.item(Store::Slot::kWork).item_id());
+    TreeNode* copy = tree().Add(parent_copy, n->title, record.own_offset(), record.item_id());
     copy->icon_index = n->icon_index;
     copies[n] = copy;
     if (n == branch) top = copy;
@@ -667,9 +700,9 @@ TreeNode* TreeEditor::DuplicateBranch(TreeEditor& source, const TreeNode* branch
   prompter_.Progress(total, total);
   if (top) {
     MarkChanged(true);
-    SaveTreeNow();
+    cause->Update(SaveTreeNow());
   }
-  if (complete) *complete = all && top;
+  if (complete) *complete = all && top && cause->ok();
   return top;
 }
 
@@ -688,7 +721,13 @@ EditResult TreeEditor::PasteWithin(TreeNode* selected, int source_absolute_index
     prompter_.Beep();
     return EditResult::kRefused;
   }
-  if (copy) return DuplicateBranch(*this, source, selected) ? EditResult::kDone : Fail();
+  if (copy) {
+    Status st;
+    TreeNode* top = DuplicateBranch(*this, source, selected, nullptr, &st);
+    if (!st.ok()) return Fail(st);
+    return top ? EditResult::kDone : Fail(Status::Corruption("the branch cannot be read in",
+                                                              store().file_name()));
+  }
   auto branch = tree().Detach(source);
   if (selected) {
     tree().Attach(std::move(branch), selected->ParentNode(), selected->IndexInParent());
@@ -711,13 +750,18 @@ EditResult TreeEditor::PasteFrom(TreeEditor& source, TreeNode* source_selected, 
   }
   if (IsInCategoriesBranch(source_selected)) return EditResult::kErrorSound;
   bool complete = false;
-  if (!DuplicateBranch(source, source_selected, selected, &complete)) return Fail();
+  Status st;
+  TreeNode* top = DuplicateBranch(source, source_selected, selected, &complete, &st);
+  if (!st.ok()) return Fail(st);
+  if (!top) {
+    return Fail(Status::Corruption("the branch cannot be read in", source.store().file_name()));
+  }
   // A cut takes the branch out of the source only when every item of it
   // arrived here.
   if (!copy && complete) {
     DestroyBranch(source.tree().Detach(source_selected));
     source.MarkChanged(true);
-    if (!source.SaveTreeNow()) return Fail();
+    if (st = source.SaveTreeNow(); !st.ok()) return Fail(st);
   }
   return EditResult::kDone;
 }
@@ -745,15 +789,10 @@ EditResult TreeEditor::TimestampTitle(TreeNode* node, std::time_t now) {
 EditResult TreeEditor::RevertToDefaultIcon(TreeNode* node) {
   if (read_only_ || !node) return EditResult::kNothing;
   Store& s = store();
-  // The current record is the selected item's; it is read when it is not.
-  if (s.item(Store::Slot::kCurrent).own_offset() != node->offset) {
-    if (!s.ReadItem(Store::Slot::kCurrent, node->offset) &&
-        s.item(Store::Slot::kCurrent).own_offset() != node->offset) {
-      return Fail();
-    }
-  }
-  s.item(Store::Slot::kCurrent).set_icon_index(0);
-  if (!s.WriteItem(Store::Slot::kCurrent)) return Fail();
+  std::optional<ItemRecord> r = ChangeableRecord(s, node->offset);
+  if (!r) return Fail(Status::Corruption("no item record at its offset in", s.file_name()));
+  r->set_icon_index(0);
+  if (Status st = s.WriteItem(&*r); !st.ok()) return Fail(st);
   node->icon_index = NodeImage(*node);
   return EditResult::kDone;
 }
@@ -765,10 +804,10 @@ EditResult TreeEditor::Save() {
     return EditResult::kRefused;
   }
   hooks_->SavePendingLists();
-  bool ok = true;
-  if (store().tree_changed()) ok = SaveTreeNow();
+  Status st;
+  if (store().tree_changed()) st = SaveTreeNow();
   hooks_->SaveViewers();
-  return ok ? EditResult::kDone : Fail();
+  return st.ok() ? EditResult::kDone : Fail(st);
 }
 
 }  // namespace core::database

@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/status.h"
 #include "core/database/database_session.h"
 #include "core/database/icon_names.h"
 #include "core/database/item_tree.h"
@@ -63,9 +64,14 @@ enum class EditResult {
                 // question answered No, an unchanged title
   kRefused,     // refused with a beep or a message (given through the prompter)
   kErrorSound,  // refused for a special node; the window plays "error.wav"
-  kFailed,      // a write failed ("Operation failure" shown); what was
+  kFailed,      // a write failed (kOperationFailure shown); what was
                 // written before stays, nothing is lost
 };
+
+// Whether an operation that asks before it acts still has to ask: a window
+// that must not open a question while its tree view is being changed asks
+// first, then calls the operation with kConfirmed inside the change.
+enum class Confirmation { kAsk, kConfirmed };
 
 // What the database window does around the tree operations. The defaults
 // fit a window without viewers or side panes (qvnb, tests).
@@ -217,22 +223,26 @@ class TreeEditor {
 
   // ---- Deleting --------------------------------------------------------
 
-  // Asks "Delete current item(include its children), are you sure?"; on Yes
-  // records the branch in the recycle bin, takes it out of the tree and
-  // writes the tree index. The categories root and the recycle bin are
-  // refused (kErrorSound).
-  EditResult Delete(TreeNode* node);
+  // Asks "Delete current item(include its children), are you sure?"
+  // (unless confirmed); on Yes records the branch in the recycle bin, takes
+  // it out of the tree and writes the tree index. The categories root and
+  // the recycle bin are refused (kErrorSound).
+  EditResult Delete(TreeNode* node, Confirmation confirmation = Confirmation::kAsk);
+  // What Delete does before its question: kDone when node may be deleted
+  // (Delete would ask), else the refusal it returns without asking (a beep
+  // and kRefused without a node).
+  EditResult CheckDelete(const TreeNode* node);
   // Appends the titles and record offsets of node and all its descendants
   // (in tree order) to the recycle bin's lists and writes the bin record.
   // Entries whose record is a node of the tree (left by a delete that was
   // interrupted before the tree index was written) are dropped from the
   // lists. Makes the categories root and recycle bin first when the tree
   // has none.
-  bool RecordBranchInRecycleBin(const TreeNode* node);
+  Status RecordBranchInRecycleBin(const TreeNode* node);
   // The categories root and its recycle bin, made when missing: the root as
   // the first top-level node, the bin as its first child. Null on a write
-  // failure.
-  TreeNode* EnsureRecycleBin();
+  // failure, whose cause *cause (may be null) receives.
+  TreeNode* EnsureRecycleBin(Status* cause = nullptr);
 
   // ---- Moving ----------------------------------------------------------
 
@@ -281,9 +291,10 @@ class TreeEditor {
   // its shape, as the last sibling of selected (top level when null).
   // Writes this tree index. Returns the copy's top node (null when even
   // that could not be copied); *complete (may be null) tells whether every
-  // item was copied.
+  // item was copied. An item that cannot be read is left out; a write that
+  // fails ends the copy, and *cause (may be null) receives it.
   TreeNode* DuplicateBranch(TreeEditor& source, const TreeNode* branch, TreeNode* selected,
-                            bool* complete = nullptr);
+                            bool* complete = nullptr, Status* cause = nullptr);
 
   // ---- Titles, icons, Save ---------------------------------------------
 
@@ -297,14 +308,21 @@ class TreeEditor {
   // viewers. Beeps when the tree has no nodes.
   EditResult Save();
 
+  // Why the operation that just returned kFailed failed: the cause of its
+  // write (the file and the system error). Read it right after kFailed;
+  // the next failure replaces it.
+  const Status& failure() const { return failure_; }
+  // Shows kOperationFailure, keeps cause as failure() and returns
+  // kFailed: for this editor's operations and for the lists of its window.
+  EditResult Fail(Status cause);
+
  private:
   void MarkChanged(bool structure);
   // Reads node's record into *r; false when it is not a readable record.
   bool ReadRecord(const TreeNode& node, storage::ItemRecord* r);
   // True when node's record is a custom category or the recycle bin.
   bool IsCategoryOrBin(const TreeNode& node);
-  bool SaveTreeNow();
-  EditResult Fail();
+  Status SaveTreeNow();
   void SortLevels(TreeNode* top_or_null);
 
   DatabaseSession& session_;
@@ -315,6 +333,7 @@ class TreeEditor {
   bool read_only_ = false;
   bool structure_changed_ = false;
   std::vector<std::string> category_box_;
+  Status failure_;
 };
 
 }  // namespace core::database

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "core/database/file_copy.h"
 #include "core/database/history.h"
@@ -19,6 +20,7 @@
 #include "core/storage/store.h"
 #include "core/util/text_utils.h"
 #include "core/util/paths.h"
+#include "core/util/utf8.h"
 #include "core/platform/file_faults.h"
 
 namespace core::database {
@@ -27,15 +29,8 @@ using storage::Store;
 
 namespace {
 
-constexpr char kFailureMessage[] = "Operation failure";
-
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// Characters, not bytes: a name of one non-ASCII letter is one character.
-size_t CharacterCount(const std::string& s) {
-  return static_cast<size_t>(std::count_if(
-      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 }  // namespace
 
@@ -44,7 +39,7 @@ size_t CharacterCount(const std::string& s) {
 NewNameCheck NewDatabasePath(const NewDatabaseRequest& request, const std::string& default_folder,
                              std::string* path) {
   const size_t length =
-      CharacterCount(request.specified_path ? request.folder : request.file_name);
+      util::Utf8CharCount(request.specified_path ? request.folder : request.file_name);
   if (length == 0 || Blank(request.file_name)) return NewNameCheck::kEmpty;
   if (length == 1) return NewNameCheck::kTooShort;
   std::string result =
@@ -75,7 +70,7 @@ std::optional<std::string> AcceptNewDatabase(const NewDatabaseRequest& request,
     return std::nullopt;
   }
   if (!platform::RemoveFile(path)) {
-    prompter.Error(kFailureMessage);
+    prompter.Error(kOperationFailure);
     return std::nullopt;
   }
   return path;
@@ -90,42 +85,55 @@ namespace {
 // external files when the copy has no embedded tree), a new Database ID, no
 // index stamps (it has no index files yet) and final_path as its stored
 // path. The history of the old ID is copied under the new one.
-bool GiveCopyItsIdentity(Store& copy, const std::string& final_path, const ItemTree* tree,
-                         const SessionOptions& options) {
+Status GiveCopyItsIdentity(Store& copy, const std::string& final_path, const ItemTree* tree,
+                           const SessionOptions& options) {
   const std::string old_id = copy.ReadDatabaseID();
+  Status s;
   if (tree) {
-    if (!tree->empty() && !EmbedTree(copy, *tree)) return false;
+    if (!tree->empty()) s = EmbedTree(copy, *tree);
   } else if (copy.header().block_offset(storage::Header::kTreeOffsets) <= 0 &&
              UsesExternalIndex(options.index_dir, old_id)) {
     // Only read; the source's files are never changed.
     TreeLists lists;
     // A copy without its tree must not be passed off as finished.
-    if (!ReadIndexFiles(options.index_dir, old_id, &lists)) return false;
-    if (!copy.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids)) return false;
+    if (!ReadIndexFiles(options.index_dir, old_id, &lists)) {
+      return Status::IoError("cannot read the index files of", old_id, errno);
+    }
+    s = copy.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids);
   }
+  if (!s.ok()) return s;
   const std::string new_id = options.new_database_id();
   int32_t offset, size;
-  if (!copy.AppendEncoded(new_id, &offset, &size)) return false;
+  if (s = copy.AppendEncoded(new_id, &offset, &size); !s.ok()) return s;
   copy.header().set_database_id(offset, size);
   copy.header().set_index_stamps(0, 0);
-  if (!copy.StorePath(final_path) || copy.io_error()) return false;
-  copy.CloseFile();
-  if (IsValidDatabaseId(old_id)) CopyHistoryFile(options.index_dir, old_id, new_id);
-  return true;
+  if (s = copy.StorePath(final_path); !s.ok()) return s;
+  if (s = copy.CloseFile(); !s.ok()) return s;
+  // A copy without the history of its original is still a whole database.
+  if (IsValidDatabaseId(old_id)) CopyHistoryFile(options.index_dir, old_id, new_id).IgnoreError();
+  return s;
 }
 
 }  // namespace
 
-bool FinalizeCopy(const std::string& path, const SessionOptions& options) {
-  if (!platform::FileExists(path) || !options.new_database_id) return false;
+Status FinalizeCopy(const std::string& path, const SessionOptions& options) {
+  if (!platform::FileExists(path)) return Status::NotFound("no such file:", path);
+  if (!options.new_database_id) return Status::Refused("no new Database ID for", path);
   Store copy;
-  if (!copy.Create(path, Store::Mode::kOpen)) return false;
+  Status s = copy.Create(path, Store::Mode::kOpen);
+  if (!s.ok()) return s;
   return GiveCopyItsIdentity(copy, AbsolutePath(path), nullptr, options);
 }
 
 CopyStatus SaveCopy(DatabaseSession& session, const std::string& given_target,
-                    platform::Prompter* prompter) {
-  if (!session.is_open() || !session.options().new_database_id) return CopyStatus::kCopyFailed;
+                    platform::Prompter* prompter, Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
+  if (!session.is_open() || !session.options().new_database_id) {
+    *cause = Status::Refused("no database is open to copy");
+    return CopyStatus::kCopyFailed;
+  }
   const std::string target = AbsolutePath(given_target);
   if (platform::FileExists(target)) {
     // Replacing the open file, or a file another window holds, would leave
@@ -133,19 +141,23 @@ CopyStatus SaveCopy(DatabaseSession& session, const std::string& given_target,
     if (SameFile(target, session.path())) return CopyStatus::kSameFile;
     if (platform::FileLocked(target)) return CopyStatus::kTargetInUse;
   }
-  if (session.store().tree_changed() && !session.SaveTree(prompter)) return CopyStatus::kCopyFailed;
+  if (session.store().tree_changed()) {
+    if (*cause = session.SaveTree(prompter); !cause->ok()) return CopyStatus::kCopyFailed;
+  }
   // The copy is finished under a temporary name and renamed last: a copy
   // under the target's name always has an identity of its own.
   const std::string temp = target + ".qvtmp";
-  if (!session.store().WriteCopyTo(temp)) return CopyStatus::kCopyFailed;
+  if (*cause = session.store().WriteCopyTo(temp); !cause->ok()) return CopyStatus::kCopyFailed;
   Store copy;
-  if (!copy.Create(temp, Store::Mode::kOpen) ||
-      !GiveCopyItsIdentity(copy, target, &session.tree(), session.options())) {
-    copy.CloseFile();
+  if (*cause = copy.Create(temp, Store::Mode::kOpen); cause->ok()) {
+    *cause = GiveCopyItsIdentity(copy, target, &session.tree(), session.options());
+  }
+  if (!cause->ok()) {
+    copy.CloseFile().IgnoreError();  // the copy is removed
     platform::RemoveFile(temp);
     return CopyStatus::kFinalizeFailed;
   }
-  if (!platform::RenameDurably(temp, target)) {
+  if (*cause = platform::RenameDurably(temp, target); !cause->ok()) {
     platform::RemoveFile(temp);
     return CopyStatus::kCopyFailed;
   }
@@ -157,12 +169,14 @@ std::string BackupMessage(const std::string& target) {
 }
 
 CopyStatus BackupDatabase(DatabaseSession& session, const std::string& backup_folder,
-                          platform::Prompter& prompter, std::string* target) {
+                          platform::Prompter& prompter, std::string* target, Status* cause) {
   const std::string folder = util::IncludeBackslash(backup_folder);
   platform::MakeFolders(folder);
   const std::string path = folder + FileNameOf(session.path());
   if (target) *target = path;
-  const CopyStatus status = SaveCopy(session, path, &prompter);
+  Status why;
+  const CopyStatus status = SaveCopy(session, path, &prompter, &why);
+  if (cause) *cause = why;
   switch (status) {
     case CopyStatus::kCopied:
       prompter.Inform(BackupMessage(path));
@@ -171,7 +185,7 @@ CopyStatus BackupDatabase(DatabaseSession& session, const std::string& backup_fo
       prompter.Error(kCannotOverwriteOpened);
       break;
     default:
-      prompter.Error(kFailureMessage);
+      prompter.ReportFailure(kOperationFailure, why);
       break;
   }
   return status;
@@ -183,9 +197,11 @@ std::string AutoBackupPath(const std::string& database_path, const std::string& 
   return util::IncludeBackslash(backup_folder) + FileNameOf(database_path) + ".bak";
 }
 
-bool AutoBackupCopy(const std::string& database_path, const std::string& target) {
+Status AutoBackupCopy(const std::string& database_path, const std::string& target) {
   platform::MakeFolders(FolderOf(target));
-  if (SameFile(database_path, target)) return false;
+  if (SameFile(database_path, target)) {
+    return Status::Refused("the backup would replace the database itself:", target);
+  }
   return CopyFileDurably(database_path, target);
 }
 

@@ -66,9 +66,9 @@ std::optional<std::string> AcceptNewDatabase(const NewDatabaseRequest& request,
 // external index files (named by the copy's inherited Database ID) are
 // written into it as embedded tree blocks, it gets a new Database ID and
 // its own stored path, and the source's history file is copied under the
-// new ID. Nothing happens (false) when path does not exist; false also when
-// the copy cannot be opened or written.
-bool FinalizeCopy(const std::string& path, const SessionOptions& options);
+// new ID. Nothing happens (NotFound) when path does not exist; fails also
+// when the copy cannot be opened or written.
+Status FinalizeCopy(const std::string& path, const SessionOptions& options);
 
 enum class CopyStatus {
   kCopied,
@@ -80,19 +80,22 @@ enum class CopyStatus {
 
 // "Save a copy ...": saves the session's tree first when it changed (so the
 // copy holds every item the window shows), copies the file with the store
-// held open, and finalizes the copy.
+// held open, and finalizes the copy. *cause (may be null) receives the
+// cause of kCopyFailed and kFinalizeFailed.
 CopyStatus SaveCopy(DatabaseSession& session, const std::string& target,
-                    platform::Prompter* prompter = nullptr);
+                    platform::Prompter* prompter = nullptr, Status* cause = nullptr);
 
 // "database backups path:  '<target>' "
 std::string BackupMessage(const std::string& target);
 
 // "Backup Database": SaveCopy to backup_folder + the database's file name.
 // On success informs the prompter of BackupMessage; on failure shows
-// "Operation failure" (kCannotOverwriteOpened for a target held open).
-// *target (may be null) receives the backup's path.
+// kOperationFailure (kCannotOverwriteOpened for a target held open).
+// *target (may be null) receives the backup's path, *cause (may be null)
+// the cause of a failed copy.
 CopyStatus BackupDatabase(DatabaseSession& session, const std::string& backup_folder,
-                          platform::Prompter& prompter, std::string* target = nullptr);
+                          platform::Prompter& prompter, std::string* target = nullptr,
+                          Status* cause = nullptr);
 
 // ---- "AutoBackup" ----------------------------------------------------------------
 
@@ -100,7 +103,7 @@ CopyStatus BackupDatabase(DatabaseSession& session, const std::string& backup_fo
 std::string AutoBackupPath(const std::string& database_path, const std::string& backup_folder);
 // Copies the closed database to target, replacing an older backup; the old
 // backup stays whole when the copy fails.
-bool AutoBackupCopy(const std::string& database_path, const std::string& target);
+Status AutoBackupCopy(const std::string& database_path, const std::string& target);
 std::string AutoBackupFailedMessage(const std::string& target);
 
 }  // namespace core::database

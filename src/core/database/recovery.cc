@@ -38,6 +38,7 @@
 #include "core/storage/store.h"
 #include "core/util/html_to_text.h"
 #include "core/util/text_utils.h"
+#include "core/util/utf8.h"
 
 namespace core::database {
 
@@ -104,8 +105,12 @@ std::string BlockFault(Store& store, int64_t offset, int64_t size, std::string* 
 // The record at offset, when there is one: it lies inside the file and its
 // own-offset field names this position.
 bool RecordAt(Store& store, int64_t offset, ItemRecord* record) {
+  record->Clear();
   if (!RecordInFile(store, offset)) return false;
-  store.ReadItemInto(record, offset);  // the date check is not asked for here
+  // Damaged dates do not matter here: the copy gets today's.
+  const std::optional<ItemRecord> read = store.ReadItemRecord(offset);
+  if (!read) return false;
+  *record = *read;
   return record->own_offset() == offset;
 }
 
@@ -146,9 +151,7 @@ std::string FirstLine(std::string_view text) {
     line = util::TrimBlanks(line);
     if (!line.empty()) {
       if (line.size() > kMadeTitleBytes) {
-        size_t cut = kMadeTitleBytes;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        line = util::TrimBlanks(line.substr(0, cut));
+        line = util::TrimBlanks(line.substr(0, util::Utf8CharStart(line, kMadeTitleBytes)));
       }
       return line;
     }
@@ -161,7 +164,7 @@ std::string FirstLine(std::string_view text) {
 // of a web page, or content that holds no NUL byte in its first part.
 std::string ItemText(Store& store, const ItemRecord& r) {
   std::string content;
-  if (r.content_offset() <= 0 || !store.ReadContentOf(r, &content, true)) return {};
+  if (r.content_offset() <= 0 || !store.ReadContent(r, &content, true)) return {};
   if (content.size() > kTitleTextPrefix) content.resize(kTitleTextPrefix);
   const std::string ext = util::ToLowerAscii(r.extension());
   if (ext == ".rtf" || content.rfind("{\\rtf", 0) == 0) return formats::RtfToPlainText(content);
@@ -733,11 +736,11 @@ class Copier {
   Copier(Store& source, Store& target, const RecoveryOptions& options, RecoveryReport* report)
       : s_(source), n_(target), options_(options), report_(report) {}
 
-  // Copies one job's record; returns its new offset, 0 when a write failed.
-  int32_t Copy(const Job& job);
+  // Copies one job's record into *copy; the cause when a write failed.
+  Status Copy(const Job& job, ItemRecord* copy);
   // Writes the category entries, the recycle bins' lists and the bookmarks
   // with the new offsets of the items they name.
-  bool WriteLists(const Work& work);
+  Status WriteLists(const Work& work);
 
  private:
   struct Attachment {
@@ -753,10 +756,12 @@ class Copier {
   void Drop(const Job& job, const std::string& what) {
     LeftOut(report_, job.stored_id, job.title, what);
   }
-  // Clears every reference of the work record that does not lead to a block
+  // Clears every reference of r (a record of the damaged file) that does not
+  // lead to a block
   // that decodes, reporting each; gathers the attachments that can be copied.
   void DropBadBlocks(const Job& job, ItemRecord& r, std::vector<Attachment>* attachments);
-  bool CopyAttachments(const std::vector<Attachment>& attachments);
+  // Writes the attachments into the target and points *copy at them.
+  Status CopyAttachments(const std::vector<Attachment>& attachments, ItemRecord* copy);
 
   Store& s_;
   Store& n_;
@@ -873,8 +878,8 @@ void Copier::DropBadBlocks(const Job& job, ItemRecord& r, std::vector<Attachment
           Drop(job, which + ": its record lies outside the file");
           continue;
         }
-        s_.ReadAttachment(Store::Slot::kWork, at[i]);
-        a.record = s_.attachment(Store::Slot::kWork);
+        // Inside the file: the read succeeds; its dates are checked below.
+        a.record = s_.ReadAttachmentRecord(at[i]).value_or(AttachmentRecord());
         if (!storage::DateValid(a.record.created())) a.record.set_created(now);
         if (!storage::DateValid(a.record.modified())) a.record.set_modified(now);
         if (a.record.data_offset() > 0 &&
@@ -894,7 +899,7 @@ void Copier::DropBadBlocks(const Job& job, ItemRecord& r, std::vector<Attachment
   if (lists_owner) r.set_content(0, 0);
 }
 
-bool Copier::CopyAttachments(const std::vector<Attachment>& attachments) {
+Status Copier::CopyAttachments(const std::vector<Attachment>& attachments, ItemRecord* copy) {
   std::vector<int32_t> offsets;
   std::vector<std::string> names;
   for (const Attachment& a : attachments) {
@@ -903,61 +908,60 @@ bool Copier::CopyAttachments(const std::vector<Attachment>& attachments) {
         !s_.ReadBlock(a.record.data_offset(), a.record.data_size(), false, &raw)) {
       continue;  // checked before; the copy is what was read then
     }
-    AttachmentRecord& w = n_.attachment(Store::Slot::kWork);
-    w = a.record;
+    AttachmentRecord w = a.record;
     const int64_t at = n_.FileSize();
-    if (!n_.WriteAttachment(Store::Slot::kWork, at)) return false;
+    if (Status s = n_.WriteAttachment(&w, at); !s.ok()) return s;
     if (!raw.empty()) {
       const int64_t data_at = n_.FileSize();
-      if (!n_.WriteBlock(data_at, &raw, false)) return false;
+      if (Status s = n_.WriteBlock(data_at, &raw, false); !s.ok()) return s;
       w.set_data(static_cast<int32_t>(data_at), a.record.data_size());
-      if (!n_.WriteAttachment(Store::Slot::kWork, at)) return false;
+      if (Status s = n_.WriteAttachment(&w, at); !s.ok()) return s;
     }
     offsets.push_back(static_cast<int32_t>(at));
     names.push_back(a.name);
   }
-  if (offsets.empty()) return true;
-  ItemRecord& r = n_.item(Store::Slot::kWork);
+  if (offsets.empty()) return Status::Ok();
   int32_t list_at, list_size, names_at, names_size;
-  if (!n_.AppendEncoded(storage::Int32ListToBytes(offsets), &list_at, &list_size) ||
-      !n_.AppendEncoded(storage::StringListToBytes(names), &names_at, &names_size)) {
-    return false;
-  }
-  r.set_list(list_at, list_size);
+  Status s = n_.AppendEncoded(storage::Int32ListToBytes(offsets), &list_at, &list_size);
+  if (s.ok()) s = n_.AppendEncoded(storage::StringListToBytes(names), &names_at, &names_size);
+  if (!s.ok()) return s;
+  copy->set_list(list_at, list_size);
   // The names size is a 16-bit field; a longer block is left unnamed.
-  if (names_size <= 0xffff) r.set_names(names_at, static_cast<uint16_t>(names_size));
-  r.set_attachment_count(static_cast<uint16_t>(offsets.size()));
-  return n_.WriteItem(Store::Slot::kWork);
+  if (names_size <= 0xffff) copy->set_names(names_at, static_cast<uint16_t>(names_size));
+  copy->set_attachment_count(static_cast<uint16_t>(offsets.size()));
+  return n_.WriteItem(copy);
 }
 
-int32_t Copier::Copy(const Job& job) {
+Status Copier::Copy(const Job& job, ItemRecord* copy) {
   if (job.offset == 0) {
     // A categories root made afresh.
-    const int32_t at = n_.AppendItem();
-    if (at == 0) return 0;
-    ItemRecord& r = n_.item(Store::Slot::kWork);
-    r.set_item_id(0);
-    r.set_icon_index(static_cast<uint16_t>(options_.categories_icon));
-    return n_.WriteItem(Store::Slot::kWork) ? at : 0;
+    Status s = n_.AppendItem(copy);
+    if (!s.ok()) return s;
+    copy->set_item_id(0);
+    copy->set_icon_index(static_cast<uint16_t>(options_.categories_icon));
+    return n_.WriteItem(copy);
   }
-  ItemRecord& r = s_.item(Store::Slot::kWork);
+  ItemRecord r;
   RecordAt(s_, job.offset, &r);
   const size_t categories_before = categories_.size();
   std::vector<Attachment> attachments;
   DropBadBlocks(job, r, &attachments);
-  const int32_t copied = n_.CopyItemFrom(s_, /*as_new=*/!job.keep_id);
-  if (copied == 0 || !TidyCopiedRecord(n_) || !CopyAttachments(attachments)) return 0;
+  Status s = n_.CopyItemFrom(s_, r, /*as_new=*/!job.keep_id, copy);
+  if (s.ok()) s = TidyCopiedRecord(n_, copy);
+  if (s.ok()) s = CopyAttachments(attachments, copy);
+  if (!s.ok()) return s;
+  const int32_t copied = copy->own_offset();
   if (categories_.size() > categories_before) categories_.back().new_offset = copied;
   moved_.emplace(job.offset, copied);
   if (!job.keep_id) {
-    report_->remarks.push_back({n_.item(Store::Slot::kWork).item_id(), job.title,
+    report_->remarks.push_back({copy->item_id(), job.title,
                                 "got a new item ID (its stored ID " +
                                     std::to_string(job.stored_id) + " is taken or not valid)"});
   }
-  return copied;
+  return s;
 }
 
-bool Copier::WriteLists(const Work& work) {
+Status Copier::WriteLists(const Work& work) {
   // Keeps the entries whose item was recovered, with their new offsets.
   auto remap = [this](const std::vector<int32_t>& offsets, const std::vector<std::string>& titles,
                       std::vector<int32_t>* out_offsets, std::vector<std::string>* out_titles) {
@@ -974,22 +978,24 @@ bool Copier::WriteLists(const Work& work) {
   auto write_pair = [this](int32_t record_offset, const std::vector<int32_t>& offsets,
                            const std::vector<std::string>& titles) {
     int32_t oo = 0, os = 0, to = 0, ts = 0;
-    if (!offsets.empty() && (!n_.AppendEncoded(storage::Int32ListToBytes(offsets), &oo, &os) ||
-                             !n_.AppendEncoded(storage::StringListToBytes(titles), &to, &ts))) {
-      return false;
+    if (!offsets.empty()) {
+      Status s = n_.AppendEncoded(storage::Int32ListToBytes(offsets), &oo, &os);
+      if (s.ok()) s = n_.AppendEncoded(storage::StringListToBytes(titles), &to, &ts);
+      if (!s.ok()) return s;
     }
-    if (!n_.ReadItem(Store::Slot::kWork, record_offset)) return false;
-    ItemRecord& r = n_.item(Store::Slot::kWork);
-    r.set_content(oo, os);
-    r.set_list(to, ts);
-    return n_.WriteItem(Store::Slot::kWork);
+    std::optional<ItemRecord> r = n_.ReadItemRecord(record_offset);
+    if (!r) return Status::IoError("cannot read back a record written to", n_.file_name());
+    r->set_content(oo, os);
+    r->set_list(to, ts);
+    return n_.WriteItem(&*r);
   };
 
   for (const PendingList& c : categories_) {
     std::vector<int32_t> offsets;
     std::vector<std::string> titles;
     remap(c.offsets, c.titles, &offsets, &titles);
-    if (!offsets.empty() && !write_pair(c.new_offset, offsets, titles)) return false;
+    if (offsets.empty()) continue;
+    if (Status s = write_pair(c.new_offset, offsets, titles); !s.ok()) return s;
   }
   for (size_t b = 0; b < work.bins.size(); ++b) {
     std::vector<int32_t> offsets;
@@ -1000,7 +1006,8 @@ bool Copier::WriteLists(const Work& work) {
         titles.push_back(SingleLineTitle(title));
       }
     }
-    if (!offsets.empty() && !write_pair(work.bins[b].node->offset, offsets, titles)) return false;
+    if (offsets.empty()) continue;
+    if (Status s = write_pair(work.bins[b].node->offset, offsets, titles); !s.ok()) return s;
   }
 
   const Header& sh = s_.header();
@@ -1021,16 +1028,15 @@ bool Copier::WriteLists(const Work& work) {
             &offsets, &titles);
       if (!offsets.empty()) {
         int32_t oo, os, to, ts;
-        if (!n_.AppendEncoded(storage::Int32ListToBytes(offsets), &oo, &os) ||
-            !n_.AppendEncoded(storage::StringListToBytes(titles), &to, &ts)) {
-          return false;
-        }
+        Status s = n_.AppendEncoded(storage::Int32ListToBytes(offsets), &oo, &os);
+        if (s.ok()) s = n_.AppendEncoded(storage::StringListToBytes(titles), &to, &ts);
+        if (!s.ok()) return s;
         n_.header().set_block(Header::kBookmarkOffsets, oo, os);
         n_.header().set_block(Header::kBookmarkTree, to, ts);
       }
     }
   }
-  return true;
+  return Status::Ok();
 }
 
 // ---- Checks before anything is written ----------------------------------------------
@@ -1159,9 +1165,10 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
   report.status = CheckTarget(damaged, target, options, &report.message);
   if (report.status != RecoveryStatus::kRecovered) return report;
 
-  auto fail = [&report](RecoveryStatus status, std::string message) {
+  auto fail = [&report](RecoveryStatus status, std::string message, Status cause = Status()) {
     report.status = status;
     report.message = std::move(message);
+    report.cause = std::move(cause);
     return report;
   };
   const std::string scratch = target + kScratchSuffix;
@@ -1172,9 +1179,11 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
   if (report.status != RecoveryStatus::kRecovered) return report;
 
   Store s;
-  s.Create(scratch, Store::Mode::kOpen);  // false also for a file shorter than a header
+  // Fails also for a file shorter than a header, which stays open.
+  const Status opened = s.Create(scratch, Store::Mode::kOpen);
   if (!s.is_open()) {
-    return fail(RecoveryStatus::kWriteFailed, "The copy " + Quoted(scratch) + " cannot be read.");
+    return fail(RecoveryStatus::kWriteFailed, "The copy " + Quoted(scratch) + " cannot be read.",
+                opened);
   }
   if (!s.header_complete()) {
     return fail(RecoveryStatus::kNothingRecovered,
@@ -1231,9 +1240,11 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
   FileRemover remove_build(build);
   platform::RemoveFile(build);  // left by a recovery that was cut off
   Store n;
-  if (!n.Create(build, Store::Mode::kCreate)) {
-    return fail(RecoveryStatus::kWriteFailed, "The file " + Quoted(build) + " cannot be created.");
+  if (Status st = n.Create(build, Store::Mode::kCreate); !st.ok()) {
+    return fail(RecoveryStatus::kWriteFailed, "The file " + Quoted(build) + " cannot be created.",
+                st);
   }
+  const std::string write_failed = "Writing " + Quoted(build) + " failed.";
   const Header& sh = s.header();
   if (storage::DateValid(sh.created())) n.header().set_created(sh.created());
   int32_t counter = 0;
@@ -1246,56 +1257,58 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
   n.header().set_item_id_counter(counter);
   report.database_id = options.new_database_id();
   int32_t at = 0, size = 0;
-  if (!n.AppendEncoded(report.database_id, &at, &size)) {
-    return fail(RecoveryStatus::kWriteFailed, "Writing " + Quoted(build) + " failed.");
+  if (Status st = n.AppendEncoded(report.database_id, &at, &size); !st.ok()) {
+    return fail(RecoveryStatus::kWriteFailed, write_failed, st);
   }
   n.header().set_database_id(at, size);
   if (keep_password) {
     std::string raw;
     const int64_t end = n.FileSize();
-    if (!s.ReadBlock(sh.password_offset(), sh.password_size(), false, &raw) ||
-        !n.WriteBlock(end, &raw, false)) {
-      return fail(RecoveryStatus::kWriteFailed, "Writing " + Quoted(build) + " failed.");
+    if (!s.ReadBlock(sh.password_offset(), sh.password_size(), false, &raw)) {
+      return fail(RecoveryStatus::kWriteFailed, write_failed,
+                  Status::Corruption("the database password cannot be read in", scratch));
+    }
+    if (Status st = n.WriteBlock(end, &raw, false); !st.ok()) {
+      return fail(RecoveryStatus::kWriteFailed, write_failed, st);
     }
     n.header().set_password(static_cast<int32_t>(end), sh.password_size());
   }
 
   Copier copier(s, n, options, &report);
   const int64_t total = static_cast<int64_t>(work.jobs.size());
+  ItemRecord copy;
   for (int64_t i = 0; i < total; ++i) {
     if (prompter.Cancelled()) return fail(RecoveryStatus::kCancelled, "");
     Job& job = work.jobs[static_cast<size_t>(i)];
-    const int32_t copied = copier.Copy(job);
-    if (copied == 0 || n.io_error()) {
-      return fail(RecoveryStatus::kWriteFailed, "Writing " + Quoted(build) + " failed.");
+    if (Status st = copier.Copy(job, &copy); !st.ok()) {
+      return fail(RecoveryStatus::kWriteFailed, write_failed, st);
     }
     if (job.node) {
-      job.node->offset = copied;
-      job.node->item_id = job.offset == 0 ? 0 : n.item(Store::Slot::kWork).item_id();
+      job.node->offset = copy.own_offset();
+      job.node->item_id = job.offset == 0 ? 0 : copy.item_id();
       if (job.offset != 0) ++report.items;
     } else {
       ++report.bin_items;
     }
     prompter.Progress(i + 1, total);
   }
-  if (!copier.WriteLists(work)) {
-    return fail(RecoveryStatus::kWriteFailed, "Writing " + Quoted(build) + " failed.");
+  if (Status st = copier.WriteLists(work); !st.ok()) {
+    return fail(RecoveryStatus::kWriteFailed, write_failed, st);
   }
-  if (!n.AppendEncoded(target, &at, &size)) {
-    return fail(RecoveryStatus::kWriteFailed, "Writing " + Quoted(build) + " failed.");
+  if (Status st = n.AppendEncoded(target, &at, &size); !st.ok()) {
+    return fail(RecoveryStatus::kWriteFailed, write_failed, st);
   }
   n.header().set_stored_path(at, size);
-  if (!EmbedTree(n, work.tree) || n.io_error()) {
-    return fail(RecoveryStatus::kWriteFailed, "Writing " + Quoted(build) + " failed.");
-  }
-  n.CloseFile();
-  s.CloseFile();
+  Status written = EmbedTree(n, work.tree);
+  written.Update(n.CloseFile());
+  if (!written.ok()) return fail(RecoveryStatus::kWriteFailed, write_failed, written);
+  s.CloseFile().IgnoreError();  // the scratch copy is only read, then removed
 
   // The new database must read back and pass the integrity check.
   {
     Store check;
     ItemTree tree;
-    if (!check.Create(build, Store::Mode::kOpen) || !LoadTree(check, &tree, "", "", nullptr) ||
+    if (!check.Create(build, Store::Mode::kOpen).ok() || !LoadTree(check, &tree, "", "", nullptr) ||
         tree.size() != work.tree.size()) {
       return fail(RecoveryStatus::kVerifyFailed,
                   "The recovered database " + Quoted(build) + " cannot be read back.");
@@ -1314,8 +1327,11 @@ RecoveryReport RecoverDatabase(const std::string& damaged_path, const std::strin
     platform::ChmodFd(fd, (mode & 0777) | S_IRUSR | S_IWUSR, build);
     ::close(fd);
   }
-  if (!SyncFile(build) || !platform::RenameDurably(build, target)) {
-    return fail(RecoveryStatus::kWriteFailed, "The file " + Quoted(target) + " cannot be written.");
+  Status synced = SyncFile(build);
+  if (synced.ok()) synced = platform::RenameDurably(build, target);
+  if (!synced.ok()) {
+    return fail(RecoveryStatus::kWriteFailed, "The file " + Quoted(target) + " cannot be written.",
+                synced);
   }
   remove_build.Keep();
   report.status = RecoveryStatus::kRecovered;

@@ -58,6 +58,7 @@
 
 #include "core/platform/prompter.h"
 #include "core/storage/password.h"
+#include "core/util/settings_keys.h"
 
 namespace core::database {
 
@@ -76,7 +77,7 @@ struct RecoveryOptions {
   // damaged file itself or open elsewhere).
   bool replace_target = false;
   // For checking the damaged database's password.
-  uint32_t password_key = storage::kDefaultPasswordKey;
+  uint32_t password_key = util::kDefaultPasswordKey;
   // Icon index of "labelfolder" for a categories root made afresh.
   int categories_icon = 0;
 };
@@ -105,6 +106,8 @@ struct RecoveryReport {
   bool ok() const { return status == RecoveryStatus::kRecovered; }
   // For failures: what went wrong, naming the file.
   std::string message;
+  // For a failed write: its cause (the file and the system error).
+  Status cause;
   TreeSource source = TreeSource::kNone;
   // The snapshot's date and time when the tree came from the index history.
   std::string snapshot;

@@ -50,9 +50,9 @@ bool RecycleBin::Load() {
   changed_ = false;
   if (!bin_node_) return false;
   Store& s = window_.store();
-  ItemRecord bin;
-  s.ReadItemInto(&bin, bin_node_->offset);
-  if (bin.own_offset() != bin_node_->offset) return true;
+  const std::optional<ItemRecord> bin_record = s.ReadItemRecord(bin_node_->offset);
+  if (!bin_record || bin_record->own_offset() != bin_node_->offset) return true;
+  const ItemRecord& bin = *bin_record;
   std::string titles_bytes, offsets_bytes;
   if (bin.list_offset() <= 0 || bin.content_offset() <= 0 ||
       !s.ReadBlock(bin.list_offset(), bin.list_size(), true, &titles_bytes) ||
@@ -62,7 +62,6 @@ bool RecycleBin::Load() {
   const std::vector<std::string> titles = storage::BytesToStringList(titles_bytes);
   const std::vector<int32_t> offsets = storage::BytesToInt32List(offsets_bytes);
   entries_.reserve(offsets.size());
-  ItemRecord r;
   const int64_t file_size = s.FileSize();
   const std::unordered_set<int32_t> in_tree = OffsetsInTree(window_.tree());
   for (size_t i = 0; i < offsets.size(); ++i) {
@@ -77,12 +76,13 @@ bool RecycleBin::Load() {
     e.offset = offsets[i];
     // Only a record that names itself at that offset is a deleted item;
     // anything else is listed, but cannot be restored.
-    r.Clear();
+    std::optional<ItemRecord> record;
     if (e.offset >= storage::kHeaderSize &&
         e.offset <= file_size - storage::kItemRecordSize) {
-      s.ReadItemInto(&r, e.offset);
+      record = s.ReadItemRecord(e.offset);
     }
-    if (r.own_offset() == e.offset && e.offset > 0) {
+    if (record && record->own_offset() == e.offset) {
+      const ItemRecord& r = *record;
       e.readable = true;
       e.item_id = r.item_id();
       e.extension = r.extension();
@@ -186,12 +186,13 @@ EditResult RecycleBin::Clear() {
   return EditResult::kDone;
 }
 
-EditResult RecycleBin::RestoreSelected(int index) {
+EditResult RecycleBin::RestoreSelected(int index, Confirmation confirmation) {
   if (index < 0 || static_cast<size_t>(index) >= entries_.size()) {
     window_.prompter().Beep();
     return EditResult::kRefused;
   }
-  if (window_.prompter().Ask(kRestoreQuestion, false) != platform::Answer::kYes) {
+  if (confirmation == Confirmation::kAsk &&
+      window_.prompter().Ask(kRestoreQuestion, false) != platform::Answer::kYes) {
     return EditResult::kNothing;
   }
   std::vector<bool> marked(entries_.size(), false);
@@ -205,9 +206,10 @@ EditResult RecycleBin::RestoreChecked() {
   return Restore(marked);
 }
 
-EditResult RecycleBin::RestoreAll() {
+EditResult RecycleBin::RestoreAll(Confirmation confirmation) {
   if (entries_.empty()) return EditResult::kNothing;
-  if (window_.prompter().Ask(kRestoreQuestion, false) != platform::Answer::kYes) {
+  if (confirmation == Confirmation::kAsk &&
+      window_.prompter().Ask(kRestoreQuestion, false) != platform::Answer::kYes) {
     return EditResult::kNothing;
   }
   return Restore(std::vector<bool>(entries_.size(), true));
@@ -220,19 +222,21 @@ EditResult RecycleBin::Restore(const std::vector<bool>& marked) {
   return report_.refused.empty() ? EditResult::kNothing : EditResult::kRefused;
 }
 
-bool RecycleBin::Close() {
-  if (!changed_ || !bin_node_) return true;
+Status RecycleBin::Close() {
+  if (!changed_ || !bin_node_) return Status::Ok();
   Store& s = window_.store();
   // A restored item joins the tree index before it leaves the bin's lists:
   // an interruption between the two writes then leaves it in both (the
   // next Load drops the entry), never in neither.
-  if (restored_ && s.tree_changed() && !window_.session().SaveTree(&window_.prompter())) {
-    return false;
+  if (restored_ && s.tree_changed()) {
+    if (Status st = window_.session().SaveTree(&window_.prompter()); !st.ok()) return st;
   }
   restored_ = false;
-  ItemRecord record;
-  s.ReadItemInto(&record, bin_node_->offset);
-  if (record.own_offset() != bin_node_->offset) return false;
+  std::optional<ItemRecord> read = s.ReadItemRecord(bin_node_->offset);
+  if (!read || read->own_offset() != bin_node_->offset) {
+    return Status::Corruption("no recycle bin record at its offset in", s.file_name());
+  }
+  ItemRecord& record = *read;
   if (entries_.empty()) {
     record.set_content(0, 0);
     record.set_list(0, 0);
@@ -248,22 +252,25 @@ bool RecycleBin::Close() {
     }
     const std::string payload = storage::Int32ListToBytes(offsets);
     std::string block = payload;
-    if (!storage::EncodeStream(&block)) return false;
+    if (!storage::EncodeStream(&block)) {
+      return Status::Refused("cannot encode the recycle bin list for", s.file_name());
+    }
     int32_t at = 0, size = 0;
     // The offsets list goes back in place when it encodes to its old size.
     if (record.content_offset() > 0 && static_cast<int64_t>(block.size()) == record.content_size()) {
-      if (!s.WriteBlock(record.content_offset(), &block, false)) return false;
+      if (Status st = s.WriteBlock(record.content_offset(), &block, false); !st.ok()) return st;
     } else {
-      if (!s.AppendEncoded(payload, &at, &size)) return false;
+      if (Status st = s.AppendEncoded(payload, &at, &size); !st.ok()) return st;
       record.set_content(at, size);
     }
     int32_t titles_size = 0;
-    if (!s.AppendEncoded(storage::StringListToBytes(titles), &at, &titles_size)) return false;
+    Status st = s.AppendEncoded(storage::StringListToBytes(titles), &at, &titles_size);
+    if (!st.ok()) return st;
     record.set_list(at, titles_size);
   }
-  if (!s.SaveItemBuffer(&record)) return false;
+  if (Status st = s.SaveItem(&record); !st.ok()) return st;
   changed_ = false;
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace core::database

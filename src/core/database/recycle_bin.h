@@ -32,12 +32,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/messages.h"
+#include "core/base/status.h"
 #include "core/database/item_operations.h"
 
 namespace core::database {
 
 inline constexpr char kRestoreQuestion[] = "Are you sure you wnat to restore the deleted data?";
-inline constexpr char kDeleteAllQuestion[] = "Delete all items, are you sure?";
+using core::kDeleteAllQuestion;
 // "Delete the '%s', are you sure?" asked about the checked entries.
 inline constexpr char kDeleteCheckedQuestion[] = "Delete the 'checked Items', are you sure?";
 
@@ -100,19 +102,20 @@ class RecycleBin {
   // least one item was restored. Entries that could not be restored are
   // named in one error through the prompter (RefusedRestoreMessage); when
   // none was restored the result is kRefused, never kDone.
-  // "Restore Selected Item": beeps when index names no entry; asks first.
-  EditResult RestoreSelected(int index);
+  // "Restore Selected Item": beeps when index names no entry; asks first
+  // unless confirmed.
+  EditResult RestoreSelected(int index, Confirmation confirmation = Confirmation::kAsk);
   // "Restore Checked Items", without asking.
   EditResult RestoreChecked();
-  // "Restore All Items": asks first on a non-empty list.
-  EditResult RestoreAll();
+  // "Restore All Items": asks first on a non-empty list unless confirmed.
+  EditResult RestoreAll(Confirmation confirmation = Confirmation::kAsk);
 
   // Closing the dialog: when changed, writes the remaining entries (or
   // empties both references and shows the empty-bin icon). When entries
   // were restored, the tree index is written first, so a restored item is
   // never out of both the tree and the bin. Writes nothing when unchanged.
-  // False when a write failed.
-  bool Close();
+  // The cause when a write failed (the caller shows kOperationFailure).
+  Status Close();
 
  private:
   // Removes the entries marked; with restore, each readable one first

@@ -23,8 +23,6 @@ using storage::Store;
 
 namespace {
 
-constexpr char kFailureMessage[] = "Operation failure";
-
 bool InCategoriesBranch(const TreeNode& node) {
   const TreeNode* top = &node;
   while (top->ParentNode()) top = top->ParentNode();
@@ -39,27 +37,32 @@ std::string BaseTitle(const std::string& path) {
   return name;
 }
 
-// Copies the item in source's work slot into target as a new item; the new
-// record offset, or 0 on failure.
-int32_t CopyAsNew(Store& source, Store& target) {
-  const int32_t copied = target.CopyItemFrom(source, /*as_new=*/true);
-  if (copied == 0 || !TidyCopiedRecord(target) || target.io_error()) return 0;
-  return copied;
+// Copies the item whose record is at offset in source into target as a new
+// item; *copy receives the new record.
+Status CopyAsNew(Store& source, int32_t offset, Store& target, storage::ItemRecord* copy) {
+  const std::optional<storage::ItemRecord> item =
+      RecordInFile(source, offset) ? source.ReadItemRecord(offset) : std::nullopt;
+  if (!item) return Status::Corruption("no item record at its offset in", source.file_name());
+  Status s = target.CopyItemFrom(source, *item, /*as_new=*/true, copy);
+  if (s.ok()) s = TidyCopiedRecord(target, copy);
+  return s;
 }
 
 }  // namespace
 
-bool ImportDatabase(Store& store, ItemTree& tree, const std::string& path,
-                    const std::string& index_dir, platform::Prompter* prompter,
-                    TreeNode** added) {
+Status ImportDatabase(Store& store, ItemTree& tree, const std::string& path,
+                      const std::string& index_dir, platform::Prompter* prompter,
+                      TreeNode** added) {
   if (added) *added = nullptr;
   Store source;
-  if (!source.Create(path, Store::Mode::kOpen)) return false;
+  if (Status s = source.Create(path, Store::Mode::kOpen); !s.ok()) return s;
   ItemTree hidden;
   // The source's external index only when it was written for that file.
   const IndexBinding binding = BindIndex(source, AbsolutePath(path), index_dir);
   const std::string load_name = binding.UsesExternalIndex() ? binding.database_id : std::string();
-  if (!LoadTree(source, &hidden, index_dir, load_name, nullptr)) return false;
+  if (!LoadTree(source, &hidden, index_dir, load_name, nullptr)) {
+    return Status::Corruption("no readable item tree in", path);
+  }
 
   struct Kept {
     TreeNode* node;
@@ -72,22 +75,18 @@ bool ImportDatabase(Store& store, ItemTree& tree, const std::string& path,
   });
 
   const int64_t total = static_cast<int64_t>(kept.size());
+  storage::ItemRecord copy;
   for (int64_t i = 0; i < total; ++i) {
-    if (prompter && prompter->Cancelled()) return false;
+    if (prompter && prompter->Cancelled()) return Status::Cancelled();
     TreeNode* n = kept[static_cast<size_t>(i)].node;
-    if (!RecordInFile(source, n->offset)) return false;
-    source.ReadItem(Store::Slot::kWork, n->offset);
-    const int32_t copied = CopyAsNew(source, store);
-    if (copied == 0) return false;
-    n->offset = copied;
-    n->item_id = store.item(Store::Slot::kWork).item_id();
+    if (Status s = CopyAsNew(source, n->offset, store, &copy); !s.ok()) return s;
+    n->offset = copy.own_offset();
+    n->item_id = copy.item_id();
     if (prompter) prompter->Progress(i + 1, total);
   }
 
-  const int32_t top_offset = store.AppendItem();
-  if (top_offset == 0) return false;
-  TreeNode* top = tree.Add(nullptr, BaseTitle(path), top_offset,
-                           store.item(Store::Slot::kWork).item_id());
+  if (Status s = store.AppendItem(&copy); !s.ok()) return s;
+  TreeNode* top = tree.Add(nullptr, BaseTitle(path), copy.own_offset(), copy.item_id());
   // The imported nodes keep their shape one level deeper, below the new node.
   TreeNode* last = top;
   for (const Kept& k : kept) {
@@ -100,23 +99,32 @@ bool ImportDatabase(Store& store, ItemTree& tree, const std::string& path,
   }
   store.set_tree_changed(true);
   if (added) *added = top;
-  return true;
+  return Status::Ok();
 }
 
 ImportStatus ImportDatabaseFile(DatabaseSession& session, const std::string& path,
-                                platform::Prompter& prompter, TreeNode** added) {
+                                platform::Prompter& prompter, TreeNode** added, Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
   if (!platform::FileExists(path)) return ImportStatus::kMissing;
   OpenStatus why = OpenStatus::kOpened;
   if (!CheckBeforeOpen(path, session.options(), prompter, &why)) {
     if (why == OpenStatus::kHeldElsewhere) prompter.Inform(kFileHasBeenOpened);
-    if (why == OpenStatus::kNotADatabase) prompter.Error(kFailureMessage);
+    if (why == OpenStatus::kNotADatabase) prompter.Error(kOperationFailure);
     return ImportStatus::kRefused;
   }
-  const bool ok = ImportDatabase(session.store(), session.tree(), path, session.index_dir(),
-                                 &prompter, added);
-  if (!ok) prompter.Error(kFailureMessage);
-  session.SaveTree(&prompter);
-  return ok ? ImportStatus::kImported : ImportStatus::kFailed;
+  *cause = ImportDatabase(session.store(), session.tree(), path, session.index_dir(), &prompter,
+                          added);
+  if (!cause->ok()) prompter.ReportFailure(kOperationFailure, *cause);
+  const Status saved = session.SaveTree(&prompter);
+  if (!cause->ok()) return ImportStatus::kFailed;
+  if (!saved.ok()) {
+    // The items are in the tree; the tree index is written again at close.
+    prompter.ReportFailure(TreeNotSavedMessage(session.path()), saved);
+    *cause = saved;
+  }
+  return ImportStatus::kImported;
 }
 
 bool CanExportBranch(const TreeNode* node) {
@@ -125,7 +133,10 @@ bool CanExportBranch(const TreeNode* node) {
 
 ExportStatus ExportBranchAsDatabase(Store& store, const TreeNode& node, const std::string& target,
                                     int categories_icon, int bin_icon,
-                                    platform::Prompter* prompter) {
+                                    platform::Prompter* prompter, Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
   if (!CanExportBranch(&node)) return ExportStatus::kNotExportable;
   const std::string path = AbsolutePath(target);
   if (platform::FileExists(path) &&
@@ -134,20 +145,23 @@ ExportStatus ExportBranchAsDatabase(Store& store, const TreeNode& node, const st
   }
   const std::string fresh = path + "~";
   platform::RemoveFile(fresh);
-  auto fail = [&](ExportStatus status, Store* out) {
-    if (out) out->CloseFile();
+  auto fail = [&](ExportStatus status, Store* out, Status why) {
+    if (out) out->CloseFile().IgnoreError();  // the file is removed
     platform::RemoveFile(fresh);
+    *cause = std::move(why);
     return status;
   };
 
   Store out;
   // A branch of a private database stays private.
-  if (!out.Create(fresh, Store::Mode::kCreate, platform::FileMode::Like(store.file_name()))) {
-    return fail(ExportStatus::kFailed, nullptr);
+  if (Status s = out.Create(fresh, Store::Mode::kCreate,
+                            platform::FileMode::Like(store.file_name()));
+      !s.ok()) {
+    return fail(ExportStatus::kFailed, nullptr, s);
   }
   ItemTree out_tree;
-  if (!CreateFixedTop(out, &out_tree, categories_icon, bin_icon)) {
-    return fail(ExportStatus::kFailed, &out);
+  if (Status s = CreateFixedTop(out, &out_tree, categories_icon, bin_icon); !s.ok()) {
+    return fail(ExportStatus::kFailed, &out, s);
   }
 
   // The branch in depth-first order, its root first.
@@ -162,25 +176,27 @@ ExportStatus ExportBranchAsDatabase(Store& store, const TreeNode& node, const st
 
   std::unordered_map<const TreeNode*, TreeNode*> copies;
   const int64_t total = static_cast<int64_t>(branch.size());
+  storage::ItemRecord record;
   for (int64_t i = 0; i < total; ++i) {
-    if (prompter && prompter->Cancelled()) return fail(ExportStatus::kCancelled, &out);
+    if (prompter && prompter->Cancelled()) {
+      return fail(ExportStatus::kCancelled, &out, Status::Cancelled());
+    }
     const TreeNode* n = branch[static_cast<size_t>(i)];
-    if (!RecordInFile(store, n->offset)) return fail(ExportStatus::kFailed, &out);
-    store.ReadItem(Store::Slot::kWork, n->offset);
-    const int32_t copied = CopyAsNew(store, out);
-    if (copied == 0) return fail(ExportStatus::kFailed, &out);
+    if (Status s = CopyAsNew(store, n->offset, out, &record); !s.ok()) {
+      return fail(ExportStatus::kFailed, &out, s);
+    }
     TreeNode* parent = n == &node ? nullptr : copies.at(n->parent);
-    TreeNode* copy = out_tree.Add(parent, n->title, copied, out.item(Store::Slot::kWork).item_id());
+    TreeNode* copy = out_tree.Add(parent, n->title, record.own_offset(), record.item_id());
     copy->icon_index = n->icon_index;
     copies.emplace(n, copy);
     if (prompter) prompter->Progress(i + 1, total);
   }
 
-  if (!EmbedTree(out, out_tree) || out.io_error()) return fail(ExportStatus::kFailed, &out);
-  out.CloseFile();
-  if (!SyncFile(fresh) || !platform::RenameDurably(fresh, path)) {
-    return fail(ExportStatus::kFailed, nullptr);
-  }
+  if (Status s = EmbedTree(out, out_tree); !s.ok()) return fail(ExportStatus::kFailed, &out, s);
+  if (Status s = out.CloseFile(); !s.ok()) return fail(ExportStatus::kFailed, nullptr, s);
+  Status s = SyncFile(fresh);
+  if (s.ok()) s = platform::RenameDurably(fresh, path);
+  if (!s.ok()) return fail(ExportStatus::kFailed, nullptr, s);
   return ExportStatus::kExported;
 }
 

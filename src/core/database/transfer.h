@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "core/base/status.h"
 #include "core/database/database_session.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
@@ -31,21 +32,25 @@ namespace core::database {
 // "Custom Categories" branch) into store, and adds them to tree below a new
 // last top-level node titled with the file's name without folder and
 // extension. index_dir is where the source's external index files are
-// looked for. False when the source cannot be opened, its tree cannot be
-// loaded, a copy fails, or the user cancels; records already copied then
-// stay in the file unreferenced and the tree is unchanged. *added (may be
-// null) receives the new top-level node.
-bool ImportDatabase(storage::Store& store, ItemTree& tree, const std::string& path,
-                    const std::string& index_dir, platform::Prompter* prompter,
-                    TreeNode** added = nullptr);
+// looked for. Fails when the source cannot be opened, its tree cannot be
+// loaded, a record of it is not in the file, a write fails (its cause), or
+// the user cancels (Cancelled); records already copied then stay in the
+// file unreferenced and the tree is unchanged. A block of the source that
+// cannot be read is left out of its copy. *added (may be null) receives
+// the new top-level node.
+Status ImportDatabase(storage::Store& store, ItemTree& tree, const std::string& path,
+                      const std::string& index_dir, platform::Prompter* prompter,
+                      TreeNode** added = nullptr);
 
 enum class ImportStatus { kImported, kMissing, kRefused, kFailed };
 
 // "Import QVNB File": the source must exist and pass the manual-copy and
 // password checks (asked through prompter); then ImportDatabase ("Operation
-// failure" when it fails) and the session's tree is saved.
+// failure" when it fails) and the session's tree is saved (its message when
+// that fails). *cause (may be null) receives the cause of a failure.
 ImportStatus ImportDatabaseFile(DatabaseSession& session, const std::string& path,
-                                platform::Prompter& prompter, TreeNode** added = nullptr);
+                                platform::Prompter& prompter, TreeNode** added = nullptr,
+                                Status* cause = nullptr);
 
 // True when node may be exported: it has children, is not "Custom
 // Categories" and lies outside that branch.
@@ -62,12 +67,12 @@ enum class ExportStatus {
 // Writes node and its descendants into a new database file at path. The
 // file is built beside the target and renamed into place when complete, so
 // a failed or cancelled export leaves no half-written database and an
-// existing target stays as it was. Reads node records through store's work
-// slot. categories_icon and bin_icon are the icon indexes of "labelfolder"
-// and "recycle1".
+// existing target stays as it was. categories_icon and bin_icon are the
+// icon indexes of "labelfolder" and "recycle1". *cause (may be null)
+// receives the cause of kFailed.
 ExportStatus ExportBranchAsDatabase(storage::Store& store, const TreeNode& node,
                                     const std::string& path, int categories_icon, int bin_icon,
-                                    platform::Prompter* prompter);
+                                    platform::Prompter* prompter, Status* cause = nullptr);
 
 }  // namespace core::database
 

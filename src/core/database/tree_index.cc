@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <unordered_map>
 
 #include "core/database/index_binding.h"
@@ -40,25 +41,31 @@ void Report(platform::Prompter* prompter, int64_t position, int64_t maximum) {
   if (prompter) prompter->Progress(position, maximum);
 }
 
-bool WriteIndexFiles(const std::string& dir, const std::string& name, const TreeLists& lists,
-                     const std::string& stamp, const platform::FileMode& mode) {
+Status WriteIndexFiles(const std::string& dir, const std::string& name, const TreeLists& lists,
+                       const std::string& stamp, const platform::FileMode& mode) {
   RecoverIndexFiles(dir, name);
   const std::string* payloads[4] = {&lists.offsets, &lists.text, &lists.ids, &stamp};
   for (int i = 0; i < 4; ++i) {
-    if (!platform::WriteFileSynced(IndexFilePath(dir, name, kSetExts[i]) + kIndexNewSuffix,
-                                   *payloads[i], mode)) {
+    Status s = platform::WriteFileSynced(IndexFilePath(dir, name, kSetExts[i]) + kIndexNewSuffix,
+                                         *payloads[i], mode);
+    if (!s.ok()) {
       RecoverIndexFiles(dir, name);  // no marker yet: drops the new files
-      return false;
+      return s;
     }
   }
   const std::string marker = IndexFilePath(dir, name, kIndexCommitMarkerExt);
-  if (!platform::WriteFileSynced(marker, "", mode) || !platform::SyncParentFolder(marker)) {
+  Status s = platform::WriteFileSynced(marker, "", mode);
+  if (s.ok()) s = platform::SyncParentFolder(marker);
+  if (!s.ok()) {
     platform::RemoveFile(marker);
     RecoverIndexFiles(dir, name);
-    return false;
+    return s;
   }
   RecoverIndexFiles(dir, name);  // the marker exists: renames the new set in
-  return !platform::FileExists(marker);
+  if (platform::FileExists(marker)) {
+    return Status::IoError("cannot rename the new index files beside", marker);
+  }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -82,14 +89,15 @@ void RecoverIndexFiles(const std::string& dir, const std::string& name) {
     const std::string new_path = final_path + kIndexNewSuffix;
     if (!platform::FileExists(new_path)) continue;
     if (committed) {
-      if (!platform::RenameDurably(new_path, final_path)) return;  // keep the marker
+      if (!platform::RenameDurably(new_path, final_path).ok()) return;  // keep the marker
     } else {
       platform::RemoveFile(new_path);
     }
   }
   if (committed) {
     platform::RemoveFile(marker);
-    platform::SyncParentFolder(marker);
+    // The set is in place; a later load finishes nothing more either way.
+    platform::SyncParentFolder(marker).IgnoreError();
   }
 }
 
@@ -192,20 +200,20 @@ bool LoadTree(Store& store, ItemTree* tree, const std::string& index_dir,
   return !tree->empty();
 }
 
-bool EmbedTree(Store& store, const ItemTree& tree) {
+Status EmbedTree(Store& store, const ItemTree& tree) {
   const TreeLists lists = BuildTreeLists(tree);
   return store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids);
 }
 
-bool SaveTree(Store& store, const ItemTree& tree, const std::string& index_dir,
-              const std::string& index_name, platform::Prompter* prompter) {
-  if (tree.empty()) return true;
+Status SaveTree(Store& store, const ItemTree& tree, const std::string& index_dir,
+                const std::string& index_name, platform::Prompter* prompter) {
+  if (tree.empty()) return Status::Ok();
   if (!IsValidDatabaseId(index_name)) {
     // Databases without a Database ID that may name files keep their tree
     // inside.
-    bool ok = EmbedTree(store, tree);
+    Status s = EmbedTree(store, tree);
     Report(prompter, 1, 1);
-    return ok;
+    return s;
   }
   const TreeLists lists = BuildTreeLists(tree);
   Report(prompter, 1, 1);
@@ -226,40 +234,43 @@ bool SaveTree(Store& store, const ItemTree& tree, const std::string& index_dir,
   // The header (with the records it counts, synced first) goes to disk
   // before the index that points into the file is published.
   h.set_index_stamps(fresh.stamp, committed);
-  if (!store.WriteHeader()) return false;
+  if (Status s = store.WriteHeader(); !s.ok()) return s;
   // The index tells titles and shape: no more readable than its database.
-  if (!WriteIndexFiles(index_dir, index_name, lists, IndexStampText(fresh),
-                       platform::FileMode::Like(store.file_name()))) {
-    return false;
+  if (Status s = WriteIndexFiles(index_dir, index_name, lists, IndexStampText(fresh),
+                                 platform::FileMode::Like(store.file_name()));
+      !s.ok()) {
+    return s;
   }
   store.set_tree_changed(false);
-  return true;
+  return Status::Ok();
 }
 
-bool CreateFixedTop(Store& store, ItemTree* tree, int categories_icon, int bin_icon) {
+Status CreateFixedTop(Store& store, ItemTree* tree, int categories_icon, int bin_icon) {
   tree->Clear();
-  const int32_t categories = store.AppendItem();
-  if (categories == 0) return false;
-  storage::ItemRecord& record = store.item(Store::Slot::kWork);
+  storage::ItemRecord record;
+  Status s = store.AppendItem(&record);
+  if (!s.ok()) return s;
+  const int32_t categories = record.own_offset();
   record.set_item_id(0);
   record.set_icon_index(static_cast<uint16_t>(categories_icon));
-  if (!store.WriteHeader() || !store.WriteItem(Store::Slot::kWork)) return false;
+  if (s = store.WriteHeader(); s.ok()) s = store.WriteItem(&record);
+  if (!s.ok()) return s;
   TreeNode* top = tree->Add(nullptr, "Custom Categories", categories, 0);
   top->icon_index = categories_icon;
 
-  const int32_t bin = store.AppendItem();
-  if (bin == 0) return false;
+  if (s = store.AppendItem(&record); !s.ok()) return s;
+  const int32_t bin = record.own_offset();
   record.set_recycle_bin(true);
   record.set_icon_index(static_cast<uint16_t>(bin_icon));
-  if (!store.WriteItem(Store::Slot::kWork)) return false;
+  if (s = store.WriteItem(&record); !s.ok()) return s;
   TreeNode* bin_node = tree->Add(top, "Recycle Bin", bin, record.item_id());
   bin_node->icon_index = bin_icon;
   store.set_tree_changed(true);
-  return true;
+  return Status::Ok();
 }
 
 MergeResult MergeIndexIntoDatabase(Store& store, const std::string& index_dir,
-                                   const std::string& index_name) {
+                                   const std::string& index_name, Status* cause) {
   RecoverIndexFiles(index_dir, index_name);
   if (!UsesExternalIndex(index_dir, index_name)) return MergeResult::kNoExternalIndex;
   TreeLists lists;
@@ -269,13 +280,20 @@ MergeResult MergeIndexIntoDatabase(Store& store, const std::string& index_dir,
   for (int i = 0; i < 3; ++i) {
     paths[i] = IndexFilePath(index_dir, index_name, kExts[i]);
     if (!platform::FileExists(paths[i])) return MergeResult::kIncomplete;
-    if (!platform::ReadWholeFile(paths[i], parts[i])) return MergeResult::kFailed;
+    if (!platform::ReadWholeFile(paths[i], parts[i])) {
+      if (cause) *cause = Status::IoError("cannot read", paths[i], errno);
+      return MergeResult::kFailed;
+    }
   }
   // The files are deleted only once their content is safely in the database.
-  if (!store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids)) return MergeResult::kFailed;
+  if (Status s = store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids); !s.ok()) {
+    if (cause) *cause = s;
+    return MergeResult::kFailed;
+  }
   // Removing the stamp file last: until then the set still names its file.
   for (const std::string& path : paths) platform::RemoveFile(path);
-  platform::SyncParentFolder(paths[0]);
+  // The tree is in the database: files left behind are not used again.
+  platform::SyncParentFolder(paths[0]).IgnoreError();
   return MergeResult::kMerged;
 }
 

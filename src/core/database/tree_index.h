@@ -22,13 +22,15 @@
 
 #include <string>
 
+#include "core/base/messages.h"
+#include "core/base/status.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/storage/store.h"
 
 namespace core::database {
 
-inline constexpr char kIndexNotFound[] = "Index not found.";
+using core::kIndexNotFound;
 // The commit protocol of the external files: a new set is written as
 // <file> + kIndexNewSuffix and committed by the marker <ID> + kIndexCommitMarkerExt.
 inline constexpr char kIndexNewSuffix[] = ".new";
@@ -57,14 +59,14 @@ bool LoadTree(storage::Store& store, ItemTree* tree, const std::string& index_di
 
 // Writes the tree as tree index: embedded blocks when index_name has at most
 // 10 characters, otherwise the external files (and the embedded references
-// are then cleared). An empty tree writes nothing (returns true). The
-// header is brought up to date in both cases.
-bool SaveTree(storage::Store& store, const ItemTree& tree, const std::string& index_dir,
-              const std::string& index_name, platform::Prompter* prompter);
+// are then cleared). An empty tree writes nothing (ok). The header is
+// brought up to date in both cases.
+Status SaveTree(storage::Store& store, const ItemTree& tree, const std::string& index_dir,
+                const std::string& index_name, platform::Prompter* prompter);
 
 // Writes the tree into the database as embedded tree blocks, whatever the
 // length of the index name (compaction, copies, branch export, the reader).
-bool EmbedTree(storage::Store& store, const ItemTree& tree);
+Status EmbedTree(storage::Store& store, const ItemTree& tree);
 
 // The three lists of a tree, in depth-first order.
 struct TreeLists {
@@ -88,7 +90,7 @@ void TreeFromLists(const TreeLists& lists, ItemTree* tree, platform::Prompter* p
 // The new-database branch of opening: appends the "Custom Categories"
 // record (item ID 0) and the "Recycle Bin" record below it, with the given
 // icon indexes, writes the header and puts both nodes into *tree.
-bool CreateFixedTop(storage::Store& store, ItemTree* tree, int categories_icon, int bin_icon);
+Status CreateFixedTop(storage::Store& store, ItemTree* tree, int categories_icon, int bin_icon);
 
 enum class MergeResult { kMerged, kNoExternalIndex, kIncomplete, kFailed };
 // "Merge Index into Database": moves the external files into the database
@@ -96,8 +98,9 @@ enum class MergeResult { kMerged, kNoExternalIndex, kIncomplete, kFailed };
 // in its window first. Without ".idxa" nothing changes (kNoExternalIndex:
 // the caller beeps). When ".idxb" or ".idxc" is missing nothing is
 // embedded and no file is deleted (kIncomplete), so the tree is never lost.
+// *cause (may be null) receives why a merge failed.
 MergeResult MergeIndexIntoDatabase(storage::Store& store, const std::string& index_dir,
-                                   const std::string& index_name);
+                                   const std::string& index_name, Status* cause = nullptr);
 
 // Finishes or drops an interrupted replacement of the external files.
 void RecoverIndexFiles(const std::string& index_dir, const std::string& index_name);

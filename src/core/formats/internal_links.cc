@@ -4,6 +4,7 @@
 // (see internal_links.h).
 
 #include "core/formats/internal_links.h"
+#include "core/util/utf8.h"
 
 #include <limits>
 
@@ -26,7 +27,7 @@ size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
 // Character position of byte `byte` of UTF-8 text, counting on from a
 // previous (byte, chars) pair at or before it.
 size_t CharsUpTo(std::string_view text, size_t byte, size_t* from_byte, size_t* from_chars) {
-  *from_chars += CountChars(text.substr(*from_byte, byte - *from_byte));
+  *from_chars += util::Utf8CharCount(text.substr(*from_byte, byte - *from_byte));
   *from_byte = byte;
   return *from_chars;
 }
@@ -99,13 +100,7 @@ LinkInsertion InsertLink(RtfDocument* doc, size_t caret, std::string_view displa
   // A blank after the caret keeps the link apart from the text that follows;
   // in the last paragraph an empty line is added so the caret can move on.
   const std::string flat = FlatText(*doc);
-  size_t caret_byte = 0;
-  for (size_t chars = 0; caret_byte < flat.size() && chars < caret; ++chars) {
-    ++caret_byte;
-    while (caret_byte < flat.size() && (static_cast<unsigned char>(flat[caret_byte]) & 0xC0) == 0x80) {
-      ++caret_byte;
-    }
-  }
+  const size_t caret_byte = util::Utf8Advance(flat, 0, caret);
   const bool last_paragraph = flat.find_first_of("\r\a", caret_byte) == std::string::npos;
   InsertText(doc, caret, " ", base);
   if (last_paragraph) InsertText(doc, TextLength(*doc), "\r", base);
@@ -114,7 +109,7 @@ LinkInsertion InsertLink(RtfDocument* doc, size_t caret, std::string_view displa
   std::string text(display_text);
   text += LinkTag(target);
   const size_t inserted = InsertText(doc, caret, text, link);
-  const size_t display_chars = CountChars(display_text);
+  const size_t display_chars = util::Utf8CharCount(display_text);
   ChangeFormat(doc, caret + display_chars, inserted - display_chars,
                [](CharFormat* f) { f->hidden = true; });
   return {caret, caret + inserted, caret + inserted + 1};
@@ -140,7 +135,7 @@ bool RemarkLinks(RtfDocument* doc, const ItemTitleLookup& lookup) {
     const std::string name = LinkDisplayName(target, lookup);
     const size_t a = CharsUpTo(flat, tag, &byte, &chars);
     const size_t end = CharsUpTo(flat, close, &byte, &chars) + 1;
-    const size_t name_chars = CountChars(name);
+    const size_t name_chars = util::Utf8CharCount(name);
     const size_t start = a >= name_chars ? a - name_chars : 0;
     ChangeFormat(doc, start, end - start, [](CharFormat* f) { f->link = true; });
     ChangeFormat(doc, a, end - a, [](CharFormat* f) { f->hidden = true; });
@@ -154,18 +149,13 @@ size_t RemoveLinkTags(RtfDocument* doc) {
   while (true) {
     const std::string flat = FlatText(*doc);
     // Resume where the last tag was: count bytes up to that character.
-    size_t from = 0;
-    for (size_t c = 0; c < search_chars && from < flat.size();) {
-      ++from;
-      while (from < flat.size() && (static_cast<unsigned char>(flat[from]) & 0xC0) == 0x80) ++from;
-      ++c;
-    }
+    const size_t from = util::Utf8Advance(flat, 0, search_chars);
     const size_t tag = FindNoCase(flat, kLinkTagStart, from);
     if (tag == std::string::npos) break;
     const size_t close = flat.find(kLinkTagEnd, tag);
     if (close == std::string::npos) break;
-    const size_t a = CountChars(std::string_view(flat).substr(0, tag));
-    const size_t len = CountChars(std::string_view(flat).substr(tag, close + 1 - tag));
+    const size_t a = util::Utf8CharCount(std::string_view(flat).substr(0, tag));
+    const size_t len = util::Utf8CharCount(std::string_view(flat).substr(tag, close + 1 - tag));
     if (DeleteRange(doc, a, len)) {
       ++removed;
       search_chars = a;
@@ -213,7 +203,7 @@ LinkAction ParseLinkClick(std::string_view link_text) {
     action.kind = LinkAction::Kind::kHelp;
     return action;
   }
-  if (CountChars(link_text) <= 7) return action;
+  if (util::Utf8CharCount(link_text) <= 7) return action;
   std::string_view text = link_text;
   if (text.back() == ' ') text.remove_suffix(1);
   if (text.find("://") != std::string_view::npos || text.find("mailto:") != std::string_view::npos) {

@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/formats/text_codec.h"
+#include "core/util/utf8.h"
 
 namespace core::formats {
-namespace {
 
 size_t SpanChars(const Span& s) {
   switch (s.kind) {
-    case SpanKind::kText: return CountChars(s.text);
+    case SpanKind::kText: return util::Utf8CharCount(s.text);
     case SpanKind::kPicture: return 1;
     case SpanKind::kRaw: return 0;
   }
@@ -27,20 +26,11 @@ size_t ContentChars(const Paragraph& p) {
   return n;
 }
 
+namespace {
+
 // Whether paragraph i's end mark counts as a character.
 bool EndCounts(const RtfDocument& doc, size_t i) {
   return i + 1 < doc.paragraphs.size() || doc.paragraphs[i].end != ParagraphEnd::kParagraph;
-}
-
-// Byte offset of character `chars` in UTF-8 text.
-size_t ByteOffset(std::string_view text, size_t chars) {
-  size_t pos = 0;
-  while (pos < text.size() && chars > 0) {
-    ++pos;
-    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
-    --chars;
-  }
-  return pos;
 }
 
 struct Locus {
@@ -74,7 +64,7 @@ size_t SplitAt(Paragraph* p, size_t offset) {
     if (offset < acc + len) {
       // Only a text span can hold the offset strictly inside it.
       Span& s = p->spans[i];
-      const size_t cut = ByteOffset(s.text, offset - acc);
+      const size_t cut = util::Utf8Advance(s.text, 0, offset - acc);
       Span tail = s;
       tail.text = s.text.substr(cut);
       s.text.resize(cut);
@@ -146,12 +136,6 @@ bool Paragraph::operator==(const Paragraph& o) const {
   return *row == *o.row;
 }
 
-size_t CountChars(std::string_view utf8) {
-  size_t n = 0;
-  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 std::string FlatText(const RtfDocument& doc) {
   std::string out;
   for (size_t i = 0; i < doc.paragraphs.size(); ++i) {
@@ -160,7 +144,7 @@ std::string FlatText(const RtfDocument& doc) {
       if (s.kind == SpanKind::kText) {
         out += s.text;
       } else if (s.kind == SpanKind::kPicture) {
-        AppendUtf8(kObjectChar, &out);
+        util::AppendUtf8(kObjectChar, &out);
       }
     }
     if (EndCounts(doc, i)) out += p.end == ParagraphEnd::kParagraph ? kParagraphMark : kCellMark;
@@ -247,7 +231,7 @@ size_t InsertText(RtfDocument* doc, size_t position, std::string_view text,
       s.format = format;
       s.text = std::string(line);
       p->spans.insert(p->spans.begin() + static_cast<std::ptrdiff_t>(k), std::move(s));
-      const size_t n = CountChars(line);
+      const size_t n = util::Utf8CharCount(line);
       at.offset += n;
       inserted += n;
     }

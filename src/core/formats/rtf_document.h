@@ -267,14 +267,16 @@ inline constexpr char kCellMark = '\a';
 inline constexpr char32_t kObjectChar = 0xFFFC;
 inline constexpr char kLineBreakChar = '\v';  // a line break inside a paragraph (\line)
 
+// The characters a span takes: those of its text, one for a picture, none
+// for a raw group.
+size_t SpanChars(const Span& s);
+// The characters of a paragraph's spans (its end mark not counted).
+size_t ContentChars(const Paragraph& p);
+
 // The document's text with paragraph, cell and row ends as marks (see top).
 std::string FlatText(const RtfDocument& doc);
 // The number of characters of FlatText(doc).
 size_t TextLength(const RtfDocument& doc);
-
-// Number of code points in UTF-8 text (each byte that is not a continuation
-// byte starts one).
-size_t CountChars(std::string_view utf8);
 
 // The format of the character before `position` (of the first character
 // when position is 0); the default format for an empty document.

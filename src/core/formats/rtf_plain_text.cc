@@ -6,6 +6,7 @@
 
 #include "core/formats/rtf_reader.h"
 #include "core/formats/text_codec.h"
+#include "core/util/utf8.h"
 
 namespace core::formats {
 namespace {
@@ -68,7 +69,7 @@ RtfDocument DocumentFromPlainText(std::string_view text, const TextDefaults& def
   format.size = defaults.font_size * 2;
   format.color = defaults.color;
   std::string decoded;
-  if (!IsValidUtf8(text)) {
+  if (!util::IsValidUtf8(text)) {
     CodePageDecoder decoder;
     decoder.Decode(text, defaults.legacy_code_page, &decoded);
     text = decoded;

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "core/formats/text_codec.h"
+#include "core/util/utf8.h"
 
 namespace core::formats {
 namespace {
@@ -199,15 +200,8 @@ const std::unordered_map<std::string_view, Kw>& Keywords() {
 // `max_chars` characters, so a capped text is cut at the same place however
 // its characters arrive.
 void AppendCapped(std::string* out, std::string_view utf8, size_t max_chars) {
-  size_t chars = CountChars(*out);
-  size_t pos = 0;
-  while (pos < utf8.size() && chars < max_chars) {
-    size_t next = pos + 1;
-    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
-    out->append(utf8.substr(pos, next - pos));
-    pos = next;
-    ++chars;
-  }
+  const size_t chars = util::Utf8CharCount(*out);
+  if (chars < max_chars) out->append(utf8.substr(0, util::Utf8Advance(utf8, 0, max_chars - chars)));
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -219,63 +213,105 @@ int HexValue(char c) {
   return -1;
 }
 
-// Makes raw RTF cut from the input a whole group that reads back the same
-// way: binary data that runs past the end is cut off, an escape left
-// unfinished at the end is dropped, and missing closing braces are added.
-std::string CloseGroup(std::string_view raw) {
-  const size_t n = raw.size();
+// A control word of the input: a backslash, letters, an optional number
+// (a "-" belongs to it only before a digit) and one blank that ends it.
+//   "\\fs24 x"  => name "fs", number 24, end at "x"
+//   "\\b-x"     => name "b", no number, end at "-x"
+struct ControlWord {
+  std::string_view name;
+  bool has_param = false;
+  bool negative = false;
+  int64_t value = 0;  // the number's magnitude, kMaxParam at the most
+  size_t end = 0;     // offset just after the word
+
+  int param() const { return static_cast<int>(negative ? -value : value); }
+  // The bytes of data that follow "\\binN": N; none for any other word.
+  size_t binary_length() const {
+    return name == "bin" && has_param && !negative ? static_cast<size_t>(value) : 0;
+  }
+};
+
+// REQUIRES: data[pos] is a backslash and data[pos + 1] a letter.
+ControlWord ScanControlWord(std::string_view data, size_t pos) {
+  const size_t n = data.size();
+  ControlWord w;
+  size_t j = pos + 1;
+  while (j < n && IsLetter(data[j])) ++j;
+  w.name = data.substr(pos + 1, j - pos - 1);
+  if (j + 1 < n && data[j] == '-' && data[j + 1] >= '0' && data[j + 1] <= '9') {
+    w.negative = true;
+    ++j;
+  }
+  while (j < n && data[j] >= '0' && data[j] <= '9') {
+    w.has_param = true;
+    if (w.value < kMaxParam) w.value = w.value * 10 + (data[j] - '0');
+    ++j;
+  }
+  if (w.value > kMaxParam) w.value = kMaxParam;
+  if (j < n && data[j] == ' ') ++j;
+  w.end = j;
+  return w;
+}
+
+// How far the group opened at data[open] ('{') reaches. Escapes and control
+// words are stepped over whole and the data of "\\binN" is skipped, so a
+// brace inside them is no brace.
+struct GroupExtent {
+  size_t end = 0;          // just after its closing brace, or data.size()
+  int missing_braces = 0;  // closing braces the input lacks
+  size_t whole = 0;        // end, or where the input cuts an escape or binary data short
+};
+
+GroupExtent FindGroupExtent(std::string_view data, size_t open) {
+  const size_t n = data.size();
+  GroupExtent g;
+  g.whole = n;
   int depth = 0;
-  size_t i = 0;
-  size_t keep = n;
+  size_t i = open;
   while (i < n) {
-    const char c = raw[i];
+    const char c = data[i];
     if (c == '{') {
       ++depth;
       ++i;
     } else if (c == '}') {
-      --depth;
       ++i;
-    } else if (c == '\\') {
-      if (i + 1 >= n) {
-        keep = i;  // a lone backslash at the end
+      if (--depth == 0) {
+        g.end = g.whole = i;
+        return g;
+      }
+    } else if (c != '\\') {
+      ++i;
+    } else if (i + 1 >= n) {
+      g.whole = i;  // a lone backslash at the end
+      break;
+    } else if (!IsLetter(data[i + 1])) {
+      i += 2;
+    } else {
+      const ControlWord w = ScanControlWord(data, i);
+      const size_t binary = w.binary_length();
+      if (binary > n - w.end) {
+        g.whole = i;  // binary data running past the end
         break;
       }
-      if (!IsLetter(raw[i + 1])) {
-        i += 2;
-        continue;
-      }
-      size_t j = i + 1;
-      while (j < n && IsLetter(raw[j])) ++j;
-      const bool is_bin = j - i - 1 == 3 && raw.compare(i + 1, 3, "bin") == 0;
-      bool negative = false;
-      if (j < n && raw[j] == '-') {
-        negative = true;
-        ++j;
-      }
-      int64_t value = 0;
-      while (j < n && raw[j] >= '0' && raw[j] <= '9') {
-        if (value < kMaxParam) value = value * 10 + (raw[j] - '0');
-        ++j;
-      }
-      if (j < n && raw[j] == ' ') ++j;
-      if (is_bin && !negative && value > 0) {
-        if (static_cast<size_t>(value) > n - j) {
-          keep = i;
-          break;
-        }
-        j += static_cast<size_t>(value);
-      }
-      i = j;
-    } else {
-      ++i;
+      i = w.end + binary;
     }
   }
-  // depth counts the braces up to the cut, binary data skipped (a brace
-  // inside it is data, not the end of a group).
-  std::string out(raw.substr(0, keep));
-  if (depth > 0) out.append(static_cast<size_t>(depth), '}');
+  g.end = n;
+  g.missing_braces = depth;
+  return g;
+}
+
+// The group opened at data[open] as raw RTF that reads back the same way:
+// binary data that runs past the end is cut off, an escape left unfinished
+// at the end is dropped, and missing closing braces are added.
+std::string WholeGroup(std::string_view data, size_t open, const GroupExtent& g) {
+  std::string out(data.substr(open, g.whole - open));
+  if (g.missing_braces > 0) out.append(static_cast<size_t>(g.missing_braces), '}');
   return out;
 }
+
+// The same for raw RTF cut from the input at a group's opening brace.
+std::string CloseGroup(std::string_view raw) { return WholeGroup(raw, 0, FindGroupExtent(raw, 0)); }
 
 class Reader {
  public:
@@ -292,12 +328,15 @@ class Reader {
   void Text(std::string_view bytes);
   void PushGroup();
   void PopGroup();
-  // Returns the offset just after the group opened at `open`. Groups cut
-  // short by the end of the input end there.
-  size_t GroupEnd(size_t open, int* missing_braces) const;
   // Captures the group opened at Top().open as raw RTF and leaves it.
   std::string CaptureGroup();
   void SkipRestOfGroup();
+  // A group the model does not read, opened by the word just read: kept as
+  // raw RTF where it stands in the text, dropped anywhere else.
+  void KeepOrDropGroup();
+  // Flushes the text before a destination word; then the group the word
+  // opens is read when `read` is true, and dropped otherwise (false).
+  bool EnterDestination(bool read);
 
   // Text delivery.
   void FlushText();
@@ -492,76 +531,39 @@ void Reader::PopGroup() {
   if (states_.empty()) return;
 }
 
-size_t Reader::GroupEnd(size_t open, int* missing_braces) const {
-  const size_t n = data_.size();
-  int depth = 0;
-  size_t i = open;
-  while (i < n) {
-    const char c = data_[i];
-    if (c == '{') {
-      ++depth;
-      ++i;
-    } else if (c == '}') {
-      --depth;
-      ++i;
-      if (depth == 0) {
-        *missing_braces = 0;
-        return i;
-      }
-    } else if (c == '\\') {
-      if (i + 1 >= n) {
-        ++i;
-        continue;
-      }
-      const char d = data_[i + 1];
-      if (!IsLetter(d)) {
-        i += 2;
-        continue;
-      }
-      // A control word; only \binN needs attention: N bytes of data follow.
-      size_t j = i + 1;
-      while (j < n && IsLetter(data_[j])) ++j;
-      const bool is_bin = j - i - 1 == 3 && data_.compare(i + 1, 3, "bin") == 0;
-      bool negative = false;
-      if (j < n && data_[j] == '-') {
-        negative = true;
-        ++j;
-      }
-      int64_t value = 0;
-      while (j < n && data_[j] >= '0' && data_[j] <= '9') {
-        if (value < kMaxParam) value = value * 10 + (data_[j] - '0');
-        ++j;
-      }
-      if (j < n && data_[j] == ' ') ++j;
-      if (is_bin && !negative) j += std::min<size_t>(static_cast<size_t>(value), n - j);
-      i = j;
-    } else {
-      ++i;
-    }
-  }
-  *missing_braces = depth;
-  return n;
-}
-
 std::string Reader::CaptureGroup() {
   const size_t open = Top().open;
-  int missing = 0;
-  const size_t end = GroupEnd(open, &missing);
-  std::string raw = CloseGroup(data_.substr(open, end - open));
+  const GroupExtent g = FindGroupExtent(data_, open);
+  std::string raw = WholeGroup(data_, open, g);
   // Leave the group: its state goes without its end being processed.
   states_.pop_back();
-  pos_ = end;
+  pos_ = g.end;
   pending_.clear();
   skip_ = 0;
   return raw;
 }
 
 void Reader::SkipRestOfGroup() {
-  int missing = 0;
-  pos_ = GroupEnd(Top().open, &missing);
+  pos_ = FindGroupExtent(data_, Top().open).end;
   states_.pop_back();
   pending_.clear();
   skip_ = 0;
+}
+
+void Reader::KeepOrDropGroup() {
+  FlushText();
+  if (Top().dest == Dest::kBody) {
+    AppendRaw(CaptureGroup());
+  } else {
+    SkipRestOfGroup();
+  }
+}
+
+bool Reader::EnterDestination(bool read) {
+  FlushText();
+  if (read) return true;
+  SkipRestOfGroup();
+  return false;
 }
 
 void Reader::ParseControl() {
@@ -619,31 +621,13 @@ void Reader::ParseControl() {
     }
     return;
   }
-  // Control word: letters, an optional signed number, an optional blank.
-  size_t j = pos_ + 1;
-  while (j < n && IsLetter(data_[j])) ++j;
-  std::string_view name = data_.substr(pos_ + 1, j - pos_ - 1);
-  bool negative = false;
-  bool has_param = false;
-  int64_t value = 0;
-  if (j < n && data_[j] == '-' && j + 1 < n && data_[j + 1] >= '0' && data_[j + 1] <= '9') {
-    negative = true;
-    ++j;
-  }
-  while (j < n && data_[j] >= '0' && data_[j] <= '9') {
-    has_param = true;
-    if (value < kMaxParam) value = value * 10 + (data_[j] - '0');
-    ++j;
-  }
-  if (value > kMaxParam) value = kMaxParam;
-  if (j < n && data_[j] == ' ') ++j;
-  pos_ = j;
-  const int param = static_cast<int>(negative ? -value : value);
+  const ControlWord word = ScanControlWord(data_, pos_);
+  pos_ = word.end;
   if (states_.empty()) return;
-  if (name == "bin") {
+  if (word.name == "bin") {
     // Binary data: taken by a picture, skipped elsewhere. Its length is
     // clamped to what is left of the input.
-    const size_t len = has_param && !negative ? std::min<size_t>(static_cast<size_t>(param), n - pos_) : 0;
+    const size_t len = std::min(word.binary_length(), n - pos_);
     if (skip_ > 0) {
       --skip_;
     } else if (Top().dest == Dest::kPicture && hex_high_ < 0) {
@@ -656,7 +640,7 @@ void Reader::ParseControl() {
     --skip_;
     return;
   }
-  Word(name, has_param, param);
+  Word(word.name, word.has_param, word.param());
 }
 
 int Reader::FontIndex(int number) const {
@@ -722,16 +706,8 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
       }
       return;
     }
-    if (fresh && ignorable) {
-      // An ignorable destination the model does not know: kept where it is
-      // in the text, dropped elsewhere.
-      FlushText();
-      if (s.dest == Dest::kBody) {
-        AppendRaw(CaptureGroup());
-      } else {
-        SkipRestOfGroup();
-      }
-    }
+    // An ignorable destination the model does not know.
+    if (fresh && ignorable) KeepOrDropGroup();
     return;
   }
   const Kw kw = it->second;
@@ -742,48 +718,29 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
   // Nothing in a skipped group matters but the Unicode half of \upr.
   if (s.dest == Dest::kSkip && kw != Kw::kUd) return;
 
-  // Destinations first: they decide what the rest of the group is.
+  // Destinations first: they decide what the rest of the group is. The
+  // document's tables belong to its top level; anywhere else they are
+  // dropped.
+  const bool document_level = s.dest == Dest::kBody && fields_.empty();
   switch (kw) {
     case Kw::kFontTable:
-      if (!fresh) return;
-      FlushText();
-      // The tables belong to the document; anywhere else they are dropped.
-      if (s.dest != Dest::kBody || !fields_.empty()) {
-        SkipRestOfGroup();
-        return;
-      }
+      if (!fresh || !EnterDestination(document_level)) return;
       s.dest = Dest::kFontTable;
       return;
     case Kw::kColorTable:
-      if (!fresh) return;
-      FlushText();
-      if (s.dest != Dest::kBody || !fields_.empty()) {
-        SkipRestOfGroup();
-        return;
-      }
+      if (!fresh || !EnterDestination(document_level)) return;
       s.dest = Dest::kColorTable;
       doc_->colors.clear();
       color_given_ = false;
       red_ = green_ = blue_ = 0;
       return;
     case Kw::kHeaderGroup:
-      if (!fresh) return;
-      FlushText();
-      if (s.dest != Dest::kBody || !fields_.empty()) {
-        SkipRestOfGroup();  // a document table has no place there
-      } else {
-        doc_->header_groups.push_back(CaptureGroup());
-      }
+      if (!fresh || !EnterDestination(document_level)) return;
+      doc_->header_groups.push_back(CaptureGroup());
       return;
     case Kw::kInlineGroup:
     case Kw::kNonShpPict:
-      if (!fresh) return;
-      FlushText();
-      if (s.dest == Dest::kBody) {
-        AppendRaw(CaptureGroup());
-      } else {
-        SkipRestOfGroup();
-      }
+      if (fresh) KeepOrDropGroup();
       return;
     case Kw::kPnText:
     case Kw::kListText:
@@ -794,12 +751,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
       SkipRestOfGroup();
       return;
     case Kw::kPict:
-      if (!fresh) return;
-      FlushText();
-      if (s.dest != Dest::kBody) {
-        SkipRestOfGroup();
-        return;
-      }
+      if (!fresh || !EnterDestination(s.dest == Dest::kBody)) return;
       s.dest = Dest::kPicture;
       s.picture_group = true;
       picture_ = Picture();
@@ -823,12 +775,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
       s.field_group = true;
       return;
     case Kw::kFldInst:
-      if (!fresh) return;
-      FlushText();
-      if (fields_.empty() || s.dest != Dest::kBody) {
-        SkipRestOfGroup();
-        return;
-      }
+      if (!fresh || !EnterDestination(!fields_.empty() && s.dest == Dest::kBody)) return;
       s.dest = Dest::kFieldInstruction;
       return;
     case Kw::kFldRslt:
@@ -843,12 +790,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
       }
       return;
     case Kw::kPn:
-      if (!fresh) return;
-      FlushText();
-      if (s.dest != Dest::kBody) {
-        SkipRestOfGroup();
-        return;
-      }
+      if (!fresh || !EnterDestination(s.dest == Dest::kBody)) return;
       s.dest = Dest::kNumbering;
       para.numbering.style = NumberStyle::kDecimal;
       para.numbering.text_before.clear();
@@ -877,12 +819,7 @@ void Reader::Word(std::string_view name, bool has_param, int param) {
 
   if (fresh && ignorable) {
     // A known word used as an ignorable destination we do not read.
-    FlushText();
-    if (s.dest == Dest::kBody) {
-      AppendRaw(CaptureGroup());
-    } else {
-      SkipRestOfGroup();
-    }
+    KeepOrDropGroup();
     return;
   }
 
@@ -1259,7 +1196,7 @@ void Reader::FlushText() {
   if (high_surrogate_ != 0) {
     high_surrogate_ = 0;
     std::string fixed;
-    AppendUtf8(kReplacementChar, &fixed);
+    util::AppendUtf8(util::kReplacementChar, &fixed);
     fixed += utf8;
     utf8.swap(fixed);
   }
@@ -1294,7 +1231,7 @@ void Reader::AppendCodePoint(char32_t c) {
   if (c >= 0xD800 && c <= 0xDBFF) {
     if (high_surrogate_ != 0) {
       std::string bad;
-      AppendUtf8(kReplacementChar, &bad);
+      util::AppendUtf8(util::kReplacementChar, &bad);
       Deliver(bad);
     }
     high_surrogate_ = c;
@@ -1305,14 +1242,14 @@ void Reader::AppendCodePoint(char32_t c) {
     if (high_surrogate_ != 0) {
       c = 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (c - 0xDC00);
     } else {
-      c = kReplacementChar;
+      c = util::kReplacementChar;
     }
     high_surrogate_ = 0;
   } else if (high_surrogate_ != 0) {
-    AppendUtf8(kReplacementChar, &utf8);
+    util::AppendUtf8(util::kReplacementChar, &utf8);
     high_surrogate_ = 0;
   }
-  AppendUtf8(c, &utf8);
+  util::AppendUtf8(c, &utf8);
   if (Top().dest == Dest::kFontTable) {
     AppendCapped(&font_name_, utf8, kMaxFontName);
     return;

@@ -11,7 +11,7 @@
 
 #include "core/formats/rtf_reader.h"
 #include "core/formats/rtf_writer.h"
-#include "core/formats/text_codec.h"
+#include "core/util/utf8.h"
 
 namespace core::formats {
 namespace {
@@ -21,7 +21,7 @@ std::u32string Decode(std::string_view utf8, bool fold, bool line_breaks) {
   out.reserve(utf8.size());
   size_t pos = 0;
   while (pos < utf8.size()) {
-    char32_t c = NextUtf8(utf8, &pos);
+    char32_t c = util::NextUtf8(utf8, &pos);
     if (line_breaks && c == '\n') {
       if (!out.empty() && out.back() == '\r') continue;  // "\r\n" is one break
       c = '\r';
@@ -162,10 +162,7 @@ void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other)
   {
     size_t pos = 0;
     for (index = 0; index < doc->paragraphs.size(); ++index) {
-      size_t len = 0;
-      for (const Span& s : doc->paragraphs[index].spans) {
-        len += s.kind == SpanKind::kText ? CountChars(s.text) : (s.kind == SpanKind::kPicture ? 1 : 0);
-      }
+      const size_t len = ContentChars(doc->paragraphs[index]);
       if (position <= pos + len) {
         offset = position - pos;
         break;
@@ -174,10 +171,7 @@ void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other)
     }
     if (index == doc->paragraphs.size()) {
       index = doc->paragraphs.size() - 1;
-      offset = 0;
-      for (const Span& s : doc->paragraphs[index].spans) {
-        offset += s.kind == SpanKind::kText ? CountChars(s.text) : (s.kind == SpanKind::kPicture ? 1 : 0);
-      }
+      offset = ContentChars(doc->paragraphs[index]);
     }
   }
   Paragraph original = std::move(doc->paragraphs[index]);
@@ -190,19 +184,14 @@ void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other)
   {
     size_t acc = 0;
     for (Span& s : original.spans) {
-      const size_t len = s.kind == SpanKind::kText ? CountChars(s.text) : (s.kind == SpanKind::kPicture ? 1 : 0);
+      const size_t len = SpanChars(s);
       if (acc + len <= offset && !(len == 0 && acc == offset)) {
         head.spans.push_back(std::move(s));
       } else if (acc >= offset) {
         tail.spans.push_back(std::move(s));
       } else {
         // Split a text span.
-        size_t cut = 0;
-        for (size_t chars = 0; chars < offset - acc;) {
-          ++cut;
-          while (cut < s.text.size() && (static_cast<unsigned char>(s.text[cut]) & 0xC0) == 0x80) ++cut;
-          ++chars;
-        }
+        const size_t cut = util::Utf8Advance(s.text, 0, offset - acc);
         Span second = s;
         second.text = s.text.substr(cut);
         s.text.resize(cut);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/formats/text_codec.h"
+#include "core/util/utf8.h"
 
 namespace core::formats {
 namespace {
@@ -114,7 +115,7 @@ void Writer::Text(std::string_view utf8) {
   }
   size_t pos = 0;
   while (pos < utf8.size()) {
-    const char32_t c = NextUtf8(utf8, &pos);
+    const char32_t c = util::NextUtf8(utf8, &pos);
     if (c == '\\' || c == '{' || c == '}') {
       if (after_word_) {
         out_ += ' ';
@@ -158,7 +159,7 @@ void Writer::CodePageText(std::string_view utf8, int code_page, bool in_font_tab
   size_t pos = 0;
   while (pos < utf8.size()) {
     const size_t start = pos;
-    const char32_t c = NextUtf8(utf8, &pos);
+    const char32_t c = util::NextUtf8(utf8, &pos);
     if (c < 0x80) {
       if (c == ';' && in_font_table) continue;  // it would end the entry
       if (c < 0x20) continue;

@@ -1,6 +1,6 @@
 // text_codec.cc
 //
-// UTF-8 helpers and code page conversion (see text_codec.h).
+// Code page conversion (see text_codec.h).
 
 #include "core/formats/text_codec.h"
 
@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <string>
 
+#include "core/util/utf8.h"
+
 namespace core::formats {
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
@@ -25,9 +28,9 @@ void DecodeCp1252(std::string_view bytes, std::string* out) {
     if (b < 0x80) {
       out->push_back(static_cast<char>(b));
     } else if (b < 0xA0) {
-      AppendUtf8(kCp1252High[b - 0x80], out);
+      util::AppendUtf8(kCp1252High[b - 0x80], out);
     } else {
-      AppendUtf8(b, out);
+      util::AppendUtf8(b, out);
     }
   }
 }
@@ -35,7 +38,7 @@ void DecodeCp1252(std::string_view bytes, std::string* out) {
 bool EncodeCp1252(std::string_view utf8, std::string* out) {
   size_t pos = 0;
   while (pos < utf8.size()) {
-    char32_t c = NextUtf8(utf8, &pos);
+    char32_t c = util::NextUtf8(utf8, &pos);
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       out->push_back(static_cast<char>(c));
       continue;
@@ -76,81 +79,6 @@ std::string IconvName(int code_page) {
 }
 
 }  // namespace
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacementChar;
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-char32_t NextUtf8(std::string_view s, size_t* pos) {
-  const size_t i = *pos;
-  const unsigned char b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    *pos = i + 1;
-    return b0;
-  }
-  int extra;
-  char32_t c;
-  char32_t min;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1; c = b0 & 0x1F; min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2; c = b0 & 0x0F; min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3; c = b0 & 0x07; min = 0x10000;
-  } else {
-    *pos = i + 1;
-    return kReplacementChar;
-  }
-  if (i + extra >= s.size()) {
-    *pos = i + 1;
-    return kReplacementChar;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      *pos = i + 1;
-      return kReplacementChar;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    *pos = i + 1;
-    return kReplacementChar;
-  }
-  *pos = i + 1 + extra;
-  return c;
-}
-
-bool IsValidUtf8(std::string_view s) {
-  size_t pos = 0;
-  while (pos < s.size()) {
-    const unsigned char b = static_cast<unsigned char>(s[pos]);
-    if (b < 0x80) {
-      ++pos;
-      continue;
-    }
-    const size_t before = pos;
-    const char32_t c = NextUtf8(s, &pos);
-    // A genuine U+FFFD is three bytes long; a decoding failure advances one.
-    if (c == kReplacementChar && pos - before == 1) return false;
-  }
-  return true;
-}
 
 int CodePageForCharset(int charset) {
   switch (charset) {
@@ -229,7 +157,7 @@ void CodePageDecoder::Decode(std::string_view bytes, int code_page, std::string*
     if (errno == E2BIG) continue;
     // EILSEQ or EINVAL: one byte that does not decode (or a sequence cut
     // short at the end) becomes U+FFFD and reading goes on after it.
-    AppendUtf8(kReplacementChar, out);
+    util::AppendUtf8(util::kReplacementChar, out);
     ++in;
     --in_left;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);

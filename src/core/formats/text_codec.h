@@ -1,8 +1,9 @@
 // text_codec.h
 //
-// Character set conversions for the rich text engine: UTF-8 encoding and
-// decoding, legacy Windows code pages (\ansicpg, \fcharset) to UTF-8 through
-// iconv, with Windows-1252 built in because it is by far the most common.
+// Character set conversions for the rich text engine: legacy Windows code
+// pages (\ansicpg, \fcharset) to and from UTF-8 through iconv, with
+// Windows-1252 built in because it is by far the most common. UTF-8 itself
+// is decoded and encoded by util/utf8.h.
 //
 // Thread safety: the free functions are stateless. A CodePageDecoder caches
 // iconv descriptors and must be used by one thread at a time.
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace core::formats {
-
-inline constexpr char32_t kReplacementChar = 0xFFFD;
-
-// Appends the UTF-8 form of `c`; surrogates and values above U+10FFFF
-// become U+FFFD.
-void AppendUtf8(char32_t c, std::string* out);
-
-// Decodes one code point at *pos and advances *pos past it. Invalid or
-// truncated sequences give U+FFFD and advance by one byte.
-char32_t NextUtf8(std::string_view s, size_t* pos);
-
-bool IsValidUtf8(std::string_view s);
 
 // The Windows code page of an RTF \fcharset value: 1252 for the ANSI set
 // and for the symbol set (whose bytes are taken as Windows-1252); 0 for the

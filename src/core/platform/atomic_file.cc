@@ -50,38 +50,43 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
   return true;
 }
 
-bool WriteFileSynced(const std::string& path, std::string_view bytes, const FileMode& mode) {
+Status WriteFileSynced(const std::string& path, std::string_view bytes, const FileMode& mode) {
   int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode.create_bits());
-  if (fd < 0) return false;
-  bool ok = mode.ApplyTo(fd, path) && WriteAllFd(fd, bytes.data(), bytes.size(), path);
-  ok = ok && SyncFd(fd, path) == 0;
-  ok = (::close(fd) == 0) && ok;
-  return ok;
+  if (fd < 0) return Status::IoError("cannot write", path, errno);
+  int error = 0;
+  if (!mode.ApplyTo(fd, path) || !WriteAllFd(fd, bytes.data(), bytes.size(), path) ||
+      SyncFd(fd, path) != 0) {
+    error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error == 0 ? Status::Ok() : Status::IoError("cannot write", path, error);
 }
 
-bool SyncParentFolder(const std::string& path) {
-  int fd = ::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = SyncFd(fd, ParentFolder(path)) == 0;
-  ::close(fd);
-  return ok;
+Status SyncParentFolder(const std::string& path) {
+  const std::string folder = ParentFolder(path);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    if (SyncFd(fd, folder) != 0) error = errno;
+    ::close(fd);
+  }
+  return error == 0 ? Status::Ok() : Status::IoError("cannot sync", folder, error);
 }
 
-bool RenameDurably(const std::string& from, const std::string& to) {
-  if (!RenameFile(from, to)) return false;
-  SyncParentFolder(to);
-  return true;
+Status RenameDurably(const std::string& from, const std::string& to) {
+  if (!RenameFile(from, to)) return Status::IoError("cannot rename to", to, errno);
+  SyncParentFolder(to).IgnoreError();
+  return Status::Ok();
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
-                           const FileMode& mode) {
+Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                             const FileMode& mode) {
   const std::string temp = path + ".tmp";
   const FileMode kept = FileMode::KeptFrom(path);
-  if (!WriteFileSynced(temp, bytes, kept.exact() ? kept : mode) || !RenameDurably(temp, path)) {
-    RemoveFile(temp);
-    return false;
-  }
-  return true;
+  Status s = WriteFileSynced(temp, bytes, kept.exact() ? kept : mode);
+  if (s.ok()) s = RenameDurably(temp, path);
+  if (!s.ok()) RemoveFile(temp);
+  return s;
 }
 
 }  // namespace core::platform

@@ -17,37 +17,38 @@ namespace core::platform {
 
 ExclusiveFile::~ExclusiveFile() { Close(); }
 
-bool ExclusiveFile::Open(const std::string& path, Mode mode, const FileMode& new_mode) {
+Status ExclusiveFile::Open(const std::string& path, Mode mode, const FileMode& new_mode) {
   Close();
   last_error_ = OpenError::kNone;
   // Never truncate before holding the lock: open first, lock, then truncate.
   int flags = O_RDWR | O_CLOEXEC;
   if (mode == Mode::kCreateOrTruncate) flags |= O_CREAT;
-  int fd = OpenFile(path, flags, new_mode.create_bits());
-  if (fd < 0) {
-    last_error_ = (errno == ENOENT) ? OpenError::kMissing : OpenError::kOther;
-    return false;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    last_error_ = (errno == EWOULDBLOCK) ? OpenError::kLocked : OpenError::kOther;
-    ::close(fd);
-    return false;
-  }
+  const int fd = OpenFile(path, flags, new_mode.create_bits());
+  int error = 0;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    last_error_ = OpenError::kOther;
-    ::close(fd);
-    return false;
+  if (fd < 0) {
+    error = errno;
+    last_error_ = error == ENOENT ? OpenError::kMissing : OpenError::kOther;
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno;
+    last_error_ = error == EWOULDBLOCK ? OpenError::kLocked : OpenError::kOther;
+  } else if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // not a file to hold a database
+  } else if (mode == Mode::kCreateOrTruncate &&
+             (!new_mode.ApplyTo(fd, path) || TruncateFd(fd, 0, path) != 0)) {
+    error = errno;
   }
-  if (mode == Mode::kCreateOrTruncate &&
-      (!new_mode.ApplyTo(fd, path) || TruncateFd(fd, 0, path) != 0)) {
-    last_error_ = OpenError::kOther;
-    ::close(fd);
-    return false;
+  if (error != 0) {
+    if (last_error_ == OpenError::kNone) last_error_ = OpenError::kOther;
+    if (fd >= 0) ::close(fd);
+    return last_error_ == OpenError::kMissing ? Status::NotFound("cannot open", path, error)
+                                              : Status::IoError("cannot open", path, error);
   }
   fd_ = fd;
   path_ = path;
-  return true;
+  return Status::Ok();
 }
 
 void ExclusiveFile::Close() {
@@ -91,24 +92,29 @@ bool ExclusiveFile::ReadExactly(int64_t offset, size_t n, std::string* out) cons
   return true;
 }
 
-bool ExclusiveFile::WriteAt(int64_t offset, std::string_view data) {
-  if (fd_ < 0 || offset < 0) return false;
+// A closed file (fd_ -1) fails in the system call: EBADF is the cause.
+Status ExclusiveFile::WriteAt(int64_t offset, std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t w = PwriteFd(fd_, data.data() + done, data.size() - done,
                          offset + static_cast<int64_t>(done), path_);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
+    // A write that makes no progress without an error: the device is full.
+    if (w <= 0) return Status::IoError("cannot write", path_, w == 0 ? ENOSPC : errno);
     done += static_cast<size_t>(w);
   }
-  return true;
+  return Status::Ok();
 }
 
-bool ExclusiveFile::Truncate(int64_t length) {
-  return fd_ >= 0 && TruncateFd(fd_, length, path_) == 0;
+Status ExclusiveFile::Truncate(int64_t length) {
+  if (TruncateFd(fd_, length, path_) != 0) return Status::IoError("cannot truncate", path_, errno);
+  return Status::Ok();
 }
 
-bool ExclusiveFile::Sync() { return fd_ >= 0 && SyncFd(fd_, path_) == 0; }
+Status ExclusiveFile::Sync() {
+  if (SyncFd(fd_, path_) != 0) return Status::IoError("cannot sync", path_, errno);
+  return Status::Ok();
+}
 
 bool FileLocked(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

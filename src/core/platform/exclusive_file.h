@@ -5,6 +5,8 @@
 // second opener (another process, or another store in this one) fails.
 // All reads and writes are positioned (pread/pwrite); there is no shared
 // file position. Every change goes through the calls of file_faults.h.
+// Opens and changes return a Status that names the file and the system
+// error.
 //
 // Thread safety: an ExclusiveFile is used from one thread at a time.
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/status.h"
 #include "core/platform/file_mode.h"
 
 namespace core::platform {
@@ -34,7 +37,8 @@ class ExclusiveFile {
   // but is locked by anyone else is not opened (and, with kCreateOrTruncate,
   // not truncated). With kCreateOrTruncate and an exact new_mode, the file
   // gets those permission bits before it is truncated or written.
-  bool Open(const std::string& path, Mode mode, const FileMode& new_mode = FileMode());
+  // last_error() tells the kind of a failure, the Status its cause.
+  Status Open(const std::string& path, Mode mode, const FileMode& new_mode = FileMode());
   void Close();
   bool is_open() const { return fd_ >= 0; }
   OpenError last_error() const { return last_error_; }
@@ -46,9 +50,9 @@ class ExclusiveFile {
   // Reads exactly n bytes at offset into *out; false (and *out empty) when
   // the file holds fewer.
   bool ReadExactly(int64_t offset, size_t n, std::string* out) const;
-  bool WriteAt(int64_t offset, std::string_view data);
-  bool Truncate(int64_t length);
-  bool Sync();
+  Status WriteAt(int64_t offset, std::string_view data);
+  Status Truncate(int64_t length);
+  Status Sync();
 
  private:
   int fd_ = -1;

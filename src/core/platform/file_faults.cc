@@ -303,6 +303,7 @@ bool WriteAllFd(int fd, const void* data, size_t n, std::string_view path) {
   while (n > 0) {
     const ssize_t w = WriteFd(fd, at, n, path);
     if (w < 0 && errno == EINTR) continue;
+    if (w == 0) errno = ENOSPC;  // no progress and no error: the device is full
     if (w <= 0) return false;
     at += w;
     n -= static_cast<size_t>(w);

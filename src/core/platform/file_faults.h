@@ -132,7 +132,8 @@ int SyncFd(int fd, std::string_view path = {});
 int TruncateFd(int fd, off_t length, std::string_view path = {});
 int ChmodFd(int fd, mode_t mode, std::string_view path = {});
 
-// Writes all n bytes at the file position (EINTR and short writes retried).
+// Writes all n bytes at the file position (EINTR and short writes retried);
+// false with errno set (ENOSPC for a write that makes no progress).
 bool WriteAllFd(int fd, const void* data, size_t n, std::string_view path = {});
 
 // rename(2), unlink(2), link(2), mkdir(2).

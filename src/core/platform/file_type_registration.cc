@@ -35,7 +35,7 @@ bool WriteIfChanged(const std::string& path, const std::string& text, bool* chan
   std::string old;
   if (ReadFile(path, &old) && old == text) return true;
   *changed = true;
-  return ReplaceFileAtomically(path, text);
+  return ReplaceFileAtomically(path, text).ok();
 }
 
 std::string XmlEscape(const std::string& s) {

@@ -163,7 +163,7 @@ bool FolderExport::WriteFile(const std::string& target, std::string_view data, b
     *why = Cause(target, error);
     return false;
   }
-  SyncParentFolder(target);
+  SyncParentFolder(target).IgnoreError();  // the file is in place either way
   return true;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/status.h"
+
 namespace core::platform {
 
 enum class Answer { kYes, kNo, kCancel };
@@ -25,6 +27,10 @@ class Prompter {
   virtual void Inform(std::string_view message) = 0;
   // An error box.
   virtual void Error(std::string_view message) = 0;
+  // The error box of an operation that failed: message is shown as Error
+  // shows it; cause says why (the file and the system error) for a log or
+  // a terminal. By default only the message is shown.
+  virtual void ReportFailure(std::string_view message, const Status& cause) { Error(message); }
   // A Yes/No question, or Yes/No/Cancel when with_cancel is set.
   virtual Answer Ask(std::string_view question, bool with_cancel = false) = 0;
   // The "Enter Password" prompt: the typed text, or nullopt when cancelled.

@@ -285,12 +285,12 @@ bool Registry::Update(const std::function<bool(RegistryImage*)>& change) {
   if (damaged > 0) {
     // Keep what could not be read so the user can still recover it by hand.
     if (!text.empty()) {
-      ReplaceFileAtomically(path_ + ".damaged", text);
+      ReplaceFileAtomically(path_ + ".damaged", text).IgnoreError();  // best effort
     } else {
       RenameFile(path_, path_ + ".damaged");
     }
   }
-  return ReplaceFileAtomically(path_, SerializeRegistry(image));
+  return ReplaceFileAtomically(path_, SerializeRegistry(image)).ok();
 }
 
 }  // namespace core::platform

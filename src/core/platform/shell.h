@@ -4,7 +4,7 @@
 // program, start a program with arguments, ask which program opens an
 // extension, and register the database file type. One small interface so
 // tests can check what would have been opened without opening anything
-// (FakeShell, fake_shell.h); SystemShell is the real one.
+// (they substitute a recording shell); SystemShell is the real one.
 //
 // Extensions are given with their leading "." (".pdf"); letter case is
 // ignored. Programs are always started from argument vectors, never through

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/messages.h"
 #include "core/database/database_session.h"
 #include "core/database/transfer.h"
 #include "core/platform/file_faults.h"
@@ -22,8 +23,6 @@
 namespace core::reader {
 
 namespace {
-
-constexpr char kOperationFailure[] = "Operation failure";
 
 // A fresh, empty file in folder for the database copy; removed on every
 // path out. When it cannot be made, error() says where and why.
@@ -62,8 +61,8 @@ class TempDatabase {
   std::string error_;
 };
 
-ExeExportResult Result(ExeExportStatus status, std::string message = "") {
-  return ExeExportResult{status, std::move(message)};
+ExeExportResult Result(ExeExportStatus status, std::string message = "", Status cause = Status()) {
+  return ExeExportResult{status, std::move(message), std::move(cause)};
 }
 
 // Appends the finished copy to the reader image as target.
@@ -117,7 +116,8 @@ ExeExportResult ExportDatabaseToExe(storage::Store& store, database::ItemTree& t
   }
   if (!compacted.ok()) {
     return Result(ExeExportStatus::kCopyFailed,
-                  compacted.message.empty() ? kOperationFailure : compacted.message);
+                  compacted.message.empty() ? kOperationFailure : compacted.message,
+                  compacted.cause);
   }
   return WriteTarget(options, copy.path(), target);
 }
@@ -134,8 +134,9 @@ ExeExportResult ExportBranchToExe(storage::Store& store, const database::TreeNod
     return Result(ExeExportStatus::kCopyFailed,
                   std::string(database::kOpenFailed) + ": " + copy.error());
   }
+  Status cause;
   switch (database::ExportBranchAsDatabase(store, node, copy.path(), options.categories_icon,
-                                           options.bin_icon, prompter)) {
+                                           options.bin_icon, prompter, &cause)) {
     case database::ExportStatus::kExported:
       break;
     case database::ExportStatus::kNotExportable:
@@ -144,7 +145,7 @@ ExeExportResult ExportBranchToExe(storage::Store& store, const database::TreeNod
       return Result(ExeExportStatus::kCancelled);
     case database::ExportStatus::kTargetInUse:
     case database::ExportStatus::kFailed:
-      return Result(ExeExportStatus::kCopyFailed, database::kOpenFailed);
+      return Result(ExeExportStatus::kCopyFailed, database::kOpenFailed, cause);
   }
   return WriteTarget(options, copy.path(), target);
 }

@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "core/base/status.h"
 #include "core/database/compaction.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
@@ -54,6 +55,9 @@ struct ExeExportResult {
   ExeExportStatus status = ExeExportStatus::kCopyFailed;
   bool ok() const { return status == ExeExportStatus::kWritten; }
   std::string message;  // what to show the user when it failed
+  // The cause of a failed copy where one is known (the file and the system
+  // error); ok otherwise.
+  Status cause;
 };
 
 // The padded reader in the shared data folder.
@@ -64,7 +68,8 @@ std::string ReaderImagePath();
 // file exists, else the image installed or built with the running program:
 // $QV_DATA_DIR, <program folder>/../share/quillvane/ (an installed
 // program), then build_data_folder (the data/ folder of the build tree the
-// program was built in; may be empty). ReaderImagePath() when none exists.
+// program runs from, util::BuildTreeDataFolder; may be empty).
+// ReaderImagePath() when none exists.
 std::string FindReaderImage(const std::string& build_data_folder);
 
 // "Export Database To An EXE Database ...": a compacted copy of the

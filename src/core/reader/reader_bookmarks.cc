@@ -43,7 +43,7 @@ bool ReaderBookmarks::Visible(int k) const {
   return !slots_[k].caption.empty() && slots_[k].caption != ".";
 }
 
-bool ReaderBookmarks::Toggle(Store& store, const database::TreeNode& node) {
+Status ReaderBookmarks::Toggle(Store& store, const database::TreeNode& node) {
   const std::string title = util::ToLowerAscii(node.title);
   for (int k = 0; k < kBookmarkSlots; ++k) {
     // A slot without a caption is not shown, so it never matches.
@@ -57,16 +57,17 @@ bool ReaderBookmarks::Toggle(Store& store, const database::TreeNode& node) {
   return Write(store);
 }
 
-bool ReaderBookmarks::ClearAll(Store& store) {
+Status ReaderBookmarks::ClearAll(Store& store) {
   Reset();
   return Write(store);
 }
 
-bool ReaderBookmarks::Write(Store& store) {
+Status ReaderBookmarks::Write(Store& store) {
   std::vector<int32_t> ids;
   for (const Slot& s : slots_) ids.push_back(s.id);
   int32_t offset = 0, size = 0;
-  if (!store.AppendEncoded(storage::Int32ListToBytes(ids), &offset, &size)) return false;
+  Status s = store.AppendEncoded(storage::Int32ListToBytes(ids), &offset, &size);
+  if (!s.ok()) return s;
   store.header().SetI32(kReaderBookmarksOffsetField, offset);
   store.header().SetI32(kReaderBookmarksSizeField, size);
   return store.WriteHeader();

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/status.h"
 #include "core/database/item_tree.h"
 #include "core/storage/store.h"
 
@@ -58,18 +59,18 @@ class ReaderBookmarks {
 
   // Removes the bookmark whose caption equals node's title (letter case
   // ignored), else adds node in slot 0 (the others move down one, slot 9's
-  // is dropped). Writes the slots. Returns false when they could not be
+  // is dropped). Writes the slots; the cause when they could not be
   // written.
-  bool Toggle(storage::Store& store, const database::TreeNode& node);
+  Status Toggle(storage::Store& store, const database::TreeNode& node);
   // Empties all ten slots and writes them.
-  bool ClearAll(storage::Store& store);
+  Status ClearAll(storage::Store& store);
 
   const Slot& slot(int k) const { return slots_[k]; }
   // A slot's menu entry is shown when its caption is neither empty nor ".".
   bool Visible(int k) const;
 
  private:
-  bool Write(storage::Store& store);
+  Status Write(storage::Store& store);
 
   std::array<Slot, kBookmarkSlots> slots_;
 };

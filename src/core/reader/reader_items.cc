@@ -171,8 +171,10 @@ bool ReadAttachmentRows(Store& store, const ItemRecord& record, std::vector<Atta
     AttachmentRow row;
     row.name = i < lines.size() ? lines[i] : std::string();
     row.record_offset = offsets[i];
-    if (store.ReadAttachment(Store::Slot::kWork, offsets[i])) {
-      const storage::AttachmentRecord& a = store.attachment(Store::Slot::kWork);
+    // A record with damaged dates is listed all the same.
+    if (const std::optional<storage::AttachmentRecord> read =
+            store.ReadAttachmentRecord(offsets[i])) {
+      const storage::AttachmentRecord& a = *read;
       row.extension = a.extension();
       row.data_size = a.data_size();
       row.created = a.created();
@@ -186,8 +188,10 @@ bool ReadAttachmentRows(Store& store, const ItemRecord& record, std::vector<Atta
 bool ReadAttachmentData(Store& store, int32_t attachment_offset, std::string* data,
                         std::string* extension) {
   data->clear();
-  if (!store.ReadAttachment(Store::Slot::kCurrent, attachment_offset)) return false;
-  const storage::AttachmentRecord& a = store.attachment(Store::Slot::kCurrent);
+  const std::optional<storage::AttachmentRecord> read =
+      store.ReadAttachmentRecord(attachment_offset);
+  if (!read || !storage::CreatedDateValid(*read)) return false;
+  const storage::AttachmentRecord& a = *read;
   *extension = a.extension();
   return ReadDecoded(store, a.data_offset(), a.data_size(), data);
 }
@@ -249,7 +253,7 @@ std::string TempContentPath(const std::string& temp_folder, std::string_view ext
   return temp_folder + SafeFileName("tmp", extension);
 }
 
-bool WriteContentFile(const std::string& path, std::string_view bytes) {
+Status WriteContentFile(const std::string& path, std::string_view bytes) {
   return platform::ReplaceFileAtomically(path, bytes);
 }
 

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/status.h"
 #include "core/database/item_tree.h"
 #include "core/platform/folder_export.h"
 #include "core/platform/prompter.h"
@@ -38,7 +39,7 @@
 
 namespace core::reader {
 
-inline constexpr char kItemAlreadyDeleted[] = "The item has already been deleted.";
+using core::kItemAlreadyDeleted;
 using storage::kReadingDataError;
 
 enum class ReaderKind { kWeb, kText, kOffice, kPicture, kOther };
@@ -159,8 +160,8 @@ std::string SafeFileName(std::string_view name, std::string_view extension);
 // The temporary file of an item or attachment: folder + "tmp" + extension.
 std::string TempContentPath(const std::string& temp_folder, std::string_view extension);
 
-// Writes bytes as path (replacing it). False when it cannot be written.
-bool WriteContentFile(const std::string& path, std::string_view bytes);
+// Writes bytes as path (replacing it).
+Status WriteContentFile(const std::string& path, std::string_view bytes);
 
 }  // namespace core::reader
 

@@ -5,7 +5,6 @@
 
 #include "core/reader/reader_session.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "core/database/database_session.h"
@@ -60,36 +59,26 @@ ReaderOpenStatus ReaderSession::OpenDatabase(const std::string& path,
 }
 
 ReaderOpenStatus ReaderSession::OpenFile(const std::string& path, platform::Prompter& prompter) {
-  const uint32_t key = util::ReaderPasswordKey();
-  {
-    // A second store only to read the header for the password check.
-    Store check;
-    if (!check.Create(path, Store::Mode::kOpen)) {
-      if (check.open_error() == Store::OpenError::kLocked) {
-        prompter.Inform(database::kFileHasBeenOpened);
-        return ReaderOpenStatus::kHeldElsewhere;
-      }
-      prompter.Inform(database::kOpenFailed);
-      return ReaderOpenStatus::kOpenFailed;
-    }
-    const bool passed = storage::CheckDatabasePassword(check, prompter, key);
-    check.CloseFile();
-    if (!passed) return ReaderOpenStatus::kRefused;
+  current_.Clear();
+  if (!store_.Create(path, Store::Mode::kOpen).ok()) {
+    const bool locked = store_.open_error() == Store::OpenError::kLocked;
+    prompter.Inform(locked ? database::kFileHasBeenOpened : database::kOpenFailed);
+    return locked ? ReaderOpenStatus::kHeldElsewhere : ReaderOpenStatus::kOpenFailed;
   }
-  if (!store_.Create(path, Store::Mode::kOpen)) {
-    prompter.Inform(store_.open_error() == Store::OpenError::kLocked ? database::kFileHasBeenOpened
-                                                                      : database::kOpenFailed);
-    return store_.open_error() == Store::OpenError::kLocked ? ReaderOpenStatus::kHeldElsewhere
-                                                           : ReaderOpenStatus::kOpenFailed;
-  }
-  if (!LoadTree(prompter)) {
+  ReaderOpenStatus status = ReaderOpenStatus::kOpened;
+  if (!storage::CheckDatabasePassword(store_, prompter, util::ReaderPasswordKey())) {
+    status = ReaderOpenStatus::kRefused;
+  } else if (!LoadTree(prompter)) {
     prompter.Inform(database::kOpenFailed);
-    store_.CloseFile();
+    status = ReaderOpenStatus::kOpenFailed;
+  }
+  if (status != ReaderOpenStatus::kOpened) {
+    store_.CloseFile().IgnoreError();  // nothing was written
     tree_ = std::make_unique<database::ItemTree>();
-    return ReaderOpenStatus::kOpenFailed;
+    return status;
   }
   bookmarks_.Load(store_, *tree_);
-  return ReaderOpenStatus::kOpened;
+  return status;
 }
 
 bool ReaderSession::LoadTree(platform::Prompter& prompter) {
@@ -108,11 +97,21 @@ bool ReaderSession::LoadTree(platform::Prompter& prompter) {
 ReaderCloseResult ReaderSession::Close() {
   ReaderCloseResult result;
   if (!store_.is_open()) return result;
-  store_.CloseFile();
+  // The header image holds what the last writes changed (the item ID
+  // counter among them): a database whose header could not be written is
+  // not built into the EXE database.
+  const Status closed = store_.CloseFile();
+  current_.Clear();
   tree_ = std::make_unique<database::ItemTree>();
   bookmarks_.Reset();
+  if (!closed.ok() && exe_path_.empty()) {
+    result.failed = true;
+    result.error = closed.ToString();
+  }
   if (!exe_path_.empty() && !extracted_path_.empty() && changed_) {
-    FileResult written = RebuildExeDatabase(exe_path_, extracted_path_, OwnProgramFile());
+    FileResult written = closed.ok()
+                             ? RebuildExeDatabase(exe_path_, extracted_path_, OwnProgramFile())
+                             : FileResult::Fail(closed.ToString());
     if (written.ok) {
       result.rebuilt = true;
     } else {
@@ -127,23 +126,22 @@ ReaderCloseResult ReaderSession::Close() {
   return result;
 }
 
+ItemRecord ReaderSession::RecordOf(const database::TreeNode& node) {
+  return store_.ReadItemRecord(node.offset).value_or(ItemRecord());
+}
+
 bool ReaderSession::IsRecycleBin(const database::TreeNode& node) {
-  ItemRecord buffer;
-  store_.ReadItemInto(&buffer, node.offset);
-  return buffer.is_recycle_bin();
+  return RecordOf(node).is_recycle_bin();
 }
 
 bool ReaderSession::HasItemPassword(const database::TreeNode& node) {
-  ItemRecord buffer;
-  store_.ReadItemInto(&buffer, node.offset);
-  return buffer.password_offset() > 0;
+  return RecordOf(node).password_offset() > 0;
 }
 
 bool ReaderSession::CheckItemPassword(const database::TreeNode* node,
                                       platform::Prompter& prompter) {
   if (!node) return false;
-  ItemRecord buffer;
-  store_.ReadItemInto(&buffer, node->offset);
+  const ItemRecord buffer = RecordOf(*node);
   if (buffer.password_size() == 0) return true;
   const std::string stored = store_.ReadText(buffer.password_offset(), buffer.password_size());
   if (stored.empty()) return true;
@@ -160,13 +158,17 @@ bool ReaderSession::CheckItemPassword(const database::TreeNode* node,
 }
 
 bool ReaderSession::ReadCurrent(const database::TreeNode& node) {
-  return store_.ReadItem(Store::Slot::kCurrent, node.offset);
+  // A record with damaged dates is shown all the same; writing it gives
+  // it sound ones (or is refused).
+  const std::optional<ItemRecord> read = store_.ReadItemRecord(node.offset);
+  current_ = read.value_or(ItemRecord());
+  return read.has_value();
 }
 
 bool ReaderSession::ReadContent(std::string* content) {
   content->clear();
   if (current().content_size() == 0) return false;
-  return store_.ReadContent(Store::Slot::kCurrent, content, true);
+  return store_.ReadContent(current_, content, true);
 }
 
 bool ReaderSession::ReadNote(std::string* note) {
@@ -177,9 +179,7 @@ bool ReaderSession::ReadNote(std::string* note) {
 }
 
 std::string ReaderSession::ExtensionOf(const database::TreeNode& node) {
-  ItemRecord buffer;
-  store_.ReadItemInto(&buffer, node.offset);
-  return buffer.extension();
+  return RecordOf(node).extension();
 }
 
 CommitResult ReaderSession::CommitNote(std::string_view note) {
@@ -195,35 +195,33 @@ CommitResult ReaderSession::CommitNote(std::string_view note) {
     if (block.size() > 0xffff) return CommitResult::kTooLarge;
   }
   changed_ = true;
-  errno = 0;
-  if (store_.WriteBrief(note)) return CommitResult::kWritten;
-  return CommitFailed(errno);
+  if (Status s = store_.WriteBrief(&current_, note); !s.ok()) return CommitFailed(s);
+  return CommitResult::kWritten;
 }
 
 CommitResult ReaderSession::CommitText(std::string_view content) {
   commit_error_.clear();
   changed_ = true;
-  errno = 0;
-  if (store_.WriteContent(Store::Slot::kCurrent, content)) return CommitResult::kWritten;
-  return CommitFailed(errno);
+  if (Status s = store_.WriteContent(&current_, content); !s.ok()) return CommitFailed(s);
+  return CommitResult::kWritten;
 }
 
-CommitResult ReaderSession::CommitFailed(int error) {
-  // The store reports a failed write as false; the system's reason is the
-  // errno its failed call left (none when the store itself refused, as at
-  // its 2 GiB limit).
+CommitResult ReaderSession::CommitFailed(const Status& cause) {
+  // The system's reason when a system call failed; none when the store
+  // itself refused (a damaged record).
+  const int error = cause.system_error();
   commit_error_ = "Cannot write to '" + store_.file_name() + "': " +
                   (error != 0 ? std::string(std::strerror(error))
                               : std::string("the database refused the write"));
   return CommitResult::kFailed;
 }
 
-bool ReaderSession::ToggleBookmark(const database::TreeNode& node) {
+Status ReaderSession::ToggleBookmark(const database::TreeNode& node) {
   changed_ = true;
   return bookmarks_.Toggle(store_, node);
 }
 
-bool ReaderSession::ClearBookmarks() {
+Status ReaderSession::ClearBookmarks() {
   changed_ = true;
   return bookmarks_.ClearAll(store_);
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/status.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
 #include "core/reader/reader_bookmarks.h"
@@ -57,7 +58,8 @@ enum class CommitResult { kWritten, kFailed, kTooLarge };
 
 struct ReaderCloseResult {
   bool rebuilt = false;  // the EXE database was written back
-  bool failed = false;   // the rebuild failed; error says why and where the changes are
+  bool failed = false;   // the rebuild (or the closing) failed; error says why and where the
+                         // changes are
   std::string error;
 };
 
@@ -75,7 +77,8 @@ class ReaderSession {
   ReaderOpenStatus OpenExeDatabase(const std::string& exe_path, const std::string& temp_folder,
                                    platform::Prompter& prompter);
   // Opens a database file; on success the session leaves EXE database mode
-  // for good (no EXE database is rebuilt for it).
+  // for good (no EXE database is rebuilt for it). Both open calls leave no
+  // database open when they fail: Close() one that is open first.
   ReaderOpenStatus OpenDatabase(const std::string& path, platform::Prompter& prompter);
   // Closes the database and rebuilds the EXE database when needed. Nothing
   // happens when no database is open.
@@ -107,11 +110,10 @@ class ReaderSession {
   // fails at once, "Password incorrect" after the third wrong answer).
   bool CheckItemPassword(const database::TreeNode* node, platform::Prompter& prompter);
 
-  // Reads node's record as the current item.
+  // Reads node's record as the current item (the item the window shows);
+  // false, and no current item, when it is not in the file.
   bool ReadCurrent(const database::TreeNode& node);
-  const storage::ItemRecord& current() const {
-    return store_.item(storage::Store::Slot::kCurrent);
-  }
+  const storage::ItemRecord& current() const { return current_; }
   // The decoded content / note of the current item; false when there is
   // none or it does not decode.
   bool ReadContent(std::string* content);
@@ -132,17 +134,21 @@ class ReaderSession {
   // ---- Bookmarks -----------------------------------------------------------
 
   const ReaderBookmarks& bookmarks() const { return bookmarks_; }
-  bool ToggleBookmark(const database::TreeNode& node);
-  bool ClearBookmarks();
+  Status ToggleBookmark(const database::TreeNode& node);
+  Status ClearBookmarks();
 
  private:
-  // Password check, store, tree, bookmarks.
+  // Store, password check, tree, bookmarks.
   ReaderOpenStatus OpenFile(const std::string& path, platform::Prompter& prompter);
   bool LoadTree(platform::Prompter& prompter);
-  // Sets commit_error_ from the errno of a failed write.
-  CommitResult CommitFailed(int error);
+  // Sets commit_error_ from the cause of a failed write.
+  CommitResult CommitFailed(const Status& cause);
+  // An item's record through a buffer of its own: all zero when it is not
+  // in the file.
+  storage::ItemRecord RecordOf(const database::TreeNode& node);
 
   storage::Store store_;
+  storage::ItemRecord current_;
   std::unique_ptr<database::ItemTree> tree_;
   ReaderBookmarks bookmarks_;
   std::string exe_path_;

@@ -56,8 +56,7 @@ std::string StoredDatabasePassword(Store& store) {
   return store.ReadText(h.password_offset(), h.password_size());
 }
 
-std::string StoredItemPassword(Store& store) {
-  const ItemRecord& r = store.item(Store::Slot::kCurrent);
+std::string StoredItemPassword(Store& store, const ItemRecord& r) {
   if (r.password_size() == 0) return {};
   return store.ReadText(r.password_offset(), r.password_size());
 }
@@ -78,19 +77,26 @@ bool CheckDatabasePassword(Store& store, platform::Prompter& prompter, uint32_t 
   return false;
 }
 
+namespace {
+
+// The stored password text of the record at record_offset; empty when it
+// has none or the record cannot be read.
+std::string StoredPasswordAt(Store& store, int32_t record_offset) {
+  if (record_offset <= 0) return {};
+  const std::optional<ItemRecord> r = store.ReadItemRecord(record_offset);
+  return r ? StoredItemPassword(store, *r) : std::string();
+}
+
+}  // namespace
+
 bool HasItemPassword(Store& store, int32_t record_offset) {
-  if (record_offset <= 0) return false;
-  store.ReadItem(Store::Slot::kWork, record_offset);
-  const ItemRecord& r = store.item(Store::Slot::kWork);
-  if (r.password_size() == 0) return false;
-  return !store.ReadText(r.password_offset(), r.password_size()).empty();
+  return !StoredPasswordAt(store, record_offset).empty();
 }
 
 bool CheckItemPassword(Store& store, int32_t record_offset, platform::Prompter& prompter,
                        uint32_t key) {
-  if (!HasItemPassword(store, record_offset)) return true;
-  const ItemRecord& r = store.item(Store::Slot::kWork);
-  const std::string stored = store.ReadText(r.password_offset(), r.password_size());
+  const std::string stored = StoredPasswordAt(store, record_offset);
+  if (stored.empty()) return true;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (AskPassword(prompter, stored, key) == PasswordAnswer::kCorrect) return true;
   }
@@ -106,29 +112,35 @@ void PasswordChange::SetOld(std::string_view typed) {
   verified_ = TransformedPassword(typed, key_) == stored_;
 }
 
-bool ApplyDatabasePassword(Store& store, std::string_view new_password, uint32_t key) {
+Status ApplyDatabasePassword(Store& store, std::string_view new_password, uint32_t key) {
   if (new_password.empty()) {
     store.header().set_password(0, 0);
     return store.WriteHeader();
   }
-  if (!EncodedFits(TransformedPassword(new_password, key), 0xff)) return false;
+  if (!EncodedFits(TransformedPassword(new_password, key), 0xff)) {
+    return Status::Refused("the password is too long for the format of", store.file_name());
+  }
   int32_t offset, size;
-  if (!store.AppendEncoded(TransformedPassword(new_password, key), &offset, &size)) return false;
+  Status s = store.AppendEncoded(TransformedPassword(new_password, key), &offset, &size);
+  if (!s.ok()) return s;
   store.header().set_password(offset, static_cast<uint8_t>(size));
   return store.WriteHeader();
 }
 
-bool ApplyItemPassword(Store& store, std::string_view new_password, uint32_t key) {
-  ItemRecord& r = store.item(Store::Slot::kCurrent);
+Status ApplyItemPassword(Store& store, ItemRecord* record, std::string_view new_password,
+                         uint32_t key) {
   if (new_password.empty()) {
-    r.set_password(0, 0);
-    return store.WriteItem(Store::Slot::kCurrent);
+    record->set_password(0, 0);
+    return store.WriteItem(record);
   }
-  if (!EncodedFits(TransformedPassword(new_password, key), 0xffff)) return false;
+  if (!EncodedFits(TransformedPassword(new_password, key), 0xffff)) {
+    return Status::Refused("the password is too long for the format of", store.file_name());
+  }
   int32_t offset, size;
-  if (!store.AppendEncoded(TransformedPassword(new_password, key), &offset, &size)) return false;
-  r.set_password(offset, static_cast<uint16_t>(size));
-  return store.WriteItem(Store::Slot::kCurrent);
+  Status s = store.AppendEncoded(TransformedPassword(new_password, key), &offset, &size);
+  if (!s.ok()) return s;
+  record->set_password(offset, static_cast<uint16_t>(size));
+  return store.WriteItem(record);
 }
 
 }  // namespace core::storage

@@ -6,8 +6,8 @@
 // item). Checking means transforming the typed text and comparing bytes.
 // Passwords are a gate in the user interface; content is not enciphered.
 //
-// The transform's 32-bit key is a setting ("PasswordKey"); both programs
-// default to kDefaultPasswordKey so that databases move freely between them.
+// The transform's 32-bit key is a setting ("PasswordKey"), passed in by
+// the caller; its default is util::kDefaultPasswordKey (settings_keys.h).
 
 #ifndef QV_CORE_STORAGE_PASSWORD_H_
 #define QV_CORE_STORAGE_PASSWORD_H_
@@ -16,13 +16,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/status.h"
 #include "core/platform/prompter.h"
 
 namespace core::storage {
 
 class Store;
+class ItemRecord;
 
-inline constexpr uint32_t kDefaultPasswordKey = 0x5A3C9E17;
 inline constexpr int kPasswordPasses = 17;
 inline constexpr char kPasswordIncorrect[] = "Password incorrect";
 
@@ -45,13 +46,13 @@ PasswordAnswer AskPassword(platform::Prompter& prompter, std::string_view stored
 bool CheckDatabasePassword(Store& store, platform::Prompter& prompter, uint32_t key);
 
 // The item check for the record at record_offset (0: no node, passes).
-// Reads the record into the work slot; passes when it has no password or the
-// stored text is empty. Otherwise three prompts, cancel counting as wrong;
+// Passes when the record has no password or the stored text is empty. Otherwise three prompts, cancel counting as wrong;
 // "Password incorrect" after the third.
 bool CheckItemPassword(Store& store, int32_t record_offset, platform::Prompter& prompter,
                        uint32_t key);
 
-// True when the database, or the item in the current slot, has a password.
+// True when the database, or the item whose record is at record_offset, has
+// a password.
 bool HasDatabasePassword(const Store& store);
 bool HasItemPassword(Store& store, int32_t record_offset);
 
@@ -79,13 +80,14 @@ class PasswordChange {
 
 // Stores new_password as the database password (empty removes it) and
 // writes the header. A transformed password whose block exceeds 255 bytes
-// cannot be held by the header's size byte and is refused (false).
-bool ApplyDatabasePassword(Store& store, std::string_view new_password, uint32_t key);
-// The same for the item in the current slot, then writes the current record.
-bool ApplyItemPassword(Store& store, std::string_view new_password, uint32_t key);
-// The stored transformed text of the database / current item password.
+// cannot be held by the header's size byte and is refused.
+Status ApplyDatabasePassword(Store& store, std::string_view new_password, uint32_t key);
+// The same for the item whose record is *record, then writes that record.
+Status ApplyItemPassword(Store& store, ItemRecord* record, std::string_view new_password,
+                         uint32_t key);
+// The stored transformed text of the database / the item's password.
 std::string StoredDatabasePassword(Store& store);
-std::string StoredItemPassword(Store& store);
+std::string StoredItemPassword(Store& store, const ItemRecord& record);
 
 }  // namespace core::storage
 

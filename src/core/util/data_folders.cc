@@ -74,4 +74,14 @@ std::string TextExtensions() {
   return extensions.empty() ? std::string(kDefaultAllowExt) : ToLowerAscii(extensions);
 }
 
+std::string BuildTreeDataFolder(std::string_view program_folder) {
+  for (std::string folder = ExcludeTrailingSeparator(program_folder);
+       !folder.empty() && folder != "/"; folder = ExcludeTrailingSeparator(FileFolder(folder))) {
+    if (PathExists(folder + "/CMakeCache.txt") && FolderExists(folder + "/data")) {
+      return folder + "/data/";
+    }
+  }
+  return "";
+}
+
 }  // namespace core::util

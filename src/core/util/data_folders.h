@@ -10,6 +10,11 @@
 //                       (~/.local/share/quillvane/): sample database, sounds,
 //                       icon library, templates, the reader image
 //
+// The shared data folder is seeded from the read-only data folder installed
+// with the programs (<prefix>/share/quillvane/), or, for a program run from
+// its build tree, from that tree's data/ folder. Both are found from where
+// the running program is, so no program carries the path it was built in.
+//
 // Thread safety: safe from any thread and process.
 
 #ifndef QV_CORE_UTIL_DATA_FOLDERS_H_
@@ -55,6 +60,12 @@ bool RememberFolder(std::string_view file_path);
 
 // "AllowExt" lower-cased, or the default list when it is empty.
 std::string TextExtensions();
+
+// The data/ folder (with "/") of the build tree a program in program_folder
+// was built in: the nearest folder at or above program_folder that holds
+// the build's CMakeCache.txt and a data/ folder. Empty when there is none,
+// as for an installed program.
+std::string BuildTreeDataFolder(std::string_view program_folder);
 
 }  // namespace core::util
 

@@ -27,7 +27,7 @@ bool StringToFile(std::string_view text, const std::string& path) {
   if (text.empty()) return true;
   if (path.empty()) return false;
   std::string full = path[0] == '/' ? path : AppFolder() + path;
-  return platform::ReplaceFileAtomically(full, text);
+  return platform::ReplaceFileAtomically(full, text).ok();
 }
 
 void StringToStream(std::string_view text, std::iostream& stream) {

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "core/util/text_statistics.h"
+#include "core/util/utf8.h"
 
 namespace core::util {
 

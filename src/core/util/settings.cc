@@ -7,7 +7,7 @@
 #include "core/platform/registry.h"
 #include "core/util/legacy_text.h"
 #include "core/util/paths.h"
-#include "core/util/text_statistics.h"
+#include "core/util/utf8.h"
 
 namespace core::util {
 

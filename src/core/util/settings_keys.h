@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "core/storage/password.h"
-
 namespace core::util {
 
 // Behaviour and folders of the main program.
@@ -22,10 +20,10 @@ inline constexpr char kRecentFileKey[] = "Software\\Quillvane\\RecentFile";
 inline constexpr char kReaderKey[] = "Software\\QVNB Reader";
 
 // The key of the password transform, kept as the setting "PasswordKey" of
-// both programs so it is not built into the code. Databases written with
-// one key need the same key to check their passwords. The default lives
-// with the transform itself.
-inline constexpr uint32_t kDefaultPasswordKey = core::storage::kDefaultPasswordKey;
+// both programs so it is not built into the code; the transform itself
+// takes the key from its caller. Databases written with one key need the
+// same key to check their passwords, so both programs default to this one.
+inline constexpr uint32_t kDefaultPasswordKey = 0x5A3C9E17;
 
 // The extensions treated as text (each with its "."), written one after
 // another; also the list used when "AllowExt" is empty.

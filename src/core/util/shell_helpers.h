@@ -2,7 +2,8 @@
 //
 // Opening files and addresses, starting programs with a file, and asking
 // which programs open an extension. Everything goes through the current
-// platform::Shell (platform/shell.h), so tests can substitute a FakeShell.
+// platform::Shell (platform/shell.h), so tests can substitute a recording
+// shell.
 //
 // Thread safety: as the current Shell.
 

@@ -44,14 +44,6 @@ std::string TextStatistics(std::string_view text);
 // so does every byte that is not part of one (a lone byte 0x80 counts one).
 size_t MbcsCharCount(std::string_view text);
 
-// True when text is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
-// The length of the well-formed UTF-8 sequence starting at text[i], or 0
-// when none starts there.
-size_t Utf8SequenceLength(std::string_view text, size_t i);
-
 }  // namespace core::util
 
 #endif  // QV_CORE_UTIL_TEXT_STATISTICS_H_

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/util/text_statistics.h"
+#include "core/util/utf8.h"
 
 namespace core::util {
 

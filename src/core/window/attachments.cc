@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 
@@ -95,8 +96,9 @@ bool ReadAttachmentRows(Store& store, const ItemRecord& item, std::vector<Attach
     AttachmentRow row;
     row.offset = offsets[i];
     if (i < names.size()) row.name = names[i];
-    if (store.ReadAttachment(Store::Slot::kWork, offsets[i])) {
-      const AttachmentRecord& a = store.attachment(Store::Slot::kWork);
+    // A record with damaged dates is shown all the same.
+    if (const std::optional<AttachmentRecord> read = store.ReadAttachmentRecord(offsets[i])) {
+      const AttachmentRecord& a = *read;
       row.extension = a.extension();
       row.size = a.data_size();
       row.created = a.created();
@@ -109,8 +111,9 @@ bool ReadAttachmentRows(Store& store, const ItemRecord& item, std::vector<Attach
 
 bool ReadAttachmentData(Store& store, int32_t record_offset, std::string* data) {
   data->clear();
-  if (!store.ReadAttachment(Store::Slot::kWork, record_offset)) return false;
-  const AttachmentRecord& a = store.attachment(Store::Slot::kWork);
+  const std::optional<AttachmentRecord> read = store.ReadAttachmentRecord(record_offset);
+  if (!read || !storage::CreatedDateValid(*read)) return false;
+  const AttachmentRecord& a = *read;
   if (a.data_offset() <= 0) return a.data_size() == 0;
   return store.ReadBlock(a.data_offset(), a.data_size(), true, data);
 }
@@ -121,8 +124,7 @@ platform::FolderExportReport ExportAttachments(Store& store, const database::Tre
                                                TempFileList* temp_files) {
   platform::FolderExportReport report;
   if (node.item_id == 0 || folder.empty()) return report;
-  ItemRecord r;
-  store.ReadItemInto(&r, node.offset);
+  const ItemRecord r = store.ReadItemRecord(node.offset).value_or(ItemRecord());
   if (r.own_offset() != node.offset || r.list_offset() <= 0) return report;
   std::vector<AttachmentRow> rows;
   if (r.is_category() || r.is_recycle_bin() || !ReadAttachmentRows(store, r, &rows)) return report;
@@ -154,10 +156,11 @@ platform::FolderExportReport ExportAttachments(Store& store, const database::Tre
       continue;  // the working copy written earlier is still there
     }
     if (temp_files && !listed) temp_files->push_back(target);
-    if (platform::ReplaceFileAtomically(target, data)) {
+    if (Status s = platform::ReplaceFileAtomically(target, data); s.ok()) {
       report.written.push_back(name);
     } else {
       report.failed.push_back(name);
+      if (report.error.empty()) report.error = s.ToString();
     }
   }
   return report;
@@ -168,10 +171,11 @@ platform::FolderExportReport ExportAttachments(Store& store, const database::Tre
 AttachmentList::AttachmentList(Store& store, platform::Prompter& prompter)
     : store_(store), prompter_(prompter) {}
 
-AttachmentList::LoadResult AttachmentList::Load() {
+AttachmentList::LoadResult AttachmentList::Load(int32_t item_offset) {
   rows_.clear();
   changed_ = false;
-  const ItemRecord& r = store_.item(Store::Slot::kCurrent);
+  const ItemRecord r =
+      item_offset > 0 ? store_.ReadItemRecord(item_offset).value_or(ItemRecord()) : ItemRecord();
   owner_ = r.own_offset();
   if (owner_ <= 0 || r.list_size() <= 0 || r.names_size() == 0 || r.is_category()) {
     return LoadResult::kNothing;
@@ -189,9 +193,9 @@ void AttachmentList::Forget() {
   changed_ = false;
 }
 
-bool AttachmentList::Select(int index) {
-  if (index < 0 || index >= static_cast<int>(rows_.size())) return false;
-  return store_.ReadAttachment(Store::Slot::kCurrent, rows_[index].offset);
+std::optional<AttachmentRecord> AttachmentList::Select(int index) {
+  if (index < 0 || index >= static_cast<int>(rows_.size())) return std::nullopt;
+  return store_.ReadAttachmentRecord(rows_[index].offset);
 }
 
 std::vector<std::string> AttachmentList::Names() const {
@@ -208,22 +212,26 @@ bool AttachmentList::NamesFit(const std::vector<std::string>& names) {
          block.size() <= static_cast<size_t>(kMaxNamesBlockSize);
 }
 
-ItemRecord* AttachmentList::OwnerRecord(ItemRecord* buffer) {
-  ItemRecord& current = store_.item(Store::Slot::kCurrent);
-  if (owner_ > 0 && current.own_offset() == owner_) return &current;
-  if (owner_ <= 0) return nullptr;
-  store_.ReadItemInto(buffer, owner_);
-  return buffer->own_offset() == owner_ ? buffer : nullptr;
+std::optional<ItemRecord> AttachmentList::OwnerRecord() {
+  if (owner_ <= 0) return std::nullopt;
+  // Read afresh: the note, the content or the title may have been written
+  // since the rows were loaded, and only the list fields are the list's.
+  std::optional<ItemRecord> r = store_.ReadItemRecord(owner_);
+  if (r && r->own_offset() != owner_) r.reset();
+  return r;
 }
 
-bool AttachmentList::WriteOwner(ItemRecord* r) {
-  if (r == &store_.item(Store::Slot::kCurrent)) return store_.WriteItem(Store::Slot::kCurrent);
-  return store_.WriteItemFrom(r);
+EditResult AttachmentList::Fail(Status cause) {
+  prompter_.ReportFailure(database::kOperationFailure, cause);
+  failure_ = std::move(cause);
+  return EditResult::kFailed;
 }
 
-EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added) {
+EditResult AttachmentList::Add(int32_t item_offset, const std::vector<std::string>& paths,
+                               int* added) {
   if (added) *added = 0;
-  const ItemRecord& current = store_.item(Store::Slot::kCurrent);
+  const ItemRecord current =
+      item_offset > 0 ? store_.ReadItemRecord(item_offset).value_or(ItemRecord()) : ItemRecord();
   if (read_only_ || current.own_offset() <= 0 || current.item_id() == 0 ||
       current.is_category() || current.is_recycle_bin()) {
     prompter_.Beep();
@@ -232,17 +240,18 @@ EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added
   if (owner_ != current.own_offset()) {
     // Rows of another item are written into that item before this one's
     // list is taken up.
-    Write();
-    Load();
+    if (Status s = Write(); !s.ok()) return Fail(s);
+    Load(current.own_offset());
   }
   int count = 0;
-  bool failed = false;
+  Status failed;
   std::string bytes;
   for (const std::string& path : paths) {
     int64_t file_size = 0;
     if (!IsRegularFile(path, &file_size)) continue;
     if (file_size >= kMaxDatabaseSize - store_.FileSize()) {
-      failed = true;  // the database's 32-bit offsets cannot hold it
+      // The database's 32-bit offsets cannot hold it.
+      failed = Status::IoError("cannot write", store_.file_name(), EFBIG);
       break;
     }
     if (!util::ReadFileToString(path, &bytes)) continue;
@@ -255,28 +264,20 @@ EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added
       prompter_.Error(Format(kNamesListFull, util::FileNameOf(path)));
       break;
     }
-    const int32_t at = store_.AppendAttachment();
-    if (at == 0) {
-      failed = true;
-      break;
-    }
+    AttachmentRecord a;
+    int32_t at = 0;
+    if (failed = store_.AppendAttachment(&a, &at); !failed.ok()) break;
     if (!storage::EncodeStream(&bytes) || bytes.size() > static_cast<size_t>(kMaxDatabaseSize)) {
-      failed = true;
+      failed = Status::IoError("cannot write", store_.file_name(), EFBIG);
       break;
     }
-    AttachmentRecord& a = store_.attachment(Store::Slot::kWork);
     a.set_extension(row.extension);
     const int32_t size = static_cast<int32_t>(bytes.size());
-    const int32_t data_at = store_.Allocate(size);
-    if (!store_.WriteBlock(data_at, &bytes, false)) {
-      failed = true;
-      break;
-    }
+    int32_t data_at = 0;
+    if (failed = store_.Allocate(size, &data_at); !failed.ok()) break;
+    if (failed = store_.WriteBlock(data_at, &bytes, false); !failed.ok()) break;
     a.set_data(data_at, size);
-    if (!store_.WriteAttachment(Store::Slot::kWork, at)) {
-      failed = true;
-      break;
-    }
+    if (failed = store_.WriteAttachment(&a, at); !failed.ok()) break;
     row.offset = at;
     row.size = size;
     row.created = a.created();
@@ -288,13 +289,10 @@ EditResult AttachmentList::Add(const std::vector<std::string>& paths, int* added
   bytes.shrink_to_fit();
   if (count > 0) {
     changed_ = true;
-    if (!Write()) failed = true;
+    failed.Update(Write());
   }
   if (added) *added = count;
-  if (failed) {
-    prompter_.Error(database::kOperationFailure);
-    return EditResult::kFailed;
-  }
+  if (!failed.ok()) return Fail(failed);
   return count > 0 ? EditResult::kDone : EditResult::kNothing;
 }
 
@@ -309,7 +307,6 @@ EditResult AttachmentList::Delete(int index) {
   if (rows_.size() == 1) return DeleteAllRows(false);
   rows_.erase(rows_.begin() + index);
   changed_ = true;
-  Select(std::min(index, static_cast<int>(rows_.size()) - 1));
   return EditResult::kDone;
 }
 
@@ -317,8 +314,7 @@ EditResult AttachmentList::DeleteAll() { return DeleteAllRows(true); }
 
 EditResult AttachmentList::DeleteAllRows(bool ask) {
   if (read_only_) return EditResult::kNothing;
-  ItemRecord buffer;
-  ItemRecord* r = OwnerRecord(&buffer);
+  std::optional<ItemRecord> r = OwnerRecord();
   if (!r || r->list_size() <= 0 || r->is_category() || r->is_recycle_bin()) {
     return EditResult::kNothing;
   }
@@ -329,23 +325,16 @@ EditResult AttachmentList::DeleteAllRows(bool ask) {
   // The attachment records and their data stay behind as dead space until
   // the database is compacted.
   for (const AttachmentRow& row : rows_) {
-    if (store_.ReadAttachment(Store::Slot::kWork, row.offset)) {
-      const AttachmentRecord& a = store_.attachment(Store::Slot::kWork);
-      store_.Release(a.data_offset(), a.data_size());
+    if (const std::optional<AttachmentRecord> a = store_.ReadAttachmentRecord(row.offset)) {
+      store_.Release(a->data_offset(), a->data_size());
     }
   }
   r->set_list(0, 0);
   r->set_attachment_count(0);
-  if (!WriteOwner(r)) {
-    prompter_.Error(database::kOperationFailure);
-    return EditResult::kFailed;
-  }
+  if (Status s = store_.WriteItem(&*r); !s.ok()) return Fail(s);
   rows_.clear();
   changed_ = true;
-  if (!Write()) {
-    prompter_.Error(database::kOperationFailure);
-    return EditResult::kFailed;
-  }
+  if (Status s = Write(); !s.ok()) return Fail(s);
   return EditResult::kDone;
 }
 
@@ -367,16 +356,14 @@ EditResult AttachmentList::Rename(int index, std::string_view name) {
   return EditResult::kDone;
 }
 
-bool AttachmentList::Write() {
-  if (!changed_ || read_only_) return true;
-  changed_ = false;
-  ItemRecord buffer;
-  ItemRecord* r = OwnerRecord(&buffer);
+Status AttachmentList::Write() {
+  if (!changed_ || read_only_) return Status::Ok();
+  std::optional<ItemRecord> r = OwnerRecord();
   if (!r) {
-    changed_ = true;
-    return false;
+    return Status::Corruption("the item of the attachment list cannot be read in",
+                              store_.file_name());
   }
-  bool ok = true;
+  Status s;
   if (rows_.empty()) {
     r->set_list(0, 0);
     r->set_names(0, 0);
@@ -387,30 +374,37 @@ bool AttachmentList::Write() {
     for (const AttachmentRow& row : rows_) offsets.push_back(row.offset);
     int32_t list_at = 0, list_size = 0;
     std::string names;
-    ok = store_.AppendEncoded(storage::Int32ListToBytes(offsets), &list_at, &list_size) &&
-         storage::EncodeBlock(storage::StringListToBytes(Names()), &names) &&
-         names.size() <= static_cast<size_t>(kMaxNamesBlockSize);
-    if (ok) {
+    s = store_.AppendEncoded(storage::Int32ListToBytes(offsets), &list_at, &list_size);
+    if (s.ok() && (!storage::EncodeBlock(storage::StringListToBytes(Names()), &names) ||
+                   names.size() > static_cast<size_t>(kMaxNamesBlockSize))) {
+      s = Status::Refused("the attachment names do not fit the format of", store_.file_name());
+    }
+    if (s.ok()) {
       const int32_t names_size = static_cast<int32_t>(names.size());
-      const int32_t names_at = store_.Allocate(names_size);
-      ok = store_.WriteBlock(names_at, &names, false);
-      if (ok) {
+      int32_t names_at = 0;
+      if (s = store_.Allocate(names_size, &names_at); s.ok()) {
+        s = store_.WriteBlock(names_at, &names, false);
+      }
+      if (s.ok()) {
         r->set_list(list_at, list_size);
         r->set_names(names_at, static_cast<uint16_t>(names_size));
         r->set_attachment_count(static_cast<uint16_t>(rows_.size()));
       }
     }
   }
-  if (ok) ok = WriteOwner(r);
-  if (!ok) changed_ = true;
-  return ok;
+  if (s.ok()) s = store_.WriteItem(&*r);
+  if (s.ok()) changed_ = false;
+  return s;
 }
 
-bool AttachmentList::SaveAs(int index, const std::string& path) {
-  if (index < 0 || index >= static_cast<int>(rows_.size()) || path.empty()) return false;
-  Select(index);
+Status AttachmentList::SaveAs(int index, const std::string& path) {
+  if (index < 0 || index >= static_cast<int>(rows_.size()) || path.empty()) {
+    return Status::Refused("no attachment to save");
+  }
   std::string data;
-  if (!ReadAttachmentData(store_, rows_[index].offset, &data)) return false;
+  if (!ReadAttachmentData(store_, rows_[index].offset, &data)) {
+    return Status::Corruption("the attachment cannot be read in", store_.file_name());
+  }
   return platform::ReplaceFileAtomically(path, data);
 }
 
@@ -420,7 +414,6 @@ AttachmentView AttachmentList::View(
     TempFileList* temp_files, platform::Shell& shell) {
   AttachmentView view;
   if (index < 0 || index >= static_cast<int>(rows_.size())) return view;
-  Select(index);
   const AttachmentRow& row = rows_[index];
   if (!ReadAttachmentData(store_, row.offset, &view.data)) return view;
   const std::string ext = util::ToLowerAscii(row.extension);
@@ -428,7 +421,7 @@ AttachmentView AttachmentList::View(
 
   if (ShowsInWebViewer(ext)) {
     view.path = temp_file_name_for ? temp_file_name_for("_tmp", ext) : std::string();
-    if (view.path.empty() || !platform::ReplaceFileAtomically(view.path, view.data)) {
+    if (view.path.empty() || !platform::ReplaceFileAtomically(view.path, view.data).ok()) {
       view.kind = ViewKind::kWriteFailed;
       return view;
     }
@@ -454,7 +447,7 @@ AttachmentView AttachmentList::View(
     return view;
   }
   view.path = temp + AttachmentFileName(row.name, row.extension);
-  const bool written = platform::ReplaceFileAtomically(view.path, view.data);
+  const bool written = platform::ReplaceFileAtomically(view.path, view.data).ok();
   view.data.clear();
   if (!written) {
     view.kind = ViewKind::kWriteFailed;

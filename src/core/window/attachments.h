@@ -18,11 +18,11 @@
 // extension; written out again, the file is named display name + extension.
 //
 // AttachmentList is the attachment list of a database window: the rows of
-// the item shown, the changed mark, and every command of the list. It works
-// on the item in the store's current record (the item the window shows) and
-// remembers which item its rows belong to, so pending changes are written
-// into that item and never into another one. The reader and other read-only
-// callers use the free functions instead.
+// the item shown, the changed mark, and every command of the list. The
+// window names the item it shows by its record offset; the list reads that
+// record itself and remembers which item its rows belong to, so pending
+// changes are written into that item and never into another one. The reader
+// and other read-only callers use the free functions instead.
 //
 // Limits of the format: the names list's encoded block must fit 65,535 bytes
 // and the count 65,535 attachments. An addition or rename that would pass
@@ -35,10 +35,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/base/status.h"
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
 #include "core/platform/folder_export.h"
@@ -88,8 +90,8 @@ std::string AttachmentExtension(std::string_view path);
 // made safe to use as one file name ("_" when nothing is left).
 std::string AttachmentFileName(std::string_view name, std::string_view extension);
 
-// The rows of an item's attachments, read with the store's work attachment
-// slot. False when a list does not decode ("Reading data error"); *rows is
+// The rows of an item's attachments. False when a list does not decode
+// ("Reading data error"); *rows is
 // then empty. An item without attachments gives true and no rows. Custom
 // categories and the recycle bin keep other lists there: no rows.
 bool ReadAttachmentRows(storage::Store& store, const storage::ItemRecord& item,
@@ -157,23 +159,29 @@ class AttachmentList {
   int32_t owner() const { return owner_; }
 
   enum class LoadResult { kLoaded, kNothing, kReadError };
-  // Loads the rows of the item in the current record: only for an item
-  // with an offsets list and names, not a custom category. A list that
-  // does not decode shows "Reading data error" and leaves no rows.
-  LoadResult Load();
+  // Loads the rows of the item whose record is at item_offset, which the
+  // rows then belong to: only for an item with an offsets list and names,
+  // not a custom category. A list that does not decode shows "Reading data
+  // error" and leaves no rows.
+  LoadResult Load(int32_t item_offset);
   // Empties the rows and forgets the item, dropping the changed mark: the
   // selection moved on (write first) or the item went away.
   void Forget();
 
-  // The row's record into the current attachment slot; false for no row.
-  bool Select(int index);
+  // The row's attachment record; nullopt for no row or one that cannot be
+  // read.
+  std::optional<storage::AttachmentRecord> Select(int index);
 
-  // Adds the files in order; files that do not exist are skipped. Each
-  // becomes an attachment record followed by its encoded data at the end
-  // of the file; then the list is written once. Beeps in read-only mode,
-  // without an item, and for the categories root, custom categories and the
-  // recycle bin. *added (may be null) gets the number of files added.
-  EditResult Add(const std::vector<std::string>& paths, int* added = nullptr);
+  // Adds the files in order to the item whose record is at item_offset (the
+  // item shown; rows of another item are written into that item first);
+  // files that do not exist are skipped. Each becomes an attachment record
+  // followed by its encoded data at the end of the file; then the list is
+  // written once. Beeps in read-only mode, without an item, and for the
+  // categories root, custom categories and the recycle bin. *added (may be
+  // null) gets the number of files added. A write that fails stops the
+  // additions: kOperationFailure, kFailed and failure() say so.
+  EditResult Add(int32_t item_offset, const std::vector<std::string>& paths,
+                 int* added = nullptr);
   // Asks "Delete the '<name>', are you sure?"; Yes removes the row (the
   // only row: Delete All without asking more). The list is written later.
   EditResult Delete(int index);
@@ -184,13 +192,13 @@ class AttachmentList {
   EditResult Rename(int index, std::string_view name);
   // Writes the rows into their item when the changed mark is set: the
   // offsets list appended, the names where Allocate says, the count;
-  // without rows the list references and count become 0. False when a
-  // write failed (the mark stays set).
-  bool Write();
+  // without rows the list references and count become 0. On a failed
+  // write the mark stays set.
+  Status Write();
 
   // "Save as ...": decodes the row's data and writes it to path (replacing
-  // a file there). False when the data cannot be read or the file written.
-  bool SaveAs(int index, const std::string& path);
+  // a file there). Fails when the data cannot be read or the file written.
+  Status SaveAs(int index, const std::string& path);
   // "View Attachment" (program empty) and "Open With Specified Program
   // ..." (program: the chosen program file). temp_file_name_for names the
   // web viewer's working copy for a title and extension; temp_files (may be
@@ -201,11 +209,15 @@ class AttachmentList {
                           temp_file_name_for,
                       TempFileList* temp_files, platform::Shell& shell);
 
+  // Why the command that just returned kFailed failed (the cause of its
+  // write). Read it right after kFailed; the next failure replaces it.
+  const Status& failure() const { return failure_; }
+
  private:
-  // The owner's record: the current record when it is the owner, else
-  // *buffer read from the file. Null when it cannot be read.
-  storage::ItemRecord* OwnerRecord(storage::ItemRecord* buffer);
-  bool WriteOwner(storage::ItemRecord* r);
+  // The owner's record as the file holds it now; nullopt when it cannot be
+  // read (or there is no owner).
+  std::optional<storage::ItemRecord> OwnerRecord();
+  EditResult Fail(Status cause);
   // True when names (encoded) fit the 16-bit size field.
   static bool NamesFit(const std::vector<std::string>& names);
   std::vector<std::string> Names() const;
@@ -217,6 +229,7 @@ class AttachmentList {
   int32_t owner_ = 0;
   bool changed_ = false;
   bool read_only_ = false;
+  Status failure_;
 };
 
 }  // namespace core::window

@@ -74,27 +74,21 @@ ClickResult Bookmarks::Click(int index, const database::ItemTree& tree,
   return ClickResult::kRemoved;
 }
 
-bool Bookmarks::Write() {
-  if (!changed_ || read_only_) return true;
-  changed_ = false;
+Status Bookmarks::Write() {
+  if (!changed_ || read_only_) return Status::Ok();
   Header& h = store_.header();
   if (entries_.empty()) {
     h.set_block(Header::kBookmarkTree, 0, 0);
     h.set_block(Header::kBookmarkOffsets, 0, 0);
   } else {
     BlockRef refs, titles;
-    if (!WriteEntryBlocks(store_, entries_, &refs, &titles)) {
-      changed_ = true;
-      return false;
-    }
+    if (Status s = WriteEntryBlocks(store_, entries_, &refs, &titles); !s.ok()) return s;
     h.set_block(Header::kBookmarkOffsets, refs.offset, refs.size);
     h.set_block(Header::kBookmarkTree, titles.offset, titles.size);
   }
-  if (!store_.WriteHeader()) {
-    changed_ = true;
-    return false;
-  }
-  return true;
+  if (Status s = store_.WriteHeader(); !s.ok()) return s;
+  changed_ = false;
+  return Status::Ok();
 }
 
 }  // namespace core::window

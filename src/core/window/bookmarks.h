@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/status.h"
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
@@ -64,8 +65,8 @@ class Bookmarks {
   ClickResult Click(int index, const database::ItemTree& tree, database::TreeNode** found);
   // When the mark is set: the references appended, the titles where
   // Allocate says, then the header written; without bookmarks 0x020 to
-  // 0x02F become 0. False when a write failed (the mark stays set).
-  bool Write();
+  // 0x02F become 0. On a failed write the mark stays set.
+  Status Write();
 
  private:
   storage::Store& store_;

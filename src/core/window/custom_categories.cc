@@ -19,7 +19,7 @@ using storage::Store;
 namespace {
 
 bool ReadCategoryRecord(Store& store, const TreeNode& node, ItemRecord* r) {
-  store.ReadItemInto(r, node.offset);
+  *r = store.ReadItemRecord(node.offset).value_or(ItemRecord());
   return r->own_offset() == node.offset && r->is_category() && !r->is_recycle_bin();
 }
 
@@ -61,7 +61,7 @@ EditResult CategoryPane::Choose(int position, TreeNode** created) {
   const auto& box = editor_.category_box();
   if (position < 0 || position > static_cast<int>(box.size())) return EditResult::kNothing;
   const std::string title = box[position - 1];
-  Write();
+  WritePending();
   shown_ = title;
   LoadEntries(FindCategoryNode(editor_.tree(), title));
   return EditResult::kDone;
@@ -69,7 +69,7 @@ EditResult CategoryPane::Choose(int position, TreeNode** created) {
 
 void CategoryPane::LoadEntries(const TreeNode* category) {
   if (!entries_.empty()) {
-    Write();
+    WritePending();
     entries_.clear();
   }
   // Whatever is loaded, the list now belongs to the category shown: left
@@ -97,7 +97,7 @@ void CategoryPane::CategorySelected(const TreeNode* category) {
     editor_.AddToCategoryBox(category->title);
   }
   if (category->title != shown_) {
-    Write();
+    WritePending();
     entries_.clear();
     shown_ = category->title;
   }
@@ -128,9 +128,7 @@ bool CategoryPane::AddToShownCategory(const TreeNode* item, const TreeNode* cate
 EditResult CategoryPane::AddToCategory(const TreeNode* item, const TreeNode* category) {
   if (editor_.read_only() || !item || !category) return EditResult::kNothing;
   if (AddToShownCategory(item, category)) return EditResult::kDone;
-  const EditResult result = editor_.AddToCategory(item, category);
-  if (result == EditResult::kDone) RefreshCurrent(category->offset);
-  return result;
+  return editor_.AddToCategory(item, category);
 }
 
 void CategoryPane::AddItems(const std::vector<const TreeNode*>& items) {
@@ -174,49 +172,45 @@ ClickResult CategoryPane::Click(int index, const database::ItemTree& tree, TreeN
   return ClickResult::kRemoved;
 }
 
-bool CategoryPane::Write() {
-  if (!changed_ || editor_.read_only()) return true;
-  changed_ = false;
+void CategoryPane::WritePending() {
+  if (Status s = Write(); !s.ok()) editor_.Fail(s);
+}
+
+Status CategoryPane::Write() {
+  if (!changed_ || editor_.read_only()) return Status::Ok();
   Store& s = editor_.store();
   const TreeNode* node = FindCategoryNode(editor_.tree(), shown_);
   ItemRecord r;
   // Only a custom category keeps entries in these blocks; the recycle bin
   // and ordinary items keep their own data there.
-  if (!node || !ReadCategoryRecord(s, *node, &r)) return true;
+  if (!node || !ReadCategoryRecord(s, *node, &r)) {
+    changed_ = false;
+    return Status::Ok();
+  }
   if (entries_.empty()) {
     r.set_content(0, 0);
     r.set_list(0, 0);
   } else {
     BlockRef refs, titles;
-    if (!WriteEntryBlocks(s, entries_, &refs, &titles)) {
-      changed_ = true;
-      return false;
-    }
+    if (Status st = WriteEntryBlocks(s, entries_, &refs, &titles); !st.ok()) return st;
     r.set_content(refs.offset, refs.size);
     r.set_list(titles.offset, titles.size);
   }
-  if (!s.WriteItemFrom(&r)) {
-    changed_ = true;
-    return false;
-  }
-  RefreshCurrent(node->offset);
-  return true;
+  if (Status st = s.WriteItem(&r); !st.ok()) return st;
+  changed_ = false;
+  return Status::Ok();
 }
 
 EditResult CategoryPane::NewCustomCategory(TreeNode** created) {
   if (created) *created = nullptr;
   if (editor_.read_only()) return EditResult::kNothing;
   Store& s = editor_.store();
-  if (!editor_.EnsureRecycleBin()) {
-    editor_.prompter().Error(database::kOperationFailure);
-    return EditResult::kFailed;
-  }
+  Status st;
+  if (!editor_.EnsureRecycleBin(&st)) return editor_.Fail(st);
   TreeNode* root = database::FindCategoriesRoot(editor_.tree());
-  if (!root || s.AppendItem() == 0) {
-    editor_.prompter().Error(database::kOperationFailure);
-    return EditResult::kFailed;
-  }
-  ItemRecord& r = s.item(Store::Slot::kWork);
+  if (!root) return editor_.Fail(Status::Corruption("no categories root in", s.file_name()));
+  ItemRecord r;
+  if (st = s.AppendItem(&r); !st.ok()) return editor_.Fail(st);
   r.set_extension(kCategoryExtension);
   std::string title = kNewCategoryTitle;
   const auto& box = editor_.category_box();
@@ -226,21 +220,22 @@ EditResult CategoryPane::NewCustomCategory(TreeNode** created) {
   node->icon_index = database::StoredIconIndex(editor_.icons(), database::kIconLabel);
   r.set_category(true);
   r.set_icon_index(static_cast<uint16_t>(node->icon_index));
-  if (!s.WriteItem(Store::Slot::kWork)) {
+  if (st = s.WriteItem(&r); !st.ok()) {
     editor_.tree().Detach(node);
-    editor_.prompter().Error(database::kOperationFailure);
-    return EditResult::kFailed;
+    return editor_.Fail(st);
   }
-  // The new item ID reaches the file at once, as with every new item.
-  s.WriteHeader();
   s.set_tree_changed(true);
   editor_.set_structure_changed(true);
-  Write();
+  // The new item ID reaches the file at once, as with every new item; the
+  // entries of the category shown before are written into it.
+  st = s.WriteHeader();
+  st.Update(Write());
   editor_.AddToCategoryBox(title);
   shown_ = title;
   entries_.clear();
   changed_ = false;
   if (created) *created = node;
+  if (!st.ok()) return editor_.Fail(st);
   return EditResult::kDone;
 }
 
@@ -258,13 +253,6 @@ void CategoryPane::CategoryDeleted(const std::string& title) {
   if (!shown_.empty() && shown_ == title) Reset();
 }
 
-void CategoryPane::RefreshCurrent(int32_t category_offset) {
-  Store& s = editor_.store();
-  if (s.item(Store::Slot::kCurrent).own_offset() == category_offset) {
-    s.ReadItem(Store::Slot::kCurrent, category_offset);
-  }
-}
-
 // ---- CategoryAssignment --------------------------------------------------------
 
 CategoryAssignment::CategoryAssignment(database::TreeEditor& editor, CategoryPane* pane)
@@ -272,9 +260,8 @@ CategoryAssignment::CategoryAssignment(database::TreeEditor& editor, CategoryPan
 
 bool CategoryAssignment::IsBin(const TreeNode& node) const {
   if (node.title == database::kRecycleBinTitle) return true;
-  ItemRecord r;
-  editor_.store().ReadItemInto(&r, node.offset);
-  return r.own_offset() == node.offset && r.is_recycle_bin();
+  const std::optional<ItemRecord> r = editor_.store().ReadItemRecord(node.offset);
+  return r && r->own_offset() == node.offset && r->is_recycle_bin();
 }
 
 std::vector<std::string> CategoryAssignment::Titles() const {
@@ -298,29 +285,28 @@ EditResult CategoryAssignment::Create(std::string_view name, TreeNode** created)
     return EditResult::kRefused;
   }
   Store& s = editor_.store();
+  Status st;
   TreeNode* root = database::FindCategoriesRoot(editor_.tree());
   if (!root) {
-    if (!editor_.EnsureRecycleBin()) return EditResult::kFailed;
+    if (!editor_.EnsureRecycleBin(&st)) return editor_.Fail(st);
     root = database::FindCategoriesRoot(editor_.tree());
   }
-  if (!root || s.AppendItem() == 0) {
-    editor_.prompter().Error(database::kOperationFailure);
-    return EditResult::kFailed;
-  }
-  ItemRecord& r = s.item(Store::Slot::kWork);
+  if (!root) return editor_.Fail(Status::Corruption("no categories root in", s.file_name()));
+  ItemRecord r;
+  if (st = s.AppendItem(&r); !st.ok()) return editor_.Fail(st);
   r.set_category(true);
   TreeNode* node = editor_.tree().Add(root, title, r.own_offset(), r.item_id());
   node->icon_index = database::StoredIconIndex(editor_.icons(), database::kIconLabel);
   r.set_icon_index(static_cast<uint16_t>(node->icon_index));
-  if (!s.WriteItem(Store::Slot::kWork)) {
+  if (st = s.WriteItem(&r); !st.ok()) {
     editor_.tree().Detach(node);
-    editor_.prompter().Error(database::kOperationFailure);
-    return EditResult::kFailed;
+    return editor_.Fail(st);
   }
-  s.WriteHeader();
   s.set_tree_changed(true);
   editor_.set_structure_changed(true);
   if (created) *created = node;
+  // The new item ID reaches the file at once, as with every new item.
+  if (st = s.WriteHeader(); !st.ok()) return editor_.Fail(st);
   return EditResult::kDone;
 }
 
@@ -328,11 +314,17 @@ void CategoryAssignment::Removed(const std::string& title) {
   if (pane_) pane_->CategoryDeleted(title);
 }
 
-EditResult CategoryAssignment::Delete(std::string_view title) {
+std::string CategoryAssignment::DeleteQuestion(std::string_view title) {
+  return util::ReplaceFirst("Delete the '%s', are you sure?", "%s", title);
+}
+
+EditResult CategoryAssignment::Delete(std::string_view title,
+                                      database::Confirmation confirmation) {
   if (editor_.read_only()) return EditResult::kNothing;
-  const std::string question =
-      util::ReplaceFirst("Delete the '%s', are you sure?", "%s", title);
-  if (editor_.prompter().Ask(question) != platform::Answer::kYes) return EditResult::kNothing;
+  if (confirmation == database::Confirmation::kAsk &&
+      editor_.prompter().Ask(DeleteQuestion(title)) != platform::Answer::kYes) {
+    return EditResult::kNothing;
+  }
   TreeNode* node = FindCategoryNode(editor_.tree(), title, true);
   if (!node || IsBin(*node)) return EditResult::kNothing;
   const std::string removed = node->title;
@@ -344,9 +336,10 @@ EditResult CategoryAssignment::Delete(std::string_view title) {
   return EditResult::kDone;
 }
 
-EditResult CategoryAssignment::Clear() {
+EditResult CategoryAssignment::Clear(database::Confirmation confirmation) {
   if (editor_.read_only()) return EditResult::kNothing;
-  if (editor_.prompter().Ask(kDeleteAllQuestion) != platform::Answer::kYes) {
+  if (confirmation == database::Confirmation::kAsk &&
+      editor_.prompter().Ask(kDeleteAllQuestion) != platform::Answer::kYes) {
     return EditResult::kNothing;
   }
   TreeNode* root = database::FindCategoriesRoot(editor_.tree());

@@ -102,14 +102,15 @@ class CategoryPane {
   // offset; when there is none the entry is removed and the user told
   // "The item has already been deleted.".
   ClickResult Click(int index, const database::ItemTree& tree, database::TreeNode** found);
-  // Writes the shown category's entries when the mark is set. False when a
-  // write failed (the mark stays set).
-  bool Write();
+  // Writes the shown category's entries when the mark is set. On a failed
+  // write the mark stays set.
+  Status Write();
 
   // "New Custom Category": a new ".lbmgr" category as the last child of the
   // categories root, titled "New Category" with an "a" appended while the
   // box already holds the title; it is added to the box and shown, with no
-  // entries. *created gets its node.
+  // entries. *created gets its node. A failed write shows "Operation
+  // failure"; its cause is the editor's failure().
   EditResult NewCustomCategory(database::TreeNode** created = nullptr);
 
   // The shown category left the tree: the box shows its hint again and the
@@ -123,9 +124,9 @@ class CategoryPane {
   // Loads category's entries for the category shown, writing pending
   // changes first. An empty category gives an empty list.
   void LoadEntries(const database::TreeNode* category);
-  // After a write into category's record, the current record is read again
-  // when it holds that category, so a later write of it keeps the entries.
-  void RefreshCurrent(int32_t category_offset);
+  // Write(), with kOperationFailure (and the editor's failure()) when it
+  // fails: before the list is taken over by another category.
+  void WritePending();
 
   database::TreeEditor& editor_;
   std::string shown_;
@@ -143,14 +144,19 @@ class CategoryAssignment {
   std::vector<std::string> Titles() const;
   // "Create": a category titled name (trimmed) under the categories root,
   // made when missing. It keeps the extension ".rtf". A title another
-  // category already has is refused with "Item name already exist.".
+  // category already has is refused with "Item name already exist.". A
+  // failed write shows kOperationFailure; its cause is the editor's
+  // failure().
   EditResult Create(std::string_view name, database::TreeNode** created = nullptr);
-  // "Delete": asks "Delete the '<title>', are you sure?"; Yes takes the
+  // "Delete": asks DeleteQuestion(title) unless confirmed; Yes takes the
   // first category titled so (ignoring case) out of the tree.
-  EditResult Delete(std::string_view title);
-  // "Clear": asks "Delete all items, are you sure?"; Yes takes every
-  // category (not the recycle bin) out of the tree.
-  EditResult Clear();
+  EditResult Delete(std::string_view title,
+                    database::Confirmation confirmation = database::Confirmation::kAsk);
+  // "Delete the '<title>', are you sure?".
+  static std::string DeleteQuestion(std::string_view title);
+  // "Clear": asks "Delete all items, are you sure?" unless confirmed; Yes
+  // takes every category (not the recycle bin) out of the tree.
+  EditResult Clear(database::Confirmation confirmation = database::Confirmation::kAsk);
   // "OK": adds item to the category titled title (ignoring case).
   EditResult Ok(const database::TreeNode* item, std::string_view title);
 

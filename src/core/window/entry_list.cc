@@ -39,8 +39,8 @@ bool ReadEntryBlocks(Store& store, BlockRef refs, BlockRef titles, int image,
   return true;
 }
 
-bool WriteEntryBlocks(Store& store, const std::vector<ListEntry>& entries, BlockRef* refs,
-                      BlockRef* titles) {
+Status WriteEntryBlocks(Store& store, const std::vector<ListEntry>& entries, BlockRef* refs,
+                        BlockRef* titles) {
   std::vector<int32_t> values;
   std::vector<storage::TreeLine> lines;
   values.reserve(entries.size());
@@ -50,17 +50,20 @@ bool WriteEntryBlocks(Store& store, const std::vector<ListEntry>& entries, Block
     lines.push_back({0, EntryTitle(e.title)});
   }
   BlockRef new_refs;
-  if (!store.AppendEncoded(storage::Int32ListToBytes(values), &new_refs.offset, &new_refs.size)) {
-    return false;
-  }
+  Status s = store.AppendEncoded(storage::Int32ListToBytes(values), &new_refs.offset,
+                                 &new_refs.size);
+  if (!s.ok()) return s;
   std::string block;
-  if (!storage::EncodeBlock(storage::TreeLinesToText(lines), &block)) return false;
+  if (!storage::EncodeBlock(storage::TreeLinesToText(lines), &block)) {
+    return Status::Refused("cannot encode a list for", store.file_name());
+  }
   const int32_t size = static_cast<int32_t>(block.size());
-  const int32_t at = store.Allocate(size);
-  if (!store.WriteBlock(at, &block, false)) return false;
+  int32_t at = 0;
+  if (s = store.Allocate(size, &at); s.ok()) s = store.WriteBlock(at, &block, false);
+  if (!s.ok()) return s;
   *refs = new_refs;
   *titles = {at, size};
-  return true;
+  return s;
 }
 
 }  // namespace core::window

@@ -20,14 +20,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/messages.h"
+#include "core/base/status.h"
 #include "core/storage/store.h"
 
 namespace core::window {
 
-inline constexpr char kItemAlreadyDeleted[] = "The item has already been deleted.";
+using core::kItemAlreadyDeleted;
 inline constexpr char kSelectSomethingFirst[] = "You must select something first.";
-using storage::kReadingDataError;
-inline constexpr char kDeleteAllQuestion[] = "Delete all items, are you sure?";
+using core::kReadingDataError;
+using core::kDeleteAllQuestion;
 
 // One entry of a list pane.
 struct ListEntry {
@@ -51,9 +53,9 @@ bool ReadEntryBlocks(storage::Store& store, BlockRef refs, BlockRef titles, int 
 
 // Writes the entries: the references appended at the end of the file, the
 // titles where Allocate says. *refs and *titles describe the new blocks.
-// False when a write failed (the old references are then still valid).
-bool WriteEntryBlocks(storage::Store& store, const std::vector<ListEntry>& entries, BlockRef* refs,
-                      BlockRef* titles);
+// On a failed write the old references are still valid.
+Status WriteEntryBlocks(storage::Store& store, const std::vector<ListEntry>& entries,
+                        BlockRef* refs, BlockRef* titles);
 
 // A title as one stored line: line breaks become blanks and leading TABs
 // (which would read back as depth) are dropped.

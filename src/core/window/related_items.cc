@@ -23,13 +23,24 @@ bool ReadRelatedEntries(Store& store, const ItemRecord& item, std::vector<ListEn
 RelatedItems::RelatedItems(Store& store, platform::Prompter& prompter)
     : store_(store), prompter_(prompter) {}
 
-void RelatedItems::Load() {
-  ReadRelatedEntries(store_, store_.item(Store::Slot::kCurrent), &entries_);
+std::optional<ItemRecord> RelatedItems::ReadItemRecord() {
+  if (item_ <= 0) return std::nullopt;
+  return store_.ReadItemRecord(item_);
+}
+
+void RelatedItems::Load(int32_t item_offset) {
+  item_ = item_offset;
+  const std::optional<storage::ItemRecord> r = ReadItemRecord();
+  ReadRelatedEntries(store_, r.value_or(storage::ItemRecord()), &entries_);
   changed_ = false;
 }
 
-void RelatedItems::SelectionChanged() {
-  if (!pinned_) Load();
+void RelatedItems::SelectionChanged(int32_t item_offset) {
+  if (pinned_) {
+    item_ = item_offset;
+  } else {
+    Load(item_offset);
+  }
 }
 
 void RelatedItems::AddItems(const std::vector<const database::TreeNode*>& items) {
@@ -56,12 +67,13 @@ EditResult RelatedItems::Delete(int index) {
 EditResult RelatedItems::Clear() {
   if (read_only_ || entries_.empty()) return EditResult::kNothing;
   if (prompter_.Ask(kDeleteAllQuestion) != platform::Answer::kYes) return EditResult::kNothing;
-  ItemRecord& r = store_.item(Store::Slot::kCurrent);
   entries_.clear();
-  if (r.own_offset() <= 0) return EditResult::kDone;
-  r.set_related_ids(0, 0);
-  if (!store_.WriteItem(Store::Slot::kCurrent)) {
-    prompter_.Error(database::kOperationFailure);
+  std::optional<storage::ItemRecord> r = ReadItemRecord();
+  if (!r || r->own_offset() <= 0) return EditResult::kDone;
+  r->set_related_ids(0, 0);
+  if (Status s = store_.WriteItem(&*r); !s.ok()) {
+    prompter_.ReportFailure(database::kOperationFailure, s);
+    failure_ = s;
     return EditResult::kFailed;
   }
   return EditResult::kDone;
@@ -79,32 +91,31 @@ ClickResult RelatedItems::Click(int index, const database::ItemTree& tree,
   prompter_.Inform(kItemAlreadyDeleted);
   entries_.erase(entries_.begin() + index);
   changed_ = true;
-  Write();
+  // Written at once; a failure keeps the mark, so it is written again when
+  // the selection leaves.
+  Write().IgnoreError();
   return ClickResult::kRemoved;
 }
 
-bool RelatedItems::Write() {
-  if (!changed_ || read_only_) return true;
-  changed_ = false;
-  ItemRecord& r = store_.item(Store::Slot::kCurrent);
-  if (r.own_offset() <= 0) return true;  // no item shown: nothing to write into
+Status RelatedItems::Write() {
+  if (!changed_ || read_only_) return Status::Ok();
+  std::optional<storage::ItemRecord> r = ReadItemRecord();
+  if (!r || r->own_offset() <= 0) {  // no item shown: nothing to write into
+    changed_ = false;
+    return Status::Ok();
+  }
   if (entries_.empty()) {
-    r.set_related_ids(0, 0);
-    r.set_related_tree(0, 0);
+    r->set_related_ids(0, 0);
+    r->set_related_tree(0, 0);
   } else {
     BlockRef ids, titles;
-    if (!WriteEntryBlocks(store_, entries_, &ids, &titles)) {
-      changed_ = true;
-      return false;
-    }
-    r.set_related_ids(ids.offset, ids.size);
-    r.set_related_tree(titles.offset, titles.size);
+    if (Status s = WriteEntryBlocks(store_, entries_, &ids, &titles); !s.ok()) return s;
+    r->set_related_ids(ids.offset, ids.size);
+    r->set_related_tree(titles.offset, titles.size);
   }
-  if (!store_.WriteItem(Store::Slot::kCurrent)) {
-    changed_ = true;
-    return false;
-  }
-  return true;
+  if (Status s = store_.WriteItem(&*r); !s.ok()) return s;
+  changed_ = false;
+  return Status::Ok();
 }
 
 }  // namespace core::window

@@ -8,9 +8,9 @@
 //               +0x0C/+0x10  related titles: tree text, one line per entry
 //
 // RelatedItems is the related-items page of a database window. It shows the
-// list of the item in the store's current record, reloaded at every
-// selection change unless pinned; its edits are written into the item whose
-// selection is being left (with the pin down that is the item left, not the
+// list of the item the window shows (named by its record offset), reloaded
+// at every selection change unless pinned; its edits are written into the
+// item whose selection is being left (with the pin down that is the item left, not the
 // item the list was loaded from: the pin carries a list over to other
 // items).
 //
@@ -24,9 +24,11 @@
 #define QV_CORE_WINDOW_RELATED_ITEMS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/base/status.h"
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
 #include "core/platform/prompter.h"
@@ -58,12 +60,20 @@ class RelatedItems {
   bool pinned() const { return pinned_; }
   void set_pinned(bool on) { pinned_ = on; }
 
-  // Empties the list and fills it from the current record when its ID list
-  // is not empty. Blocks that do not decode leave it empty, silently.
-  void Load();
-  // The selection moved to the item now in the current record: loads it
-  // unless the pin is down. The caller writes the old item's list first.
-  void SelectionChanged();
+  // The item whose record is at item_offset becomes the list's item (the
+  // item the window shows, which Write and Clear write into); the list is
+  // emptied and filled from its record when its ID list is not empty.
+  // Blocks that do not decode leave it empty, silently.
+  void Load(int32_t item_offset);
+  // Loads the list's item again (after its list was written).
+  void Reload() { Load(item_); }
+  // The selection moved to the item whose record is at item_offset: it
+  // becomes the list's item, and its list is loaded unless the pin is down
+  // (a pinned list is written into the item shown). The caller writes the
+  // old item's list first.
+  void SelectionChanged(int32_t item_offset);
+  // The record offset of the list's item; 0 when none.
+  int32_t item() const { return item_; }
 
   // Appends entries for the items ticked in the picker (title, item ID,
   // picture 5) and sets the changed mark.
@@ -71,26 +81,34 @@ class RelatedItems {
   // "Delete": see above. The list is written when the selection leaves.
   EditResult Delete(int index);
   // "Clear": when there are entries and the answer to "Delete all items,
-  // are you sure?" is Yes, the current record's ID list reference becomes
-  // 0 and is written, and the list is emptied.
+  // are you sure?" is Yes, the item's ID list reference becomes 0 and is
+  // written, and the list is emptied. A failed write shows "Operation
+  // failure"; failure() holds its cause.
   EditResult Clear();
   // A click: *found gets the first tree node with the entry's item ID.
   // When there is none the user is told "The item has already been
   // deleted.", the entry is removed and the list written at once.
   ClickResult Click(int index, const database::ItemTree& tree, database::TreeNode** found);
   // When the mark is set: the ID list appended, the titles where Allocate
-  // says, both stored in the current record, which is written; without
-  // entries +0x04 to +0x13 become 0. False when a write failed (the mark
-  // stays set).
-  bool Write();
+  // says, both stored in the item's record, which is written; without
+  // entries +0x04 to +0x13 become 0. On a failed write the mark stays set.
+  Status Write();
+
+  // Why the command that just returned kFailed failed.
+  const Status& failure() const { return failure_; }
 
  private:
+  // The item's record as the file holds it now.
+  std::optional<storage::ItemRecord> ReadItemRecord();
+
   storage::Store& store_;
   platform::Prompter& prompter_;
   std::vector<ListEntry> entries_;
+  int32_t item_ = 0;
   bool changed_ = false;
   bool pinned_ = false;
   bool read_only_ = false;
+  Status failure_;
 };
 
 }  // namespace core::window

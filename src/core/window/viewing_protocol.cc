@@ -159,15 +159,24 @@ void ViewingProtocol::DeleteTempFiles() {
 
 // ---- Outside programs ------------------------------------------------------
 
+std::optional<storage::ItemRecord> ViewingProtocol::ReadShown() {
+  if (shown_.own_offset() <= 0) return std::nullopt;
+  std::optional<storage::ItemRecord> r = store_.ReadItemRecord(shown_.own_offset());
+  if (r && r->own_offset() != shown_.own_offset()) r.reset();
+  return r;
+}
+
 std::optional<std::string> ViewingProtocol::PrepareOutsideFile(std::string_view tab_caption,
                                                                std::string_view title) {
+  // The content as the file holds it now: an editor may have written it
+  // since the selection arrived.
+  const std::optional<storage::ItemRecord> record = ReadShown();
   std::string content;
-  if (!store_.ReadContent(Store::Slot::kCurrent, &content, true)) {
+  if (!record || !store_.ReadContent(*record, &content, true)) {
     prompter_.Error(kReadingDataError);
     return std::nullopt;
   }
-  const std::string file =
-      TempFileNameFor(tab_caption, title, store_.item(Store::Slot::kCurrent).extension());
+  const std::string file = TempFileNameFor(tab_caption, title, record->extension());
   if (file.empty()) {
     prompter_.Error(kReadingDataError);
     return std::nullopt;
@@ -178,7 +187,7 @@ std::optional<std::string> ViewingProtocol::PrepareOutsideFile(std::string_view 
       prompter_.Error(kReadingDataError);
       return std::nullopt;
     }
-    TrackFile(file, store_.item(Store::Slot::kCurrent).own_offset());
+    TrackFile(file, record->own_offset());
   }
   return file;
 }
@@ -201,16 +210,15 @@ bool ViewingProtocol::CheckExternalFile() {
     return false;
   }
   // The bytes belong to the item the file was written for, which need not
-  // be the record in the current slot any more.
-  storage::ItemRecord record;
-  if (!store_.ReadItemInto(&record, tracked_record_) ||
-      record.own_offset() != tracked_record_ || !store_.WriteContentOf(&record, bytes)) {
+  // be the item shown any more. A record with damaged dates is still that
+  // item's: saving it gives it sound ones.
+  std::optional<storage::ItemRecord> record = store_.ReadItemRecord(tracked_record_);
+  if (!record || record->own_offset() != tracked_record_ ||
+      !store_.SaveContent(&*record, bytes).ok()) {
     prompter_.Error(kCantSaveEditedItem);
     return false;
   }
-  if (store_.item(Store::Slot::kCurrent).own_offset() == tracked_record_) {
-    store_.ReadItem(Store::Slot::kCurrent, tracked_record_);
-  }
+  if (shown_.own_offset() == tracked_record_) shown_ = *record;
   if (!platform::RemoveFile(tracked_path_)) AddTempFile(tracked_path_);
   tracked_path_.clear();
   return true;
@@ -223,21 +231,35 @@ bool ViewingProtocol::CanLeaveFor(int32_t new_record_offset) {
   return storage::CheckItemPassword(store_, new_record_offset, prompter_, util::PasswordKey());
 }
 
-bool ViewingProtocol::SaveBrief(std::string_view brief_rtf) {
-  if (!brief_rtf.empty()) return store_.WriteBrief(brief_rtf);
-  store_.item(Store::Slot::kCurrent).set_brief(0, 0);
-  return store_.WriteItem(Store::Slot::kCurrent);
+Status ViewingProtocol::SaveBrief(std::string_view brief_rtf) {
+  // The record as the file holds it now: only the note is this call's to
+  // change.
+  std::optional<storage::ItemRecord> record = ReadShown();
+  if (!record) return Status::NotFound("the item shown has no record in", store_.file_name());
+  Status s = store_.WriteBrief(&*record, brief_rtf);
+  if (s.ok()) shown_ = *record;
+  return s;
 }
 
-bool ViewingProtocol::Arrive(int32_t record_offset, int32_t* replaced_offset) {
+bool ViewingProtocol::ShowRecord(int32_t record_offset) {
+  shown_ = store_.ReadItemRecord(record_offset).value_or(storage::ItemRecord());
+  return shown_.own_offset() != 0;
+}
+
+Status ViewingProtocol::Arrive(int32_t record_offset, int32_t* replaced_offset) {
   if (replaced_offset) *replaced_offset = 0;
-  if (store_.ReadItem(Store::Slot::kCurrent, record_offset)) return true;
-  // A record that could not be read at all is left cleared.
-  if (store_.item(Store::Slot::kCurrent).own_offset() == 0) return false;
-  const int32_t fresh = store_.AppendItem();
-  if (fresh == 0 || !store_.ReadItem(Store::Slot::kCurrent, fresh)) return false;
-  if (replaced_offset) *replaced_offset = fresh;
-  return true;
+  shown_.Clear();
+  const std::optional<storage::ItemRecord> read = store_.ReadItemRecord(record_offset);
+  if (!read) return Status::NotFound("no item record at its offset in", store_.file_name());
+  if (storage::CreatedDateValid(*read)) {
+    shown_ = *read;
+    return Status::Ok();
+  }
+  storage::ItemRecord fresh;
+  if (Status s = store_.AppendItem(&fresh); !s.ok()) return s;
+  shown_ = fresh;
+  if (replaced_offset) *replaced_offset = fresh.own_offset();
+  return Status::Ok();
 }
 
 }  // namespace core::window

@@ -10,7 +10,8 @@
 //  - the item password of the item the selection moves to;
 //  - the temporary files the window wrote, deleted when it closes;
 //  - the recently visited list (ten entries, not stored);
-//  - the note ("brief") of the item being left;
+//  - the record of the item shown, read when the selection arrives, and its
+//    note ("brief"), written when the selection leaves;
 //  - the programs file "apps.data" that fills the outside-program menu.
 //
 // Temporary files live only in the private temporary folder and are named
@@ -28,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/messages.h"
+#include "core/base/status.h"
 #include "core/platform/prompter.h"
 #include "core/storage/store.h"
 
@@ -36,7 +39,7 @@ namespace core::window {
 inline constexpr char kCantSaveEditedItem[] =
     "Can't save current item because it is being edited by another application.\r\n"
     "Please save it and close the application.";
-using storage::kReadingDataError;
+using core::kReadingDataError;
 inline constexpr char kNoAssociatedProgram[] = "Not have a program associated with it.";
 inline constexpr char kProgramsFileName[] = "apps.data";
 inline constexpr int kRecentCount = 10;
@@ -114,7 +117,7 @@ class ViewingProtocol {
 
   // ---- Outside programs ----------------------------------------------------
 
-  // The working file of the current item for an outside program: the
+  // The working file of the shown item for an outside program: the
   // decoded content is written to TempFileNameFor(caption, title,
   // extension) and tracked when that file does not exist yet; an existing
   // file is handed over as it is, so edits made in it are not overwritten.
@@ -143,23 +146,37 @@ class ViewingProtocol {
   // item's password (0: no item, passes). False keeps the selection.
   bool CanLeaveFor(int32_t new_record_offset);
 
-  // Stores the note of the item in the current slot: rich text when there
-  // is any (false when the store refuses it), else the brief reference is
-  // cleared and the record written.
-  bool SaveBrief(std::string_view brief_rtf);
+  // Stores the note of the item shown: rich text when there is any, else
+  // the brief reference is cleared; the record is written either way (as
+  // the file holds it now, with only the note changed).
+  Status SaveBrief(std::string_view brief_rtf);
 
-  // The selection arrived: reads the record at record_offset into the
-  // current slot. A record whose created date fails the date check is
-  // replaced by a fresh one; *replaced_offset then holds its offset (0
-  // otherwise) so the caller can point its node at it. False when nothing
-  // could be read or appended.
-  bool Arrive(int32_t record_offset, int32_t* replaced_offset);
+  // The selection arrived: reads the record at record_offset as the shown
+  // item's. A record whose created date fails the date check is replaced
+  // by a fresh one; *replaced_offset then holds its offset (0 otherwise) so
+  // the caller can point its node at it. Fails (and no item is shown) when
+  // nothing could be read (NotFound) or appended (the write's cause).
+  Status Arrive(int32_t record_offset, int32_t* replaced_offset);
+  // The record of the item shown, as it was read when the selection
+  // arrived (or last written here); all zero when no item is shown.
+  const storage::ItemRecord& shown() const { return shown_; }
+  // No item is shown (none is selected).
+  void ClearShown() { shown_.Clear(); }
+  // The item whose record is at record_offset becomes the item shown
+  // without the selection protocol (nothing is checked or replaced); false,
+  // and no item shown, when its record cannot be read.
+  bool ShowRecord(int32_t record_offset);
 
   RecentlyVisited& recent() { return recent_; }
 
  private:
+  // The shown item's record as the file holds it now; nullopt when no item
+  // is shown or its record cannot be read.
+  std::optional<storage::ItemRecord> ReadShown();
+
   storage::Store& store_;
   platform::Prompter& prompter_;
+  storage::ItemRecord shown_;
   std::vector<std::string> temp_files_;
   std::string tracked_path_;
   std::string tracked_md5_;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/base/messages.h"
 #include "core/platform/shell.h"
 #include "core/util/data_folders.h"
 #include "core/util/files.h"
@@ -65,7 +66,7 @@ void OutsideProgramPanel::showFor(const std::string& title, const std::string& e
   m_specified->setEnabled(true);
   m_label->setText(tr("'%1' cannot be opened in Quillvane.").arg(Q(title + extension)));
   m_hint->clear();
-  setEnabled(m_store.item(Store::Slot::kCurrent).content_size() > 0);
+  setEnabled(m_viewing.shown().content_size() > 0);
   show();
   if (m_extension != ".swf" &&
       !core::platform::CurrentShell().HasAssociatedProgram(m_extension)) {
@@ -147,12 +148,14 @@ void OutsideProgramPanel::saveCopyAs() {
   const QString name = QFileDialog::getSaveFileName(this, QString(),
                                                     Q(core::util::RememberedFolder()));
   if (name.trimmed().isEmpty()) return;
+  // The content as the file holds it now.
+  const auto record = m_store.ReadItemRecord(m_viewing.shown().own_offset());
   std::string content;
-  if (!m_store.ReadContent(Store::Slot::kCurrent, &content, true)) {
+  if (!record || !m_store.ReadContent(*record, &content, true)) {
     m_prompter.Error(core::window::kReadingDataError);
     return;
   }
-  if (!core::util::StringToFile(content, U(name.trimmed()))) m_prompter.Error("Operation failure");
+  if (!core::util::StringToFile(content, U(name.trimmed()))) m_prompter.Error(core::kOperationFailure);
 }
 
 }  // namespace ui

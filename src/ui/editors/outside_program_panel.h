@@ -34,7 +34,7 @@ class OutsideProgramPanel final : public QWidget {
   OutsideProgramPanel(core::window::ViewingProtocol& viewing, core::storage::Store& store,
                       core::platform::Prompter& prompter, QWidget* parent = nullptr);
 
-  // Shows the panel for the item in the store's current slot. tabCaption
+  // Shows the panel for the item the viewing protocol shows. tabCaption
   // names the database in temporary file names.
   void showFor(const std::string& title, const std::string& extension,
                const std::string& tabCaption);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 
+#include "core/base/messages.h"
 #include "core/formats/internal_links.h"
 #include "core/formats/rtf_plain_text.h"
 #include "core/formats/rtf_reader.h"
@@ -83,7 +84,7 @@ RichTextEditor::RichTextEditor(Store& store, core::platform::Prompter& prompter,
   m_loadTimer = new QTimer(this);
   m_loadTimer->setSingleShot(true);
   m_loadTimer->setInterval(200);
-  connect(m_loadTimer, &QTimer::timeout, this, &RichTextEditor::loadItem);
+  connect(m_loadTimer, &QTimer::timeout, this, [this] { loadItem(m_record); });
   connect(m_editor, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::syncToolbar);
   connect(m_editor, &QTextEdit::currentCharFormatChanged, this, &RichTextEditor::syncToolbar);
   connect(m_editor, &QTextEdit::selectionChanged, this, &RichTextEditor::syncToolbar);
@@ -164,10 +165,10 @@ std::string RichTextEditor::documentRtf() const {
   return cf::WriteRtf(modelFromDocument(*m_editor->document()));
 }
 
-void RichTextEditor::loadItem() {
+void RichTextEditor::loadItem(const core::storage::ItemRecord& record) {
   m_loadTimer->stop();
   m_loaded = true;
-  m_record = m_store.item(Store::Slot::kCurrent);
+  m_record = record;
   m_mode = Mode::kStored;
   m_externalPath.clear();
 
@@ -188,7 +189,7 @@ void RichTextEditor::loadItem() {
   if (m_record.is_link()) {
     m_mode = Mode::kShortcut;
     std::string path;
-    m_store.ReadContent(Store::Slot::kCurrent, &path, true);
+    m_store.ReadContent(m_record, &path, true);
     if (FileExists(path)) {
       m_externalPath = path;
       std::string bytes;
@@ -203,8 +204,8 @@ void RichTextEditor::loadItem() {
     setDocumentRtf(bytes);
   } else if (m_record.content_size() > 0) {
     std::string content;
-    if (!m_store.ReadContent(Store::Slot::kCurrent, &content, true)) {
-      m_prompter.Error("Loading data error");
+    if (!m_store.ReadContent(m_record, &content, true)) {
+      m_prompter.Error(core::kLoadingDataError);
     } else if (!content.empty()) {
       setDocumentRtf(content);
     }
@@ -224,7 +225,8 @@ void RichTextEditor::loadItem() {
 
 void RichTextEditor::reload() {
   m_editor->clear();
-  loadItem();
+  // The record as the file holds it now (a batch replace wrote the content).
+  loadItem(m_store.ReadItemRecord(m_record.own_offset()).value_or(m_record));
 }
 
 // ---- Save and commit -----------------------------------------------------------
@@ -251,31 +253,28 @@ void RichTextEditor::commit() {
     return;
   }
   if (FileExists(m_workingCopy)) QFile::remove(Q(m_workingCopy));
-  // The store writes through its work slot; the editor keeps its own copy
-  // of the record, which may no longer be the current one.
-  core::storage::ItemRecord& work = m_store.item(Store::Slot::kWork);
   // The record as it is in the file now: the note, the attachment list or
   // the title may have been written since the text was loaded, and only
   // the content and the caret are the editor's to change.
-  if (!m_store.ReadItemInto(&work, m_record.own_offset())) work = m_record;
+  core::storage::ItemRecord work =
+      m_store.ReadItemRecord(m_record.own_offset()).value_or(m_record);
+  core::Status written;
   if (!m_editor->toPlainText().isEmpty()) {
     const std::string rtf = documentRtf();
     m_editor->document()->setModified(false);
     work.set_aux_offset(m_editor->textCursor().position());
-    if (!m_store.WriteContent(Store::Slot::kWork, rtf)) {
-      m_prompter.Error("Operation failure");
-      return;
-    }
+    written = m_store.WriteContent(&work, rtf);
   } else {
     m_editor->document()->setModified(false);
     work.set_content(0, 0);
     work.set_aux_offset(0);
-    m_store.WriteItem(Store::Slot::kWork);
+    written = m_store.WriteItem(&work);
+  }
+  if (!written.ok()) {
+    m_prompter.ReportFailure(core::kOperationFailure, written);
+    return;
   }
   m_record = work;
-  if (m_store.item(Store::Slot::kCurrent).own_offset() == m_record.own_offset()) {
-    m_store.item(Store::Slot::kCurrent) = m_record;
-  }
 }
 
 // ---- Closing -------------------------------------------------------------------

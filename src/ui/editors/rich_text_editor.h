@@ -60,14 +60,15 @@ class RichTextEditor final : public QWidget {
   // to an outside file, which the editor edits directly.
   enum class Mode { kStored = 0, kShortcut = 1 };
 
-  // Takes the store's current record as its item when loadItem() runs.
+  // The item to edit is passed to loadItem(), which keeps its own copy of
+  // the record.
   RichTextEditor(core::storage::Store& store, core::platform::Prompter& prompter, EditorHost* host,
           QWidget* parent = nullptr);
   ~RichTextEditor() override;
 
-  // Loads the item in the store's current slot (also started 200 ms after
-  // the window is shown).
-  void loadItem();
+  // Loads the item whose record is record (a window shown before any item
+  // was loaded loads its record 200 ms later: an empty item).
+  void loadItem(const core::storage::ItemRecord& record);
   // Clears the text and loads it again (after a batch replace).
   void reload();
 
@@ -158,7 +159,7 @@ class RichTextEditor final : public QWidget {
   FindReplaceDialog* findDialog() const { return m_findDialog; }
 
   // ---- Insert menu ----
-  // False (after "Operation failure") when the file is not a picture.
+  // False (after the failure message) when the file is not a picture.
   bool insertPicture(const QString& path);
   // A rows x columns table replacing the selection (nothing when either is
   // 0); the width as the table dialog asks for it.

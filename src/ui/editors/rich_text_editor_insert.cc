@@ -15,6 +15,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include "core/base/messages.h"
 #include "core/formats/rtf_reader.h"
 #include "core/util/data_folders.h"
 #include "ui/controls/rtf_qt_bridge.h"
@@ -42,7 +43,7 @@ bool RichTextEditor::insertPicture(const QString& path) {
   }
   const QImage image(path);
   if (image.isNull()) {
-    m_prompter.Error("Operation failure");
+    m_prompter.Error(core::kOperationFailure);
     return false;
   }
   // The picture becomes a resource of the document, which the text is

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "core/base/messages.h"
 #include "core/formats/internal_links.h"
 #include "core/formats/rtf_plain_text.h"
 #include "core/formats/rtf_writer.h"
@@ -177,8 +178,9 @@ bool RichTextEditor::saveAsText(const QString& path) {
   }
   cf::RtfDocument model = modelFromDocument(*m_editor->document());
   cf::RemoveLinkTags(&model);
-  if (!core::platform::ReplaceFileAtomically(ted::U(path), cf::PlainText(model))) {
-    m_prompter.Error("Operation failure");
+  if (core::Status s = core::platform::ReplaceFileAtomically(ted::U(path), cf::PlainText(model));
+      !s.ok()) {
+    m_prompter.ReportFailure(core::kOperationFailure, s);
     return false;
   }
   core::util::RememberFolder(ted::U(path));
@@ -193,8 +195,9 @@ bool RichTextEditor::saveAsRtf(const QString& path) {
   }
   cf::RtfDocument model = modelFromDocument(*m_editor->document());
   cf::RemoveLinkTags(&model);
-  if (!core::platform::ReplaceFileAtomically(ted::U(path), cf::WriteRtf(model))) {
-    m_prompter.Error("Operation failure");
+  if (core::Status s = core::platform::ReplaceFileAtomically(ted::U(path), cf::WriteRtf(model));
+      !s.ok()) {
+    m_prompter.ReportFailure(core::kOperationFailure, s);
     return false;
   }
   core::util::RememberFolder(ted::U(path));

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QStyle>
 
-#include "core/formats/text_codec.h"
 #include "core/reader/reader_items.h"
 #include "core/util/settings.h"
+#include "core/util/utf8.h"
 
 namespace ui::reader {
 
@@ -44,7 +44,7 @@ QVector<QIcon> MakeIcons() {
 }
 
 QString Title(const std::string& stored) {
-  if (core::formats::IsValidUtf8(stored)) return QString::fromStdString(stored);
+  if (core::util::IsValidUtf8(stored)) return QString::fromStdString(stored);
   return QString::fromStdString(core::util::DisplayText(stored));
 }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/base/messages.h"
 #include "core/formats/internal_links.h"
 #include "core/formats/rtf_plain_text.h"
 #include "core/formats/rtf_writer.h"
@@ -733,7 +734,9 @@ void ReaderWindow::toggleBookmark() {
     m_prompter->Beep();
     return;
   }
-  m_session.ToggleBookmark(*m_shown);
+  if (core::Status s = m_session.ToggleBookmark(*m_shown); !s.ok()) {
+    m_prompter->ReportFailure(core::kOperationFailure, s);
+  }
   fillBookmarks();
 }
 
@@ -742,7 +745,9 @@ void ReaderWindow::clearAllBookmarks() {
     m_prompter->Beep();
     return;
   }
-  m_session.ClearBookmarks();
+  if (core::Status s = m_session.ClearBookmarks(); !s.ok()) {
+    m_prompter->ReportFailure(core::kOperationFailure, s);
+  }
   fillBookmarks();
 }
 

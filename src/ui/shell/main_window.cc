@@ -1,9 +1,13 @@
 // main_window.cc
+//
+// The main window's frame: its database windows and tabs, opening and
+// closing databases, the file and edit commands, the tree clipboard, the
+// status bar and the tray icon. The commands' table, menus and toolbar are
+// in main_window_commands.cc.
 
 #include "ui/shell/main_window.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
 #include <QElapsedTimer>
@@ -11,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -21,9 +23,9 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/base/messages.h"
 #include "core/database/life_cycle.h"
 #include "core/platform/exclusive_file.h"
 #include "core/util/data_folders.h"
@@ -32,31 +34,28 @@
 #include "core/util/settings.h"
 #include "core/util/shell_helpers.h"
 #include "core/util/system_info.h"
-#include "core/window/viewing_protocol.h"
-#include "ui/editors/rich_text_editor.h"
 #include "ui/editors/editor_ruler.h"
+#include "ui/editors/rich_text_editor.h"
+#include "ui/shell/auto_save.h"
+#include "ui/shell/clipboard_monitor.h"
+#include "ui/shell/deferred_commands.h"
 #include "ui/shell/new_database_dialog.h"
 #include "ui/shell/settings_dialog.h"
 #include "ui/window/common_dialogs.h"
-#include "ui/window/item_tree_model.h"
-#include "ui/window/item_tree_view.h"
-#include "ui/window/qt_prompter.h"
 #include "ui/window/database_window.h"
+#include "ui/window/item_tree_view.h"
+#include "ui/window/tree_commands.h"
+#include "ui/window/viewer_host.h"
 
 namespace ui {
 namespace {
 
-constexpr int kInitialInterval = 5000;
-constexpr int kMinuteTick = 60000;
 constexpr char kQvnbFilter[] = "QVNB files|*.qvnb;";
+// The start file opens this long after the window first shows, so the
+// window is painted before the database's questions and progress.
+constexpr int kStartFileDelayMs = 200;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The maker's web site ("WebSite" under the behaviour settings); empty
-// when none is set, which leaves Website and Contact disabled.
-std::string webSite() {
-  return core::util::ReadSettingString(core::util::kNormalKey, "WebSite", "");
-}
 
 }  // namespace
 
@@ -82,6 +81,15 @@ MainWindow::MainWindow(const StartupState& startup, const QString& startFile, QW
   layout->addWidget(m_stack, 1);
   setCentralWidget(central);
 
+  m_deferred = new DeferredCommandQueue([this] { return busy(); }, this);
+  m_autoSave = new AutoSaveScheduler(
+      [this] { return busy(); },
+      [this] {
+        if (m_active && m_active->isOpen()) m_active->commands()->saveDatabase();
+      },
+      this);
+  m_clipboardMonitor = new ClipboardMonitor([this] { return m_active.data(); }, this);
+
   buildActions();
   buildMenus();
   buildToolBar();
@@ -90,16 +98,13 @@ MainWindow::MainWindow(const StartupState& startup, const QString& startFile, QW
   resetTreeClipboard();
   refreshRecentMenu();
 
+  connect(m_clipboardMonitor, &ClipboardMonitor::stateChanged,
+          m_actions.value(QStringLiteral("ClipboardMonitor")), &QAction::setChecked);
   connect(m_tabs, &QTabBar::currentChanged, this, &MainWindow::tabChanged);
   connect(m_tabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     prepareTabMenu(m_tabs->tabAt(pos));
     m_pmTab->popup(m_tabs->mapToGlobal(pos));
   });
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::clipboardChanged);
-
-  // The timer starts disabled at its first interval.
-  m_timer.setInterval(kInitialInterval);
-  connect(&m_timer, &QTimer::timeout, this, &MainWindow::runDeferredCommand);
   resize(1000, 700);
 }
 
@@ -107,465 +112,6 @@ MainWindow::~MainWindow() {
   // Windows still open (the window was destroyed without closing) release
   // their files the same way.
   for (DatabaseWindow* form : databaseWindows()) form->closeDatabase();
-}
-
-// ---- Commands ----------------------------------------------------------
-
-QAction* MainWindow::addCommand(const QString& name, const QString& caption,
-                               const QKeySequence& shortcut, const char* icon,
-                               std::function<void()> slot) {
-  auto* action = new QAction(caption, this);
-  action->setObjectName(name);
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  if (icon) action->setIcon(m_icons.commandIcon(QString::fromLatin1(icon)));
-  QString hint = caption;
-  hint.remove(QStringLiteral(" ..."));
-  if (!shortcut.isEmpty()) {
-    hint += QStringLiteral(" (%1)").arg(shortcut.toString(QKeySequence::NativeText));
-  }
-  action->setStatusTip(hint);
-  action->setToolTip(hint);
-  connect(action, &QAction::triggered, this, [slot] { slot(); });
-  addAction(action);  // shortcuts work while any child has the focus
-  m_actions.insert(name, action);
-  return action;
-}
-
-QAction* MainWindow::addUnavailable(const QString& name, const QString& caption,
-                                   const QKeySequence& shortcut, const char* icon) {
-  // A command whose window or viewer is not part of the program yet: shown
-  // in its menu, never silently doing nothing.
-  auto* action = new QAction(caption, this);
-  if (icon) action->setIcon(m_icons.commandIcon(QString::fromLatin1(icon)));
-  action->setObjectName(name);
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  action->setEnabled(false);
-  action->setProperty("unavailable", true);
-  m_actions.insert(name, action);
-  return action;
-}
-
-void MainWindow::buildActions() {
-  // File
-  addCommand(QStringLiteral("New"), QStringLiteral("New ..."),
-             QKeySequence(QStringLiteral("Ctrl+N")), "new", [this] { newDatabase(); });
-  addCommand(QStringLiteral("Open"), QStringLiteral("Open ..."),
-             QKeySequence(QStringLiteral("Ctrl+O")), "open", [this] { openDatabase(); });
-  addUnavailable(QStringLiteral("OpenFavorite"), QStringLiteral("Open Favorite Database ..."),
-                 QKeySequence(QStringLiteral("Ctrl+W")));
-  addCommand(QStringLiteral("Save"), QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")),
-             "save", [this] { saveActive(); });
-  addCommand(QStringLiteral("SaveAll"), QStringLiteral("Save All"), {}, "saveall",
-             [this] { saveAll(); });
-  addCommand(QStringLiteral("SaveACopy"), QStringLiteral("Save a copy ..."), {}, nullptr,
-             [this] { saveACopy(); });
-  // The database window's own optimize command does the work.
-  addCommand(QStringLiteral("OptimizeForSize"), QStringLiteral("Optimize For Size ..."), {},
-             nullptr, [this] {
-               if (DatabaseWindow* form = needsWindow()) form->optimizeForSize();
-             });
-  addCommand(QStringLiteral("PrintEditor"), QStringLiteral("Text Present In The  RTF Editor"), {},
-             nullptr, [this] { editorAction("btPrint"); });
-  addUnavailable(QStringLiteral("PrintBranch"), QStringLiteral("Text Items In The Current Branch"));
-  addUnavailable(QStringLiteral("PrintAll"),
-                 QStringLiteral("All Text Items In The Current Database"));
-  addCommand(QStringLiteral("Close"), QStringLiteral("Close"), {}, "close",
-             [this] { closeCommand(); });
-  addCommand(QStringLiteral("CloseAll"), QStringLiteral("Close All"),
-             QKeySequence(QStringLiteral("Alt+A")), nullptr, [this] { closeAll(); });
-  addCommand(QStringLiteral("Exit"), QStringLiteral("Exit"), {}, "exit", [this] { close(); });
-  // Edit
-  addCommand(QStringLiteral("Paste"), QStringLiteral("Paste"),
-             QKeySequence(QStringLiteral("Ctrl+V")), "paste", [this] { pasteCommand(); });
-  addCommand(QStringLiteral("Undo"), QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")),
-             "undo", [this] { forwardToFocus("undo"); });
-  addCommand(QStringLiteral("Copy"), QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
-             "copy", [this] { copyCommand(true); });
-  addCommand(QStringLiteral("Cut"), QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")),
-             "cut", [this] { copyCommand(false); });
-  addCommand(QStringLiteral("SelectAll"), QStringLiteral("Select All"),
-             QKeySequence(QStringLiteral("Ctrl+A")), "selectall",
-             [this] { forwardToFocus("selectAll"); });
-  addCommand(QStringLiteral("QuickTitle"), QStringLiteral("Quick title"),
-             QKeySequence(QStringLiteral("Ctrl+Q")), nullptr, [this] {
-               if (DatabaseWindow* form = needsWindow()) form->quickTitle();
-             });
-  addCommand(QStringLiteral("TimestampTitle"), QStringLiteral("Timestamp title"),
-             QKeySequence(QStringLiteral("Ctrl+T")), nullptr, [this] {
-               if (DatabaseWindow* form = needsWindow()) form->timestampTitle();
-             });
-  addCommand(QStringLiteral("Rename"), QStringLiteral("Rename"), QKeySequence(QStringLiteral("F2")),
-             nullptr, [this] {
-               if (DatabaseWindow* form = needsWindow(); form && !form->readOnly()) form->startRename();
-             });
-  // These act on the rich text editor shown in the active database window.
-  addCommand(QStringLiteral("Find"), QStringLiteral("Find"), QKeySequence(QStringLiteral("Ctrl+F")),
-             "find", [this] { editorAction("btFind"); });
-  addCommand(QStringLiteral("Replace"), QStringLiteral("Replace"),
-             QKeySequence(QStringLiteral("Ctrl+R")), nullptr,
-             [this] { editorAction("btReplace"); });
-  addCommand(QStringLiteral("InsertPicture"), QStringLiteral("Insert Picture ..."),
-             QKeySequence(QStringLiteral("Ctrl+Alt+P")), nullptr, [this] {
-               if (DatabaseWindow* form = needsWindow(); form && form->selectedNode()) {
-                 editorAction("miInsertPicture");
-               } else {
-                 beep();
-               }
-             });
-  addUnavailable(QStringLiteral("InsertOleObject"), QStringLiteral("Insert Ole Object ..."),
-                 QKeySequence(QStringLiteral("Ctrl+Alt+O")));
-  addCommand(QStringLiteral("ResetLinks"), QStringLiteral("Reset Links"),
-             QKeySequence(QStringLiteral("Ctrl+L")), nullptr, [this] {
-               DatabaseWindow* form = needsWindow();
-               if (!form) return;
-               if (RichTextEditor* editor = form->currentEditor()) {
-                 editor->resetLinks();
-               } else {
-                 beep();
-               }
-             });
-  // Navigation and tree
-  addCommand(QStringLiteral("Back"), QStringLiteral("Back"), QKeySequence(QStringLiteral("F7")),
-             "back", [this] {
-               if (!m_active) return beep();
-               m_active->back();
-             });
-  addCommand(QStringLiteral("Forward"), QStringLiteral("Forward"),
-             QKeySequence(QStringLiteral("F8")), "forward", [this] {
-               if (!m_active) return beep();
-               m_active->forward();
-             });
-  addCommand(QStringLiteral("ExpandAll"), QStringLiteral("Expand All Nodes"),
-             QKeySequence(QStringLiteral("Alt+K")), "expand", [this] {
-               if (DatabaseWindow* form = needsWindow()) form->expandAll();
-             });
-  addCommand(QStringLiteral("CollapseAll"), QStringLiteral("Collapse All"),
-             QKeySequence(QStringLiteral("Alt+Z")), "collapse", [this] {
-               if (DatabaseWindow* form = needsWindow()) form->collapseAll();
-             });
-  addUnavailable(QStringLiteral("EditTreeView"), QStringLiteral("Edit TreeView"),
-                 QKeySequence(QStringLiteral("Shift+T")));
-  addUnavailable(QStringLiteral("CustomizeIcon"), QStringLiteral("Customize Icon ..."),
-                 QKeySequence(QStringLiteral("F10")));
-  addUnavailable(QStringLiteral("SearchDatabase"), QStringLiteral("Search Database"),
-                 QKeySequence(QStringLiteral("Ctrl+Alt+S")));
-  QAction* monitor = addCommand(
-      QStringLiteral("ClipboardMonitor"), QStringLiteral("Clipboard Monitor"),
-      QKeySequence(QStringLiteral("Alt+J")), "clipboard", [this] { toggleClipboardMonitor(); });
-  monitor->setCheckable(true);
-  addUnavailable(QStringLiteral("FloatingWindow"), QStringLiteral("Floating window"),
-                 QKeySequence(QStringLiteral("Alt+F")));
-  addCommand(QStringLiteral("Option"), QStringLiteral("Option ..."),
-             QKeySequence(QStringLiteral("Alt+O")), "options", [this] { optionsCommand(); });
-  addUnavailable(QStringLiteral("IEFavorites"), QStringLiteral("IE Favorites"),
-                 QKeySequence(QStringLiteral("Ctrl+Alt+F")));
-  addUnavailable(QStringLiteral("ViewWebPageSource"), QStringLiteral("View web page source"),
-                 QKeySequence(QStringLiteral("Shift+H")));
-  addUnavailable(QStringLiteral("SaveCurrentPage"), QStringLiteral("Save Current Page"),
-                 QKeySequence(QStringLiteral("Alt+W")));
-  addCommand(QStringLiteral("Help"), QStringLiteral("help"), QKeySequence(QStringLiteral("F1")),
-             "help", [this] { openHelp(); });
-  addUnavailable(QStringLiteral("FullScreen"), QStringLiteral("Full Screen"),
-                 QKeySequence(QStringLiteral("Alt+Q")));
-  addUnavailable(QStringLiteral("StretchToWindow"), QStringLiteral("Stretch to Window"),
-                 QKeySequence(QStringLiteral("Alt+S")));
-  addUnavailable(QStringLiteral("RestoreOriginalSize"), QStringLiteral("Restore The Original Size"),
-                 QKeySequence(QStringLiteral("Alt+R")));
-  addUnavailable(QStringLiteral("SlideMode"), QStringLiteral("Start/Stop Slide Mode"),
-                 QKeySequence(QStringLiteral("Alt+H")));
-  addUnavailable(QStringLiteral("SlideshowSpeed"), QStringLiteral("Change Slideshow Speed"),
-                 QKeySequence(QStringLiteral("Ctrl+Alt+H")));
-  QAction* outline =
-      addCommand(QStringLiteral("ShowHideOutlinePane"), QStringLiteral("Show or Hide Outline Pane"),
-                 QKeySequence(QStringLiteral("Alt+L")), "outline", [this] {
-                   DatabaseWindow* form = needsWindow();
-                   if (!form) return;
-                   form->toggleOutlinePane();
-                   m_actions.value(QStringLiteral("ShowHideOutlinePane"))
-                       ->setChecked(form->outlinePaneVisible());
-                 });
-  outline->setCheckable(true);
-  outline->setChecked(true);
-  addUnavailable(QStringLiteral("AddressBook"), QStringLiteral("Address Book"),
-                 QKeySequence(QStringLiteral("Ctrl+B")), "addressbook");
-  addUnavailable(QStringLiteral("HistoryManager"), QStringLiteral("Database History Manager"),
-                 QKeySequence(QStringLiteral("Ctrl+Shift+D")));
-  // View
-  QAction* outlinePane = addCommand(QStringLiteral("ViewOutlinePane"),
-                                    QStringLiteral("Outline Pane"), {}, nullptr, [this] {
-                                      if (DatabaseWindow* form = needsWindow()) form->toggleOutlinePane();
-                                    });
-  outlinePane->setCheckable(true);
-  QAction* toolbar =
-      addCommand(QStringLiteral("ViewToolbar"), QStringLiteral("Toolbar"), {}, nullptr, [this] {
-        QToolBar* bar = findChild<QToolBar*>(QStringLiteral("MainToolBar"));
-        if (bar) bar->setVisible(!bar->isVisible());
-      });
-  toolbar->setCheckable(true);
-  QAction* outlineToolbar = addCommand(QStringLiteral("ViewOutlineToolbar"),
-                                       QStringLiteral("Outline Toolbar"), {}, nullptr, [this] {
-                                         if (DatabaseWindow* form = needsWindow()) form->toggleTopBar();
-                                       });
-  outlineToolbar->setCheckable(true);
-  addCommand(QStringLiteral("ViewAttachmentWindow"), QStringLiteral("Attachment Window"), {},
-             nullptr, [this] {
-               if (DatabaseWindow* form = needsWindow()) form->toggleAttachments();
-             })
-      ->setCheckable(true);
-  addCommand(QStringLiteral("ViewBriefWindow"), QStringLiteral("Brief Window"), {}, nullptr,
-             [this] {
-               if (DatabaseWindow* form = needsWindow()) form->toggleBrief();
-             })
-      ->setCheckable(true);
-  addCommand(QStringLiteral("ViewLeftBottomPane"), QStringLiteral("Left Bottom pane"), {},
-             nullptr, [this] {
-               if (DatabaseWindow* form = needsWindow()) form->toggleLeftBottomPane();
-             })
-      ->setCheckable(true);
-  QAction* editorToolbar = addCommand(
-      QStringLiteral("ViewEditorToolbar"), QStringLiteral("Editor Toolbar"), {}, nullptr, [this] {
-        const bool on = m_actions.value(QStringLiteral("ViewEditorToolbar"))->isChecked();
-        for (RichTextEditor* editor : openEditors()) {
-          if (QToolBar* bar = editor->findChild<QToolBar*>()) bar->setVisible(on);
-        }
-      });
-  editorToolbar->setCheckable(true);
-  editorToolbar->setChecked(true);
-  QAction* editorRuler = addCommand(
-      QStringLiteral("ViewEditorRuler"), QStringLiteral("Editor Ruler"), {}, nullptr, [this] {
-        const bool on = m_actions.value(QStringLiteral("ViewEditorRuler"))->isChecked();
-        for (RichTextEditor* editor : openEditors()) {
-          if (editor->ruler()) editor->ruler()->setVisible(on);
-        }
-      });
-  editorRuler->setCheckable(true);
-  editorRuler->setChecked(true);
-  QAction* status =
-      addCommand(QStringLiteral("ViewStatusBar"), QStringLiteral("Status Bar"), {}, nullptr,
-                 [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-  status->setCheckable(true);
-  // Tools
-  QAction* mainWindow =
-      addCommand(QStringLiteral("MainWindow"), QStringLiteral("Main Window"), {}, nullptr, [this] {
-        setVisible(!isVisible());
-        m_actions.value(QStringLiteral("MainWindow"))->setChecked(isVisible());
-      });
-  mainWindow->setCheckable(true);
-  mainWindow->setChecked(true);
-  addCommand(QStringLiteral("ClearRecentFiles"), QStringLiteral("Clear Recent Files List"), {},
-             nullptr, [this] { clearRecent(); });
-  // Help
-  addCommand(QStringLiteral("SampleDatabase"), QStringLiteral("Sample Database"), {}, nullptr,
-             [this] { openSample(); });
-  addCommand(QStringLiteral("Website"), QStringLiteral("Website ..."), {}, nullptr, [] {
-    const std::string site = webSite();
-    if (!site.empty()) core::util::ShellOpen(site);
-  });
-  addCommand(QStringLiteral("Contact"), QStringLiteral("Contact ..."), {}, nullptr, [] {
-    std::string site = webSite();
-    if (site.empty()) return;
-    if (site.back() != '/') site += '/';
-    core::util::ShellOpen(site + "support.htm");
-  });
-  addCommand(QStringLiteral("About"), QStringLiteral("About ..."), {}, nullptr,
-             [this] { about(); });
-}
-
-void MainWindow::buildMenus() {
-  auto put = [this](QMenu* menu, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-      if (!*name) {
-        menu->addSeparator();
-        continue;
-      }
-      menu->addAction(m_actions.value(QString::fromLatin1(name)));
-    }
-  };
-  QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(QStringLiteral("File"));
-  file->setObjectName(QStringLiteral("mnFile"));
-  put(file, {"New", "Open", "OpenFavorite", "", "Save", "SaveAll", "SaveACopy", "OptimizeForSize"});
-  QMenu* print = file->addMenu(QStringLiteral("Print"));
-  put(print, {"PrintEditor", "PrintBranch", "PrintAll"});
-  put(file, {"", "Close", "CloseAll", "", "Exit"});
-  connect(file, &QMenu::aboutToShow, this, &MainWindow::updateFileMenu);
-
-  QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-  edit->setObjectName(QStringLiteral("mnEdit"));
-  put(edit,
-      {"Undo", "", "Cut", "Copy", "Paste", "SelectAll", "", "Rename", "QuickTitle",
-       "TimestampTitle", "", "Find", "Replace", "InsertPicture", "InsertOleObject", "ResetLinks"});
-
-  // The active database window's own menus.
-  QMenu* outline = bar->addMenu(QStringLiteral("Outline"));
-  outline->setObjectName(QStringLiteral("mnOutline"));
-  connect(outline, &QMenu::aboutToShow, this,
-          [this, outline] { fillWindowMenu(outline, &DatabaseWindow::organizeMenu); });
-  QMenu* import = bar->addMenu(QStringLiteral("Import"));
-  import->setObjectName(QStringLiteral("mnImport"));
-  connect(import, &QMenu::aboutToShow, this,
-          [this, import] { fillWindowMenu(import, &DatabaseWindow::importMenu); });
-  QMenu* exportMenu = bar->addMenu(QStringLiteral("Export"));
-  exportMenu->setObjectName(QStringLiteral("mnExport"));
-  connect(exportMenu, &QMenu::aboutToShow, this,
-          [this, exportMenu] { fillWindowMenu(exportMenu, &DatabaseWindow::exportMenu); });
-  QMenu* attachment = bar->addMenu(QStringLiteral("Attachment"));
-  attachment->setObjectName(QStringLiteral("mnAttachment"));
-  connect(attachment, &QMenu::aboutToShow, this,
-          [this, attachment] { fillWindowMenu(attachment, &DatabaseWindow::attachmentMenu); });
-
-  QMenu* view = bar->addMenu(QStringLiteral("View"));
-  view->setObjectName(QStringLiteral("mnView"));
-  put(view, {"ViewOutlinePane",
-             "ViewToolbar",
-             "ViewOutlineToolbar",
-             "ViewAttachmentWindow",
-             "ViewBriefWindow",
-             "ViewLeftBottomPane",
-             "",
-             "ViewEditorToolbar",
-             "ViewEditorRuler",
-             "",
-             "ViewStatusBar",
-             "",
-             "Back",
-             "Forward",
-             "ExpandAll",
-             "CollapseAll",
-             "ShowHideOutlinePane",
-             "",
-             "FullScreen",
-             "StretchToWindow",
-             "RestoreOriginalSize",
-             "SlideMode",
-             "SlideshowSpeed"});
-  connect(view, &QMenu::aboutToShow, this, [this] {
-    QToolBar* toolbar = findChild<QToolBar*>(QStringLiteral("MainToolBar"));
-    m_actions.value(QStringLiteral("ViewToolbar"))->setChecked(toolbar && toolbar->isVisible());
-    m_actions.value(QStringLiteral("ViewStatusBar"))->setChecked(statusBar()->isVisible());
-    m_actions.value(QStringLiteral("ViewOutlinePane"))
-        ->setChecked(m_active && m_active->outlinePaneVisible());
-    m_actions.value(QStringLiteral("ViewOutlineToolbar"))
-        ->setChecked(m_active && m_active->topBarVisible());
-    m_actions.value(QStringLiteral("ViewAttachmentWindow"))
-        ->setChecked(m_active && m_active->attachmentsVisible());
-    m_actions.value(QStringLiteral("ViewBriefWindow"))
-        ->setChecked(m_active && m_active->briefVisible());
-    m_actions.value(QStringLiteral("ViewLeftBottomPane"))
-        ->setChecked(m_active && m_active->leftBottomPaneVisible());
-  });
-
-  m_toolsMenu = bar->addMenu(QStringLiteral("Tools"));
-  m_toolsMenu->setObjectName(QStringLiteral("mnTools"));
-  put(m_toolsMenu,
-      {"MainWindow", "FloatingWindow", "", "ClipboardMonitor", "SaveCurrentPage",
-       "ViewWebPageSource", "IEFavorites", "", "EditTreeView", "CustomizeIcon", "SearchDatabase",
-       "HistoryManager", "AddressBook", "", "ClearRecentFiles", "Option", "", "Exit"});
-
-  QMenu* help = bar->addMenu(QStringLiteral("Help"));
-  help->setObjectName(QStringLiteral("mnHelp"));
-  put(help, {"Help", "SampleDatabase", "", "Website", "Contact", "", "About"});
-  connect(help, &QMenu::aboutToShow, this, [this] {
-    const bool site = !webSite().empty();
-    m_actions.value(QStringLiteral("Website"))->setEnabled(site);
-    m_actions.value(QStringLiteral("Contact"))->setEnabled(site);
-  });
-
-  // The recent-files menu beside the Open button.
-  m_pmRecent = new QMenu(this);
-  m_pmRecent->setObjectName(QStringLiteral("pmRecent"));
-  m_pmRecent->addAction(m_actions.value(QStringLiteral("Open")));
-  m_pmRecent->addAction(m_actions.value(QStringLiteral("OpenFavorite")));
-  m_pmRecent->addSeparator();
-  for (int place = 0; place < core::util::kRecentFileCount; ++place) {
-    QAction* item = m_pmRecent->addAction(QString());
-    item->setObjectName(QStringLiteral("Recent%1").arg(place));
-    item->setVisible(false);
-    connect(item, &QAction::triggered, this, [this, place] { openRecent(place); });
-    m_recentItems << item;
-  }
-  m_pmRecent->addSeparator();
-  QAction* clear = m_pmRecent->addAction(QStringLiteral("Clear all"));
-  clear->setObjectName(QStringLiteral("RecentClearAll"));
-  connect(clear, &QAction::triggered, this, [this] { clearRecent(); });
-
-  // The clipboard monitor's paste menu.
-  m_pmPaste = new QMenu(this);
-  m_pmPaste->setObjectName(QStringLiteral("pmPaste"));
-  const char* pasteCaptions[] = {"Paste at Caret", "Paste Before Text", "Paste After Text",
-                                 "Paste as New Sibling Item", "Paste as New Child Item"};
-  for (int i = 0; i < 5; ++i) {
-    QAction* item = m_pmPaste->addAction(QString::fromLatin1(pasteCaptions[i]));
-    item->setObjectName(QStringLiteral("Paste%1").arg(i));
-    connect(item, &QAction::triggered, this, [this, i] { pasteMenuCommand(i); });
-  }
-  m_pmPaste->addSeparator();
-  m_pmPaste->addAction(QStringLiteral("Cancel"));
-  connect(m_pmPaste, &QMenu::aboutToShow, this, [this] {
-    const QList<QAction*> items = m_pmPaste->actions();
-    const bool editor = activeEditor() != nullptr;
-    for (int i = 0; i < 3; ++i) items[i]->setEnabled(editor);
-    items[3]->setEnabled(m_active != nullptr);
-    items[4]->setEnabled(m_active && m_active->selectedNode());
-  });
-
-  // The recently visited items of the active database window.
-  m_pmVisited = new QMenu(this);
-  m_pmVisited->setObjectName(QStringLiteral("pmVisited"));
-  connect(m_pmVisited, &QMenu::aboutToShow, this, [this] {
-    m_pmVisited->clear();
-    if (!m_active || !m_active->viewing()) return;
-    for (const core::window::RecentEntry& entry : m_active->viewing()->recent().entries()) {
-      if (entry.title.empty()) continue;
-      const int64_t index = entry.index;
-      const std::string title = entry.title;
-      m_pmVisited->addAction(q(title), this, [this, index, title] {
-        if (m_active) m_active->goToVisited(index, title);
-      });
-    }
-  });
-
-  // The tab menu.
-  m_pmTab = new QMenu(this);
-  m_pmTab->setObjectName(QStringLiteral("pmTab"));
-  for (const char* caption : {"Select", "Close", "Close All", "Save", "Read Only"}) {
-    QAction* item = m_pmTab->addAction(QString::fromLatin1(caption));
-    item->setObjectName(QStringLiteral("Tab") +
-                        QString::fromLatin1(caption).remove(QLatin1Char(' ')));
-    const QString which = QString::fromLatin1(caption);
-    connect(item, &QAction::triggered, this, [this, which] { tabMenuCommand(which); });
-  }
-  m_pmTab->actions().last()->setCheckable(true);
-}
-
-void MainWindow::buildToolBar() {
-  QToolBar* bar = addToolBar(QStringLiteral("Main"));
-  bar->setObjectName(QStringLiteral("MainToolBar"));
-  bar->setMovable(false);
-  bar->setIconSize(QSize(16, 16));
-  bar->addAction(m_actions.value(QStringLiteral("New")));
-  auto* open = new QToolButton(bar);
-  open->setDefaultAction(m_actions.value(QStringLiteral("Open")));
-  open->setMenu(m_pmRecent);
-  open->setPopupMode(QToolButton::MenuButtonPopup);
-  bar->addWidget(open);
-  bar->addAction(m_actions.value(QStringLiteral("Save")));
-  bar->addSeparator();
-  m_btClipboard = new QToolButton(bar);
-  m_btClipboard->setObjectName(QStringLiteral("btClipboard"));
-  m_btClipboard->setDefaultAction(m_actions.value(QStringLiteral("ClipboardMonitor")));
-  bar->addWidget(m_btClipboard);
-  bar->addAction(m_actions.value(QStringLiteral("Back")));
-  bar->addAction(m_actions.value(QStringLiteral("Forward")));
-  auto* visited = new QToolButton(bar);
-  visited->setObjectName(QStringLiteral("btVisited"));
-  visited->setToolTip(QStringLiteral("Recently visited items"));
-  visited->setArrowType(Qt::DownArrow);
-  visited->setMenu(m_pmVisited);
-  visited->setPopupMode(QToolButton::InstantPopup);
-  bar->addWidget(visited);
-  bar->addSeparator();
-  bar->addAction(m_actions.value(QStringLiteral("AddressBook")));
 }
 
 void MainWindow::buildStatusBar() {
@@ -601,25 +147,6 @@ void MainWindow::buildTray() {
     if (why == QSystemTrayIcon::Trigger) bringToFront();
   });
   m_tray->show();
-}
-
-void MainWindow::updateFileMenu() {
-  const bool window = m_active != nullptr;
-  for (const char* name :
-       {"Save", "SaveACopy", "Close", "CloseAll", "OptimizeForSize", "SaveAll"}) {
-    m_actions.value(QString::fromLatin1(name))->setEnabled(window);
-  }
-}
-
-void MainWindow::fillWindowMenu(QMenu* menu, QMenu* (DatabaseWindow::*which)() const) {
-  menu->clear();
-  if (!m_active) {
-    menu->addAction(QStringLiteral("(no database open)"))->setEnabled(false);
-    return;
-  }
-  QMenu* source = (m_active->*which)();
-  emit source->aboutToShow();  // its own enabling rules
-  menu->addActions(source->actions());
 }
 
 // ---- Database windows --------------------------------------------------
@@ -674,7 +201,7 @@ bool MainWindow::openDatabasePath(const QString& path) {
   connect(form, &DatabaseWindow::activated, this, &MainWindow::setActiveDatabaseWindow);
   connect(form, &DatabaseWindow::closeRequested, this, [this](DatabaseWindow* which) {
     setActiveDatabaseWindow(which);
-    deferCommand(kDeferredCloseActive);
+    closeCommand();
   });
   connect(form, &DatabaseWindow::treeClipboardRequested, this, &MainWindow::rememberInTreeClipboard);
   connect(form, &DatabaseWindow::editorOpened, this, [this](RichTextEditor* editor) {
@@ -751,20 +278,13 @@ void MainWindow::removeForm(DatabaseWindow* form) {
 }
 
 RichTextEditor* MainWindow::activeEditor() const {
-  return m_active ? m_active->currentEditor() : nullptr;
+  return m_active ? m_active->viewers()->currentEditor() : nullptr;
 }
 
 QList<RichTextEditor*> MainWindow::openEditors() const {
   QList<RichTextEditor*> out;
-  for (DatabaseWindow* form : databaseWindows()) out << form->editors();
+  for (DatabaseWindow* form : databaseWindows()) out << form->viewers()->editors();
   return out;
-}
-
-void MainWindow::editorAction(const char* name) {
-  RichTextEditor* editor = activeEditor();
-  QAction* action = editor ? editor->action(name) : nullptr;
-  if (!action || !action->isEnabled()) return beep();
-  action->trigger();
 }
 
 void MainWindow::closeActiveWindow() {
@@ -819,50 +339,12 @@ void MainWindow::applyOutlineAppearance(const QColor& background, const QString&
   }
 }
 
-// ---- Deferred commands and the timer -----------------------------------
+// ---- Deferred commands -------------------------------------------------
 
-void MainWindow::deferCommand(DeferredCommand command) {
-  m_timer.stop();
-  m_timer.setInterval(static_cast<int>(command));
-  m_timer.start();
-}
+bool MainWindow::busy() const { return m_busy > 0 || QApplication::activeModalWidget(); }
 
-void MainWindow::runDeferredCommand() {
-  // A command waits for the next tick while a database is being opened or
-  // closed, or while a question or dialog is open in the middle of an
-  // operation.
-  if (m_busy > 0 || QApplication::activeModalWidget()) return;
-  switch (m_timer.interval()) {
-    case kDeferredOpenStartFile: {
-      m_timer.setInterval(kMinuteTick);
-      const QString file = m_pendingStartFile;
-      m_pendingStartFile.clear();
-      if (!file.isEmpty()) openDatabasePath(file);
-      break;
-    }
-    case kDeferredCloseActive:
-      m_timer.setInterval(kMinuteTick);
-      closeActiveWindow();
-      break;
-    case kDeferredRefreshTree:
-      m_timer.setInterval(kMinuteTick);
-      if (m_active && m_active->isOpen()) {
-        m_active->selectNode(nullptr);
-        m_active->selectNode(m_active->session().tree().FirstTop());
-      }
-      break;
-    case kMinuteTick: {
-      core::util::TrimWorkingSet();
-      ++m_minuteTicks;
-      const int64_t every = core::util::AutoSaveTime();
-      if (m_active && m_active->isOpen() && every > 0 && m_minuteTicks % every == 0) {
-        m_active->saveDatabase();
-      }
-      break;
-    }
-    default:
-      break;
-  }
+void MainWindow::defer(const QString& name, std::function<void()> command) {
+  m_deferred->post(name, std::move(command));
 }
 
 // ---- Showing and closing -----------------------------------------------
@@ -883,10 +365,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
   }
   if (!start.isEmpty()) {
-    m_pendingStartFile = start;
-    m_timer.setInterval(kDeferredOpenStartFile);
+    m_deferred->post(
+        QStringLiteral("open %1").arg(start), [this, start] { openDatabasePath(start); },
+        kStartFileDelayMs);
   }
-  m_timer.start();
+  m_autoSave->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -897,15 +380,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       return;
     }
   }
-  m_closing = true;
   m_icons.save();
-  if (m_clipboardMonitor) toggleClipboardMonitor();
+  m_clipboardMonitor->turnOff();
   if (m_tabs->count() > 0) {
     closeAll();
   } else {
     core::util::SetLastFile("");
   }
-  m_timer.stop();
+  m_deferred->clear();
+  m_autoSave->stop();
   if (m_tray) m_tray->hide();
   event->accept();
 }
@@ -955,12 +438,12 @@ void MainWindow::openDatabase() {
 void MainWindow::saveActive() {
   DatabaseWindow* form = needsWindow();
   if (!form || form->readOnly()) return;
-  form->saveDatabase();
+  form->commands()->saveDatabase();
 }
 
 void MainWindow::saveAll() {
   for (DatabaseWindow* form : databaseWindows()) {
-    if (!form->readOnly()) form->saveDatabase();
+    if (!form->readOnly()) form->commands()->saveDatabase();
   }
 }
 
@@ -970,21 +453,28 @@ void MainWindow::saveACopy() {
   const QString target = saveFileDialog(this, QStringLiteral("Save as ..."),
                                         QString::fromLatin1(kQvnbFilter), QStringLiteral(".qvnb"));
   if (target.isEmpty()) return;
+  core::Status cause;
   const auto status =
-      core::database::SaveCopy(form->session(), target.toStdString(), &form->prompter());
+      core::database::SaveCopy(form->session(), target.toStdString(), &form->prompter(), &cause);
   hideProgress();
   if (status == core::database::CopyStatus::kCopied) {
     core::util::RememberFolder(target.toStdString());
     playSound();
   } else {
-    showError(QStringLiteral("Operation failure"));
+    form->prompter().ReportFailure(core::kOperationFailure, cause);
   }
   refreshRecentMenu();
 }
 
 void MainWindow::closeCommand() {
   if (!m_active) return beep();
-  deferCommand(kDeferredCloseActive);
+  // Deferred: the button or menu that asked returns first.
+  QPointer<DatabaseWindow> which = m_active;
+  m_deferred->post(QStringLiteral("close"), [this, which] {
+    if (!which) return;
+    setActiveDatabaseWindow(which);
+    closeActiveWindow();
+  });
 }
 
 void MainWindow::openSample() {
@@ -1042,113 +532,6 @@ void MainWindow::clearRecent() {
   refreshRecentMenu();
 }
 
-// ---- Tree clipboard and the edit commands ------------------------------
-
-void MainWindow::resetTreeClipboard() { m_treeClipboard = TreeClipboard(); }
-
-void MainWindow::rememberInTreeClipboard(DatabaseWindow* form, bool copy) {
-  if (!form || !form->isOpen()) return;
-  if (!copy && form->readOnly()) return;
-  DatabaseWindow::Node* node = form->selectedNode();
-  if (!node) return beep();
-  m_treeClipboard.source = form;
-  m_treeClipboard.index = form->session().tree().AbsoluteIndex(node);
-  m_treeClipboard.copy = copy;
-}
-
-void MainWindow::copyCommand(bool copy) {
-  QWidget* focus = QApplication::focusWidget();
-  if (m_active && m_active->selectedNode() && focus == m_active->treeView() &&
-      (copy || !m_active->readOnly())) {
-    rememberInTreeClipboard(m_active, copy);
-    return;
-  }
-  forwardToFocus(copy ? "copy" : "cut");
-}
-
-void MainWindow::pasteCommand() {
-  QWidget* focus = QApplication::focusWidget();
-  if (m_treeClipboard.source && m_treeClipboard.index >= 0 && m_active &&
-      focus == m_active->treeView() && !m_active->readOnly()) {
-    DatabaseWindow* source = m_treeClipboard.source;
-    const int index = m_treeClipboard.index;
-    const bool copy = m_treeClipboard.copy;
-    m_active->pasteTreeClipboard(source, index, copy);
-    resetTreeClipboard();
-    return;
-  }
-  forwardToFocus("paste");
-}
-
-void MainWindow::forwardToFocus(const char* method) {
-  // Text fields (the title being renamed, dialogs' edits) take the command
-  // themselves.
-  QWidget* focus = QApplication::focusWidget();
-  if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-      (focus && focus->metaObject()->indexOfMethod(QByteArray(method) + "()") >= 0)) {
-    QMetaObject::invokeMethod(focus, method);
-  }
-}
-
-// ---- Clipboard monitor -------------------------------------------------
-
-void MainWindow::toggleClipboardMonitor() {
-  QAction* action = m_actions.value(QStringLiteral("ClipboardMonitor"));
-  if (!m_clipboardMonitor && !m_active) {
-    action->setChecked(false);
-    return beep();
-  }
-  m_clipboardMonitor = !m_clipboardMonitor;
-  action->setChecked(m_clipboardMonitor);
-}
-
-void MainWindow::pasteMenuCommand(int which) {
-  DatabaseWindow* form = m_active;
-  if (!form) return beep();
-  RichTextEditor* editor = activeEditor();
-  if (form->readOnly()) return;
-  switch (which) {
-    case 0:  // at the caret
-      if (editor) editor->paste();
-      return;
-    case 1:    // before the text
-    case 2: {  // after the text
-      if (!editor) return;
-      QTextEdit* edit = editor->editor();
-      edit->setFocus();
-      QTextCursor cursor(edit->document());
-      if (which == 1) {
-        cursor.movePosition(QTextCursor::Start);
-        cursor.insertBlock();
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock);
-      } else {
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock();
-      }
-      edit->setTextCursor(cursor);
-      editor->paste();
-      playSound();
-      return;
-    }
-    default: {  // a new item holding the text
-      if (which == 4 && !form->selectedNode()) return beep();
-      if (!editor) return;
-      const QString text = QApplication::clipboard()->text();
-      if (!form->addTextItem(text, which == 4)) beep();
-      else playSound();
-      return;
-    }
-  }
-}
-
-void MainWindow::clipboardChanged() {
-  if (!m_clipboardMonitor || m_closing) return;
-  const QMimeData* data = QApplication::clipboard()->mimeData();
-  if (!data || !data->hasText() || data->text().isEmpty()) return;
-  m_pmPaste->popup(QCursor::pos());
-}
-
 // ---- Tabs --------------------------------------------------------------
 
 void MainWindow::prepareTabMenu(int tab) {
@@ -1174,7 +557,7 @@ void MainWindow::tabMenuCommand(const QString& which) {
       removeForm(form);
     }
   } else if (which == QStringLiteral("Save")) {
-    if (!form->readOnly()) form->saveDatabase();
+    if (!form->readOnly()) form->commands()->saveDatabase();
   } else if (which == QStringLiteral("Read Only")) {
     form->setReadOnly(!form->readOnly());
   }

@@ -3,23 +3,23 @@
 // The main window: the frame that hosts every open database, one database
 // window per tab, and owns the program's commands (menus, toolbar,
 // shortcuts), the status bar with its progress gauge, the tray icon, the
-// recent-files list, the clipboard monitor, the tree clipboard and the timer
-// that runs deferred commands and the auto-save.
+// recent-files list and the tree clipboard. Beside it:
 //
-// Deferred commands: the timer's interval doubles as the command code. 198
-// opens the pending start file, 200 closes the active database window, 500
-// reselects the first node of the active tree; each sets the interval to
-// the 60-second tick, which counts minutes and saves the active database
-// every "AutoSaveTime" minutes. The first interval (5000 ms) does nothing,
-// so auto-save starts only after the first deferred command.
+//   main_window_commands.cc  every command described once, as data; the
+//                            menus, toolbar and enabling built from it
+//   DeferredCommandQueue     what runs a moment later (the start file, a
+//                            close asked for by a window's own button)
+//   AutoSaveScheduler        the minute tick and "AutoSaveTime"
+//   ClipboardMonitor         the clipboard monitor and its paste menu
 
 #ifndef QV_UI_SHELL_MAIN_WINDOW_H_
 #define QV_UI_SHELL_MAIN_WINDOW_H_
 
+#include <vector>
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include "ui/shell/startup.h"
 #include "ui/window/icon_library.h"
@@ -33,10 +33,13 @@ class QProgressBar;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QTabBar;
-class QToolButton;
 
 namespace ui {
 
+class AutoSaveScheduler;
+class ClipboardMonitor;
+class DatabaseWindowMenus;
+class DeferredCommandQueue;
 class RichTextEditor;
 
 class MainWindow final : public QMainWindow, public WindowHost {
@@ -52,7 +55,7 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void registerOpenedDatabase(DatabaseWindow* form) override;
   void setActiveDatabaseWindow(DatabaseWindow* form) override;
   DatabaseWindow* activeDatabaseWindow() const override { return m_active; }
-  void deferCommand(DeferredCommand command) override;
+  void defer(const QString& name, std::function<void()> command) override;
   void showProgress(int64_t position, int64_t maximum) override;
   void hideProgress() override;
   IconLibrary& iconLibrary() override { return m_icons; }
@@ -61,7 +64,7 @@ class MainWindow final : public QMainWindow, public WindowHost {
   // Opening a database by path, with the checks of opening. True when a
   // database window now shows it.
   bool openDatabasePath(const QString& path);
-  // Closes the active database window at once (the deferred command 200).
+  // Closes the active database window at once (Close defers it).
   void closeActiveWindow();
   void closeAll();
   // Every open database window, in tab order.
@@ -79,12 +82,11 @@ class MainWindow final : public QMainWindow, public WindowHost {
   // e.g. "New", "SaveACopy", "ClipboardMonitor").
   QAction* action(const QString& name) const { return m_actions.value(name); }
   QMenu* recentMenu() const { return m_pmRecent; }
-  QMenu* pasteMenu() const { return m_pmPaste; }
   QMenu* tabMenu() const { return m_pmTab; }
-  QTimer& timer() { return m_timer; }
-  QString pendingStartFile() const { return m_pendingStartFile; }
-  int minuteTicks() const { return m_minuteTicks; }
   QProgressBar* gauge() const { return m_gauge; }
+  DeferredCommandQueue* deferredCommands() const { return m_deferred; }
+  AutoSaveScheduler* autoSave() const { return m_autoSave; }
+  ClipboardMonitor* clipboardMonitor() const { return m_clipboardMonitor; }
 
   // The tree clipboard: source window, absolute index, copy or cut.
   struct TreeClipboard {
@@ -97,21 +99,15 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void rememberInTreeClipboard(DatabaseWindow* form, bool copy);
   void resetTreeClipboard();
 
-  bool clipboardMonitorOn() const { return m_clipboardMonitor; }
   // Applies tree colours and font to every open database window.
   void applyOutlineAppearance(const QColor& background, const QString& fontName,
                               const QColor& fontColor);
-  // Runs the timer's current command now (what its next tick would do).
-  void runDeferredCommand();
   // The right-click menu of a tab, prepared for tab (-1: none).
   void prepareTabMenu(int tab);
   // Rebuilds the ten recent-file entries from the settings.
   void refreshRecentMenu();
   // Brings the window to the front (a later start asked for it).
   void bringToFront();
-  // The clipboard monitor's paste menu: 0 at the caret, 1 before the text,
-  // 2 after it, 3 as a new sibling item, 4 as a new child item.
-  void pasteMenuCommand(int which);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -120,17 +116,39 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void changeEvent(QEvent* event) override;
 
  private:
+  // When a command is enabled; applied each time its menu is about to show.
+  enum class Enabling { kAlways, kWithDatabase, kWithWebSite, kUnavailable };
+  enum Check { kNotCheckable, kCheckable, kCheckedAtStart };
+  // One command of the window, described once (main_window_commands.cc).
+  struct Command {
+    const char* name;      // the action's object name
+    const char* caption;
+    const char* shortcut;  // "" for none
+    const char* icon;      // the command picture; null for none
+    Enabling enabling;
+    void (*run)(MainWindow&) = nullptr;  // null for an unavailable command
+    Check check = kNotCheckable;
+    // The check mark shown each time its menu opens; null: it follows the
+    // user's clicks.
+    bool (*checked)(const MainWindow&) = nullptr;
+  };
+  static const std::vector<Command>& commandTable();
+  static const Command* findCommand(const QString& name);
+
   void buildActions();
   void buildMenus();
+  void buildRecentMenu();
+  void buildVisitedMenu();
+  void buildTabMenu();
   void buildToolBar();
   void buildStatusBar();
   void buildTray();
-  QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& shortcut,
-                      const char* icon, std::function<void()> slot);
-  QAction* addUnavailable(const QString& name, const QString& caption,
-                          const QKeySequence& shortcut = {}, const char* icon = nullptr);
-  void updateFileMenu();
-  void fillWindowMenu(QMenu* menu, QMenu* (DatabaseWindow::*which)() const);
+  // Applies the enabling rules and check marks of a menu's commands.
+  void updateCommands(QMenu* menu);
+  void fillWindowMenu(QMenu* menu, QMenu* (DatabaseWindowMenus::*which)() const);
+  // True while deferred commands and the minute tick wait: a modal question
+  // or dialog is open, or a database is being opened or closed.
+  bool busy() const;
   void tabChanged(int index);
   void activateForm(DatabaseWindow* form);
   int tabOf(const DatabaseWindow* form) const;
@@ -148,8 +166,6 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void copyCommand(bool copy);
   void pasteCommand();
   void forwardToFocus(const char* method);
-  void toggleClipboardMonitor();
-  void clipboardChanged();
   void openRecent(int place);
   void clearRecent();
   void optionsCommand();
@@ -161,7 +177,6 @@ class MainWindow final : public QMainWindow, public WindowHost {
   IconLibrary m_icons;
   StartupState m_startup;
   QString m_startFile;
-  QString m_pendingStartFile;
   bool m_shownOnce = false;
 
   QTabBar* m_tabs = nullptr;
@@ -169,17 +184,16 @@ class MainWindow final : public QMainWindow, public WindowHost {
   QPointer<DatabaseWindow> m_active;
   TreeClipboard m_treeClipboard;
 
-  QTimer m_timer;
-  int m_minuteTicks = 0;
+  DeferredCommandQueue* m_deferred = nullptr;
+  AutoSaveScheduler* m_autoSave = nullptr;
+  ClipboardMonitor* m_clipboardMonitor = nullptr;
 
   QHash<QString, QAction*> m_actions;
   QMenu* m_pmRecent = nullptr;
   QList<QAction*> m_recentItems;
-  QMenu* m_pmPaste = nullptr;
   QMenu* m_pmTab = nullptr;
   int m_tabMenuTab = -1;
   QMenu* m_toolsMenu = nullptr;
-  QToolButton* m_btClipboard = nullptr;
   QMenu* m_pmVisited = nullptr;
 
   QLabel* m_lblHint = nullptr;
@@ -188,12 +202,9 @@ class MainWindow final : public QMainWindow, public WindowHost {
   QProgressBar* m_gauge = nullptr;
   QSystemTrayIcon* m_tray = nullptr;
 
-  bool m_clipboardMonitor = false;
-  bool m_closing = false;
   // Set while a database is being opened or closed: long walks let window
   // messages run, and a deferred command must not start another open or
-  // close in the middle; it waits for the next tick (as it does while a
-  // modal dialog is open).
+  // close in the middle; it waits (as it does while a modal dialog is open).
   int m_busy = 0;
 };
 

@@ -70,7 +70,7 @@ void NewDatabaseDialog::specifiedPathToggled() {
 
 void NewDatabaseDialog::browseForFolder() {
   const QString folder =
-      browseForFolder(this, QStringLiteral("Browse Folder"), m_editFileName2->text());
+      ui::browseForFolder(this, QStringLiteral("Browse Folder"), m_editFileName2->text());
   if (!folder.isEmpty()) m_editFileName2->setText(folder);
 }
 

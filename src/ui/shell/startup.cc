@@ -20,10 +20,6 @@
 #include "core/util/shell_helpers.h"
 #include "ui/window/icon_library.h"
 
-#ifndef QV_BUILD_DATA_DIR
-#define QV_BUILD_DATA_DIR ""
-#endif
-
 namespace ui {
 namespace {
 
@@ -45,7 +41,8 @@ bool seedDatabase(const QString& from, const QString& to) {
   options.index_dir = core::util::IndexFolder();
   options.password_key = core::util::PasswordKey();
   options.new_database_id = [] { return core::util::GuidText(); };
-  core::database::FinalizeCopy(to.toStdString(), options);
+  // A copy left without its own identity gets one when it is first opened.
+  core::database::FinalizeCopy(to.toStdString(), options).IgnoreError();
   return true;
 }
 
@@ -100,7 +97,8 @@ QString installedDataFolder() {
   if (!env.isEmpty()) candidates << withSlash(env);
   const QString app = q(core::util::AppFolder());
   candidates << QDir::cleanPath(app + QStringLiteral("../share/quillvane")) + QLatin1Char('/');
-  if (*QV_BUILD_DATA_DIR) candidates << withSlash(QString::fromUtf8(QV_BUILD_DATA_DIR));
+  const std::string built = core::util::BuildTreeDataFolder(core::util::AppFolder());
+  if (!built.empty()) candidates << q(built);
   for (const QString& folder : candidates) {
     if (QFileInfo(folder).isDir()) return folder;
   }

@@ -26,7 +26,7 @@ struct StartupState {
 
 // The installed read-only data folder (with "/"): $QV_DATA_DIR when set,
 // else <program folder>/../share/quillvane/, else the data folder of the
-// build tree the program was built in. Empty when none exists.
+// build tree the program runs from. Empty when none exists.
 QString installedDataFolder();
 
 // Fixes the data folders, writes the first-start settings and seeds the

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/base/messages.h"
 #include "core/database/database_info.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/shell.h"
@@ -68,9 +69,6 @@ AttachmentListView::AttachmentListView(Store& store, core::platform::Prompter& p
   layout->addWidget(m_view);
   buildMenu();
 
-  connect(m_view, &QTreeWidget::currentItemChanged, this, [this] {
-    if (!m_filling) m_list->Select(currentRow());
-  });
   connect(m_view, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem*, int) { viewAttachment(currentRow()); });
   connect(m_view, &QTreeWidget::itemChanged, this, &AttachmentListView::rowEdited);
@@ -115,10 +113,25 @@ void AttachmentListView::buildMenu() {
   connect(m_menu, &QMenu::aboutToShow, this, &AttachmentListView::updateMenu);
 }
 
+namespace {
+
+// True when node's record has an attachment list (the button's red look).
+bool NodeHasAttachments(Store& store, const core::database::TreeNode* node) {
+  const auto record = node ? store.ReadItemRecord(node->offset) : std::nullopt;
+  return record && core::window::HasAttachments(*record);
+}
+
+}  // namespace
+
+void AttachmentListView::writeList() {
+  if (core::Status s = m_list->Write(); !s.ok()) {
+    m_prompter.ReportFailure(core::kOperationFailure, s);
+  }
+}
+
 void AttachmentListView::updateMenu() {
-  const Store::Slot current = Store::Slot::kCurrent;
   const bool item = m_node != nullptr;
-  if (item && core::window::HasAttachments(m_store.item(current)) && isHidden()) {
+  if (item && NodeHasAttachments(m_store, m_node) && isHidden()) {
     setListVisible(true);
   }
   const bool rows = m_view->topLevelItemCount() > 0;
@@ -158,7 +171,7 @@ void AttachmentListView::fillRows() {
   m_filling = false;
 }
 
-void AttachmentListView::itemLeaving() { m_list->Write(); }
+void AttachmentListView::itemLeaving() { writeList(); }
 
 void AttachmentListView::itemShown(const Node* node) {
   m_list->Forget();
@@ -172,9 +185,8 @@ void AttachmentListView::itemShown(const Node* node) {
 void AttachmentListView::setListVisible(bool visible) {
   if (visible == !isHidden()) return;
   setVisible(visible);
-  if (visible && m_view->topLevelItemCount() == 0 && m_node &&
-      core::window::HasAttachments(m_store.item(Store::Slot::kCurrent))) {
-    m_list->Load();  // a list that does not decode was reported; it stays empty
+  if (visible && m_view->topLevelItemCount() == 0 && NodeHasAttachments(m_store, m_node)) {
+    m_list->Load(m_node->offset);  // a list that does not decode was reported; it stays empty
     fillRows();
   }
   emit visibilityChanged(visible);
@@ -212,7 +224,7 @@ void AttachmentListView::addFiles(const QStringList& paths) {
   std::vector<std::string> list;
   for (const QString& p : paths) list.push_back(p.toStdString());
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const EditResult result = m_list->Add(list);
+  const EditResult result = m_list->Add(m_node->offset, list);
   QApplication::restoreOverrideCursor();
   fillRows();
   if (result == EditResult::kDone) emit attachmentsChanged(true);
@@ -368,7 +380,7 @@ void AttachmentListView::exportAllAttachments() {
   }
   const QString folder = browseForFolder(this, QStringLiteral("Export all attachments"));
   if (folder.isEmpty()) return;
-  m_list->Write();
+  writeList();
   // Existing files are asked about through the window's prompter.
   const core::platform::FolderExportReport report = core::window::ExportAttachments(
       m_store, *m_node, folder.toStdString(), m_prompter, &m_tempFiles);

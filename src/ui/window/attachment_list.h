@@ -69,8 +69,7 @@ class AttachmentListView final : public QWidget {
   // The selection is about to leave the item shown: its changed list is
   // written into it.
   void itemLeaving();
-  // The item now in the store's current record is shown (null: none): the
-  // list is emptied and hidden.
+  // node's item is shown (null: none): the list is emptied and hidden.
   void itemShown(const Node* node);
   // "Show/Hide Attachment Window": shows or hides the list; showing it
   // loads the rows of an item with attachments.
@@ -105,6 +104,8 @@ class AttachmentListView final : public QWidget {
  private:
   void buildMenu();
   void updateMenu();
+  // Writes pending changes of the list; a failure is shown with its cause.
+  void writeList();
   void fillRows();
   int currentRow() const;
   void rowEdited(QTreeWidgetItem* item, int column);

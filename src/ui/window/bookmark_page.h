@@ -8,26 +8,19 @@
 #ifndef QV_UI_WINDOW_BOOKMARK_PAGE_H_
 #define QV_UI_WINDOW_BOOKMARK_PAGE_H_
 
-#include <QWidget>
-
 #include "core/window/bookmarks.h"
-#include "ui/window/list_context.h"
+#include "ui/window/entry_list_page.h"
 
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace ui {
 
-class BookmarkPage final : public QWidget {
+class BookmarkPage final : public EntryListPageOf<core::window::Bookmarks> {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(BookmarkPage)
 
  public:
   explicit BookmarkPage(ListContext context, QWidget* parent = nullptr);
 
-  core::window::Bookmarks& bookmarks() { return m_bookmarks; }
-  QTreeWidget* tree() const { return m_tree; }
   QLineEdit* edit() const { return m_edit; }
 
   // The page was shown: the bookmarks are loaded the first time.
@@ -40,21 +33,11 @@ class BookmarkPage final : public QWidget {
   // The database was compacted: the stored bookmarks hold new offsets.
   void reload();
 
+  // "Add": the selected item, under the title in the edit field.
   void addBookmark();
-  void deleteBookmark();
-  void clearBookmarks();
-  void followBookmark();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void refresh();
-
-  ListContext m_context;
-  core::window::Bookmarks m_bookmarks;
   QLineEdit* m_edit = nullptr;
-  QTreeWidget* m_tree = nullptr;
 };
 
 }  // namespace ui

@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/base/messages.h"
 #include "core/database/icon_names.h"
+#include "ui/window/common_dialogs.h"
 #include "ui/window/icon_library.h"
 
 namespace ui {
@@ -101,12 +103,18 @@ void CategoriesDialog::deleteCategory() {
   QListWidgetItem* item = m_list->currentItem();
   if (!item) return;
   const std::string title = item->text().toStdString();
-  m_changeTree([&] { m_dialog.Delete(title); });
+  // Asked before the tree changes: no question opens while the tree view
+  // is being changed.
+  if (!askYesNo(QString::fromStdString(core::window::CategoryAssignment::DeleteQuestion(title)))) {
+    return;
+  }
+  m_changeTree([&] { m_dialog.Delete(title, core::database::Confirmation::kConfirmed); });
   fillList();
 }
 
 void CategoriesDialog::clearCategories() {
-  m_changeTree([&] { m_dialog.Clear(); });
+  if (!askYesNo(QString::fromLatin1(core::kDeleteAllQuestion))) return;
+  m_changeTree([&] { m_dialog.Clear(core::database::Confirmation::kConfirmed); });
   fillList();
 }
 

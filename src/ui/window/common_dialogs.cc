@@ -4,6 +4,8 @@
 
 #include "ui/window/common_dialogs.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -13,9 +15,25 @@
 #include <QStandardPaths>
 
 #include "core/util/data_folders.h"
+#include "ui/controls/log_categories.h"
 
 namespace ui {
 namespace {
+
+struct HeldMessage {
+  QMessageBox::Icon icon;
+  QString text;
+};
+
+int& holdDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+std::vector<HeldMessage>& heldMessages() {
+  static std::vector<HeldMessage> messages;
+  return messages;
+}
 
 std::function<void(const QString&)>& feedbackObserver() {
   static std::function<void(const QString&)> observer;
@@ -40,18 +58,47 @@ QString remembered() { return QString::fromStdString(core::util::RememberedFolde
 
 QString applicationTitle() { return QStringLiteral("Quillvane"); }
 
+MessageHold::MessageHold() { ++holdDepth(); }
+
+MessageHold::~MessageHold() {
+  if (--holdDepth() > 0) return;
+  const std::vector<HeldMessage> held = std::move(heldMessages());
+  heldMessages().clear();
+  for (const HeldMessage& message : held) {
+    runBox(message.icon, message.text, QMessageBox::Ok, false);
+  }
+}
+
+bool MessageHold::active() { return holdDepth() > 0; }
+
+void MessageHold::checkQuestion(const QString& text) {
+  if (active()) qCWarning(lcWindow) << "question asked while the item tree is changing:" << text;
+}
+
 void showInfo(const QString& text) {
+  if (MessageHold::active()) {
+    heldMessages().push_back({QMessageBox::Information, text});
+    return;
+  }
   runBox(QMessageBox::Information, text, QMessageBox::Ok, false);
 }
 
-void showError(const QString& text) { runBox(QMessageBox::Critical, text, QMessageBox::Ok, false); }
+void showError(const QString& text) {
+  if (MessageHold::active()) {
+    heldMessages().push_back({QMessageBox::Critical, text});
+    return;
+  }
+  runBox(QMessageBox::Critical, text, QMessageBox::Ok, false);
+}
 
 bool askYesNo(const QString& text) {
+  MessageHold::checkQuestion(text);
   return runBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, true) ==
          QMessageBox::Yes;
 }
 
 QMessageBox::StandardButton askYesNoCancel(const QString& text) {
+  MessageHold::checkQuestion(text);
   return runBox(QMessageBox::Question, text,
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, true);
 }

@@ -27,6 +27,25 @@ namespace ui {
 // "Quillvane".
 QString applicationTitle();
 
+// Holds message boxes while the item tree is being changed. A modal dialog
+// opened in the middle of a change would let the tree view paint a tree
+// that is half changed, so showInfo and showError called while a hold is
+// active open once the outermost hold ends, in order. A question cannot
+// wait for an answer that decides the change: the caller asks before the
+// change starts. A question asked during a hold is such a caller's fault;
+// it is logged as a warning ("quillvane.window") and still asked.
+class MessageHold {
+ public:
+  MessageHold();
+  ~MessageHold();
+  MessageHold(const MessageHold&) = delete;
+  MessageHold& operator=(const MessageHold&) = delete;
+
+  static bool active();
+  // Called before a question opens: logs it when a hold is active.
+  static void checkQuestion(const QString& text);
+};
+
 // An information box.
 void showInfo(const QString& text);
 // An error box.

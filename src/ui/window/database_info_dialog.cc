@@ -7,9 +7,11 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/base/messages.h"
 #include "core/util/settings.h"
 #include "core/util/shell_helpers.h"
 #include "core/util/text_utils.h"
+#include "ui/window/database_commands.h"
 #include "ui/window/database_window.h"
 
 namespace ui {
@@ -83,12 +85,14 @@ void DatabaseInfoDialog::runRowAction(int row) {
   if (action.empty()) return;
   if (action == core::database::kActionSetPassword) {
     if (m_mode == Mode::kDatabase) {
-      m_window->setDatabasePassword();
+      m_window->databaseCommands()->setDatabasePassword();
     } else {
-      m_window->setItemPassword();
+      m_window->databaseCommands()->setItemPassword();
     }
   } else if (action == core::database::kActionClear && m_mode == Mode::kDatabase) {
-    core::database::ClearBookmarks(m_window->session().store(), m_window->prompter());
+    const core::Status s =
+        core::database::ClearBookmarks(m_window->session().store(), m_window->prompter());
+    if (!s.ok() && !s.IsCancelled()) m_window->prompter().ReportFailure(core::kOperationFailure, s);
   } else if (action == core::database::kActionOpen && m_mode == Mode::kItem) {
     core::util::ShellOpen(m_rows[static_cast<size_t>(row)].value);
   }

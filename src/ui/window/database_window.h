@@ -1,47 +1,47 @@
 // database_window.h
 //
-// The database window: one open database with its item tree, the top bar
-// of tree commands, the item and organize menus, and the content panel.
-// It holds the database session (the store on the file, held exclusively
-// while the window is open), the core's tree editor, and the Qt model over
-// the tree. Every handler gathers what the user pointed at, calls the core,
-// and shows the result; the tree operations themselves are the core's.
+// The database window: one open database with its item tree on the left
+// and the item shown on the right. It holds the database session (the
+// store on the file, held exclusively while the window is open), the
+// core's tree editor and the Qt model over the tree, opens and closes the
+// database, and owns the parts that do the rest:
+//
+//   TreeCommands         commands that change the tree (tree_commands.h)
+//   DatabaseCommands     passwords, information, compaction, EXE exports
+//   ViewerHost           the right side and the selection protocol
+//   WindowLists          the attachment list and the left bottom pane
+//   DatabaseWindowMenus  the top bar and the menus, with their enabling
+//
+// Every change of the tree's shape runs through changeTree(), which keeps
+// the view's expanded branches and selection on their nodes.
 
 #ifndef QV_UI_WINDOW_DATABASE_WINDOW_H_
 #define QV_UI_WINDOW_DATABASE_WINDOW_H_
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "core/database/database_session.h"
 #include "core/database/icon_names.h"
 #include "core/database/item_operations.h"
-#include "core/window/viewer_layout.h"
 
-namespace core::window {
-class ViewingProtocol;
-}
-
-class QAction;
-class QLabel;
-class QMenu;
 class QSplitter;
-class QStackedWidget;
-class QToolButton;
 
 namespace ui {
 
-class BriefPane;
+class DatabaseCommands;
+class DatabaseWindowMenus;
 class GuardedSelectionModel;
 class IconLibrary;
 class ItemTreeModel;
 class ItemTreeView;
-class OutsideProgramPanel;
 class QtPrompter;
 class RichTextEditor;
+class TreeCommands;
+class ViewerHost;
 class WindowHost;
 class WindowLists;
 
@@ -74,14 +74,33 @@ class DatabaseWindow final : public QWidget, private core::database::TreeWindowH
   QString fileTitle() const;
 
   core::database::DatabaseSession& session() { return *m_session; }
+  // Null until the database is open.
   core::database::TreeEditor* editor() { return m_editor.get(); }
   ItemTreeModel* model() { return m_model; }
   ItemTreeView* treeView() { return m_treeView; }
   core::platform::Prompter& prompter();
+  // The same, with the window's own controls (serving window messages).
+  QtPrompter& qtPrompter() { return *m_prompter; }
+  // The main window hosting this window (null in tests that host none).
+  WindowHost* host() const { return m_host; }
   // The main window's item icons (null without a host).
   const IconLibrary* iconLibrary() const;
+  core::database::IconNames* iconNames() { return m_iconNames.get(); }
   // The item icon number of an extension or keyword; -1 when unknown.
   int iconIndex(const char* name);
+  // The pictures a node shows: (normal, selected).
+  std::pair<int, int> nodeImages(const Node* node);
+  // The node's record, read into a record of the caller's own; nullopt
+  // when it cannot be read.
+  std::optional<core::storage::ItemRecord> recordOf(const Node& node);
+
+  // ---- The window's parts ----
+  TreeCommands* commands() { return m_commands.get(); }
+  DatabaseCommands* databaseCommands() { return m_databaseCommands.get(); }
+  ViewerHost* viewers() const { return m_viewers; }
+  // Null until the database is open.
+  WindowLists* lists() const { return m_lists; }
+  DatabaseWindowMenus* menus() const { return m_menus; }
 
   Node* selectedNode() const;
   // Selects node (null clears the selection) and shows it.
@@ -94,97 +113,35 @@ class DatabaseWindow final : public QWidget, private core::database::TreeWindowH
   bool treeChanged() const;
   // Writes the tree index now (tab switches, before another database opens).
   bool saveTree();
+
+  // ---- Panes (View menu) ----
   bool outlinePaneVisible() const;
-
-  // ---- Viewing (the right side) ----
-  // The viewing state: the outside file, temporary files, recently visited.
-  core::window::ViewingProtocol* viewing() { return m_viewing.get(); }
-  // The rich text editor shown in the right side (null when the item shown
-  // is not a text item); editors() adds pinned and floating ones.
-  RichTextEditor* currentEditor() const;
-  QList<RichTextEditor*> editors() const;
-  OutsideProgramPanel* outsidePanel() const { return m_outsidePanel; }
-  // The view on top of the right side: an editor, the outside-program
-  // panel, or the information page.
-  QWidget* shownView() const;
-  BriefPane* briefPane() const { return m_brief; }
-  WindowLists* lists() const { return m_lists; }
-  bool briefVisible() const;
-  void setBriefVisible(bool visible);
-  void toggleBrief();
-  // The three layout buttons: kDocked releases the one that is down.
-  void setViewerLayout(core::window::ViewerLayout layout);
-  core::window::ViewerLayout viewerLayout() const { return m_layout; }
-  // A recently visited entry was chosen (its absolute index and title).
-  void goToVisited(int64_t absoluteIndex, const std::string& title);
-  // "Quick title": the open editor's proposal becomes the selected item's
-  // title.
-  void quickTitle();
-  // The clipboard monitor's "Paste as New Sibling Item" / "... Child
-  // Item": text becomes a new text item after (or below) the selected one.
-  bool addTextItem(const QString& text, bool child);
-  // The attachment list and the left bottom pane (View menu).
-  void toggleAttachments();
-  bool attachmentsVisible() const;
-  void toggleLeftBottomPane();
-  bool leftBottomPaneVisible() const;
-  // "Export Database To An EXE Database ..." and "Export Branch To An EXE
-  // Database ...": target empty asks with the save dialog.
-  bool exportDatabaseToExe(const QString& target = QString());
-  bool exportBranchToExe(const QString& target = QString());
-
-  // The menus the main window shows from its menu bar.
-  QMenu* organizeMenu() const { return m_pmOrganize; }
-  QMenu* itemMenu() const { return m_pmEdit; }
-  QMenu* importMenu() const { return m_pmImport; }
-  QMenu* exportMenu() const { return m_pmExport; }
-  QMenu* attachmentMenu() const { return m_pmAttachment; }
-
-  // ---- Commands (buttons, menus and the main window's commands) ----
-  void newItem(core::database::NewItemKind kind, core::database::NewItemPlace place);
-  void startRename();
-  void deleteItem();
-  void moveItemUp();
-  void moveItemDown();
-  void moveItemLeft();
-  void moveItemRight();
-  void sortSelectedItem();
-  void sortAllItems();
-  void timestampTitle();
-  void revertToDefaultIcon();
-  void saveDatabase();
-  void back();
-  void forward();
-  void expandAll();
-  void collapseAll();
-  void toggleOutlinePane();
   void setOutlinePaneVisible(bool visible);
+  void toggleOutlinePane();
+  bool topBarVisible() const;
   void toggleTopBar();
+  // The attachment list and the left bottom pane.
+  bool attachmentsVisible() const;
+  void toggleAttachments();
+  bool leftBottomPaneVisible() const;
+  void toggleLeftBottomPane();
   // The tree's background colour, font name and text colour.
   void applyOutlineAppearance(const QColor& background, const QString& fontName,
                               const QColor& fontColor);
-  bool topBarVisible() const;
-  // Paste of the main window's tree clipboard into this window.
-  void pasteTreeClipboard(DatabaseWindow* source, int sourceAbsoluteIndex, bool copy);
-  // A drop at a point of the tree's viewport (the dragged node is the
-  // selected one).
-  void dropOnTree(const QPoint& pos);
-  void dragOverTree(const QPoint& pos);
-  void setDatabasePassword();
-  void setItemPassword();
-  void showDatabaseInformation();
-  void showItemInformation();
-  void optimizeForSize();
-  void backupDatabase();
-  void mergeIndexIntoDatabase();
-  // Opens the "Recycle Bin" dialog for the bin node.
-  void showRecycleBin();
 
   // Runs a core operation that may change the tree's shape, keeping the
-  // view's expanded branches and selection on their nodes.
+  // view's expanded branches and selection on their nodes. REQUIRES: the
+  // operation asks no question (ask first); its messages show after it.
   void changeTree(const std::function<void()>& change);
   // Plays the sound or nothing for the result of a core operation.
   static void reportResult(core::database::EditResult result);
+  // Hides the main window's progress gauge after a long operation.
+  void hideProgress();
+  // The close button: asks the main window to close this window.
+  void requestClose() { emit closeRequested(this); }
+  // Cut and Copy of the item menu: the selected node goes into the main
+  // window's tree clipboard.
+  void requestTreeClipboard(bool copy) { emit treeClipboardRequested(this, copy); }
 
  signals:
   // The window was activated (focus entered it).
@@ -203,45 +160,10 @@ class DatabaseWindow final : public QWidget, private core::database::TreeWindowH
 
  private:
   class Pictures;
-  class EditorLink;
 
-  void buildTopBar();
-  void buildMenus();
-  void buildContentPanel();
+  void buildTreePane();
+  void attachLists();
   void updateReadOnlyState();
-  void updateItemMenu();
-  void updateOrganizeMenu();
-  void showContextMenu(const QPoint& globalPos, bool onSelected);
-  void currentNodeChanged();
-  // The selection protocol: what must pass and be saved before the
-  // selection leaves the item shown (false keeps it), and what is loaded
-  // when it arrives.
-  bool mayLeaveShownItem(Node* to);
-  void showSelectedItem(Node* node);
-  // The viewers of the item shown let it go: unpinned editors close (with
-  // their question), pinned ones stay when keepPinned.
-  void closeEditors(bool keepPinned);
-  // The item shown is let go: its editors close (pinned ones stay when
-  // keepPinned), its lists and its note are written.
-  void leaveShownItem(bool keepPinned);
-  void saveBrief();
-  void loadBrief();
-  void loadItemData(const std::string& extension);
-  void showOutsidePanel(const std::string& extension);
-  void showInfoPage();
-  RichTextEditor* openEditor();
-  // A floating editor became the active window: its item becomes the item
-  // shown and selected, without closing or loading any view.
-  void editorActivated(RichTextEditor* editor);
-  void arrangeViewers();
-  void buildViewing();
-  void updateAttachmentButton(bool hasAttachments);
-  bool isRecycleBin(const Node* node);
-  bool exportToExe(const QString& target, bool branch);
-  void updateContentPanel();
-  bool renameNode(Node* node, const std::string& title);
-  std::pair<int, int> nodeImages(const Node* node);
-  void hideProgress();
 
   // TreeWindowHooks
   void SavePendingLists() override;
@@ -261,48 +183,19 @@ class DatabaseWindow final : public QWidget, private core::database::TreeWindowH
   std::unique_ptr<Pictures> m_pictures;
   std::unique_ptr<core::database::IconNames> m_iconNames;
   std::unique_ptr<core::database::TreeEditor> m_editor;
-  std::unique_ptr<core::window::ViewingProtocol> m_viewing;
-  std::unique_ptr<EditorLink> m_editorLink;
+  std::unique_ptr<TreeCommands> m_commands;
+  std::unique_ptr<DatabaseCommands> m_databaseCommands;
   bool m_opened = false;
 
   ItemTreeModel* m_model = nullptr;
   ItemTreeView* m_treeView = nullptr;
-  QWidget* m_topBar = nullptr;
   QWidget* m_leftPane = nullptr;
   QSplitter* m_splitter = nullptr;
-  QLabel* m_lblReadOnly = nullptr;
-  QLabel* m_contentTitle = nullptr;
-  QLabel* m_contentNote = nullptr;
-  GuardedSelectionModel* m_selection = nullptr;
   QSplitter* m_leftSplitter = nullptr;
-  QSplitter* m_rightSplitter = nullptr;
-  QStackedWidget* m_views = nullptr;
-  QWidget* m_infoPage = nullptr;
-  OutsideProgramPanel* m_outsidePanel = nullptr;
-  BriefPane* m_brief = nullptr;
+  GuardedSelectionModel* m_selection = nullptr;
+  ViewerHost* m_viewers = nullptr;
   WindowLists* m_lists = nullptr;
-  QList<QPointer<RichTextEditor>> m_editors;
-  // The item shown on the right side; null when none.
-  Node* m_shownNode = nullptr;
-  bool m_leaving = false;
-  // Set while the selection follows an activated editor: no protocol runs.
-  bool m_quietSelection = false;
-  core::window::ViewerLayout m_layout = core::window::ViewerLayout::kDocked;
-  QToolButton* m_btBrief = nullptr;
-  QToolButton* m_btAttachment = nullptr;
-  QList<QToolButton*> m_layoutButtons;
-  QToolButton* m_btNewNode = nullptr;
-  QToolButton* m_btSub = nullptr;
-  QList<QToolButton*> m_editButtons;
-
-  QMenu* m_pmNew = nullptr;
-  QMenu* m_pmSub = nullptr;
-  QMenu* m_pmEdit = nullptr;
-  QMenu* m_pmOrganize = nullptr;
-  QMenu* m_pmImport = nullptr;
-  QMenu* m_pmExport = nullptr;
-  QMenu* m_pmAttachment = nullptr;
-  QHash<QString, QAction*> m_actions;
+  DatabaseWindowMenus* m_menus = nullptr;
 };
 
 }  // namespace ui

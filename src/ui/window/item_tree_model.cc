@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "core/util/settings.h"
+#include "ui/window/common_dialogs.h"
 #include "ui/window/icon_library.h"
 #include "ui/window/item_roles.h"
 
@@ -37,13 +38,15 @@ int ItemTreeModel::rowOf(const Node* node) const {
 }
 
 QModelIndex ItemTreeModel::indexFor(const Node* node) const {
-  if (!node || node->invisible_root || !node->parent) return {};
+  if (m_detached || !node || node->invisible_root || !node->parent) return {};
   const int row = rowOf(node);
   if (row < 0) return {};
   return createIndex(row, 0, const_cast<Node*>(node));
 }
 
 void ItemTreeModel::changeTree(const std::function<void()>& change) {
+  // Messages the change gives wait until the view shows the changed tree.
+  const MessageHold hold;
   emit layoutAboutToBeChanged();
   const QModelIndexList before = persistentIndexList();
   QList<const Node*> nodes;
@@ -88,14 +91,20 @@ void ItemTreeModel::iconsChanged() {
 }
 
 void ItemTreeModel::resetTree(const std::function<void()>& change) {
+  // The change may ask (a password while opening, a message while closing):
+  // the view shows no tree while it runs rather than wait inside a reset.
   beginResetModel();
-  change();
+  m_detached = true;
   m_rowHint.clear();
+  endResetModel();
+  change();
+  beginResetModel();
+  m_detached = false;
   endResetModel();
 }
 
 QModelIndex ItemTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || row < 0) return {};
+  if (m_detached || column != 0 || row < 0) return {};
   Node* owner = parent.isValid() ? nodeFor(parent) : nullptr;
   if (parent.isValid() && !owner) return {};
   const auto& children = m_tree->ChildrenOf(owner);
@@ -110,7 +119,7 @@ QModelIndex ItemTreeModel::parent(const QModelIndex& child) const {
 }
 
 int ItemTreeModel::rowCount(const QModelIndex& parent) const {
-  if (parent.column() > 0) return 0;
+  if (m_detached || parent.column() > 0) return 0;
   if (!parent.isValid()) return static_cast<int>(m_tree->top().size());
   const Node* node = nodeFor(parent);
   return node ? static_cast<int>(node->children.size()) : 0;

@@ -51,12 +51,15 @@ class ItemTreeModel final : public QAbstractItemModel {
 
   // Runs change (which may add, remove, move and retitle nodes) as one
   // layout change. Indexes of nodes that are gone afterwards become invalid.
+  // REQUIRES: change asks no question (ask before calling); its messages
+  // are held until the change is over (MessageHold).
   void changeTree(const std::function<void()>& change);
   // A node's title or icon changed.
   void nodeChanged(const Node* node);
   // Every icon may have changed (icon library, passwords, custom icons).
   void iconsChanged();
-  // The whole tree was replaced (loaded or cleared).
+  // The whole tree is replaced (loaded or cleared) by change, which may ask
+  // questions: the model shows no tree while it runs.
   void resetTree(const std::function<void()>& change);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -79,6 +82,8 @@ class ItemTreeModel final : public QAbstractItemModel {
   RenameFn m_renameFn;
   EditableFn m_editableFn;
   mutable QHash<const Node*, int> m_rowHint;
+  // Set while resetTree's change runs: the model shows no rows.
+  bool m_detached = false;
 };
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 // left_bottom_pane.cc
 //
-// The left bottom pane and the entry trees its pages share.
+// The left bottom pane: its three pages in one tab widget.
 
 #include "ui/window/left_bottom_pane.h"
 
@@ -15,37 +15,6 @@
 #include "ui/window/related_page.h"
 
 namespace ui {
-
-void fillEntryTree(QTreeWidget* tree, const std::vector<core::window::ListEntry>& entries,
-                   const IconLibrary* icons) {
-  const int keep = currentEntry(tree);
-  tree->clear();
-  for (const auto& entry : entries) {
-    auto* item = new QTreeWidgetItem(tree);
-    item->setText(0, QString::fromStdString(entry.title));
-    if (icons) item->setIcon(0, icons->itemIcon(entry.image));
-  }
-  if (keep >= 0 && keep < tree->topLevelItemCount()) tree->setCurrentItem(tree->topLevelItem(keep));
-}
-
-int currentEntry(const QTreeWidget* tree) {
-  QTreeWidgetItem* item = tree->currentItem();
-  return item ? tree->indexOfTopLevelItem(item) : -1;
-}
-
-void followEntry(const ListContext& context, core::window::ClickResult result,
-                      ListContext::Node* found, const std::function<void()>& refresh) {
-  switch (result) {
-    case core::window::ClickResult::kFound:
-      context.select(found);
-      break;
-    case core::window::ClickResult::kRemoved:
-      refresh();
-      break;
-    case core::window::ClickResult::kNone:
-      break;
-  }
-}
 
 LeftBottomPane::LeftBottomPane(const ListContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
@@ -93,11 +62,10 @@ void LeftBottomPane::pageChanged(int index) {
 void LeftBottomPane::itemLeaving() { m_related->itemLeaving(); }
 
 void LeftBottomPane::itemShown(const ListContext::Node* node) {
-  const core::storage::ItemRecord& r =
-      m_context.editor->store().item(core::storage::Store::Slot::kCurrent);
-  const bool category = node && r.own_offset() == node->offset && r.is_category();
+  const auto r = node ? m_context.editor->store().ReadItemRecord(node->offset) : std::nullopt;
+  const bool category = r && r->own_offset() == node->offset && r->is_category();
   m_bookmarks->itemShown(node, category);
-  m_related->itemShown();
+  m_related->itemShown(node ? node->offset : 0);
   if (node && category) m_categories->categorySelected(node);
 }
 

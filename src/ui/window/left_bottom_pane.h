@@ -39,8 +39,8 @@ class LeftBottomPane final : public QWidget {
   void togglePane();
   void showPage(Page page);
 
-  // The selection is about to leave the item shown / the item now in the
-  // current record is shown (null: none).
+  // The selection is about to leave the item shown / node's item is shown
+  // (null: none).
   void itemLeaving();
   void itemShown(const ListContext::Node* node);
   // Save and close: the bookmarks and the shown category's entries.

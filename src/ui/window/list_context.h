@@ -10,13 +10,9 @@
 #define QV_UI_WINDOW_LIST_CONTEXT_H_
 
 #include <functional>
-#include <vector>
 
 #include "core/database/item_operations.h"
 #include "core/database/item_tree.h"
-#include "core/window/entry_list.h"
-
-class QTreeWidget;
 
 namespace ui {
 
@@ -38,18 +34,6 @@ struct ListContext {
 
   bool readOnly() const { return editor->read_only(); }
 };
-
-// Shows entries as top-level rows of tree (title and picture), keeping the
-// current row where it was when it still exists.
-void fillEntryTree(QTreeWidget* tree, const std::vector<core::window::ListEntry>& entries,
-                   const IconLibrary* icons);
-// The current row of an entry tree; -1 when none.
-int currentEntry(const QTreeWidget* tree);
-// What a click on an entry of a list page leads to: the item found is
-// selected; an entry whose item was deleted is gone from the list, so
-// refresh shows the list again.
-void followEntry(const ListContext& context, core::window::ClickResult result,
-                      ListContext::Node* found, const std::function<void()>& refresh);
 
 }  // namespace ui
 

@@ -33,6 +33,7 @@ QString PasswordDialog::password() const { return m_passwordEdit->text(); }
 void PasswordDialog::setPassword(const QString& text) { m_passwordEdit->setText(text); }
 
 std::optional<QString> PasswordDialog::ask(QWidget* parent) {
+  MessageHold::checkQuestion(QStringLiteral("Enter Password"));
   PasswordDialog dialog(parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.password();

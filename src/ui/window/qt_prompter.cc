@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "ui/controls/log_categories.h"
 #include "ui/window/common_dialogs.h"
 #include "ui/window/password_dialog.h"
 
@@ -18,6 +19,14 @@ QString fromView(std::string_view text) {
 void QtPrompter::Inform(std::string_view message) { showInfo(fromView(message)); }
 
 void QtPrompter::Error(std::string_view message) { showError(fromView(message)); }
+
+void QtPrompter::ReportFailure(std::string_view message, const core::Status& cause) {
+  if (!cause.ok()) {
+    qCInfo(lcWindow).noquote() << fromView(message).simplified() << "-"
+                               << QString::fromStdString(cause.ToString());
+  }
+  showError(fromView(message));
+}
 
 core::platform::Answer QtPrompter::Ask(std::string_view question, bool with_cancel) {
   using core::platform::Answer;

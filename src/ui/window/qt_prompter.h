@@ -3,7 +3,8 @@
 // The desktop program's answer to the core's questions: message boxes with
 // the application title, the "Enter Password" prompt, the beep, and the main
 // window's progress gauge (through a callback, so the database window does
-// not need to know the main window).
+// not need to know the main window). A failure shows its fixed message and
+// logs its cause ("quillvane.window", info level, off by default).
 
 #ifndef QV_UI_WINDOW_QT_PROMPTER_H_
 #define QV_UI_WINDOW_QT_PROMPTER_H_
@@ -25,6 +26,7 @@ class QtPrompter final : public core::platform::Prompter {
 
   void Inform(std::string_view message) override;
   void Error(std::string_view message) override;
+  void ReportFailure(std::string_view message, const core::Status& cause) override;
   core::platform::Answer Ask(std::string_view question, bool with_cancel) override;
   std::optional<std::string> AskPassword(std::string_view caption) override;
   void Beep() override;

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/base/messages.h"
 #include "core/database/database_info.h"
 #include "core/util/settings.h"
 #include "ui/window/common_dialogs.h"
@@ -119,10 +120,22 @@ void RecycleBinDialog::deleteChecked() { afterCommand(m_bin->DeleteChecked(), fa
 
 void RecycleBinDialog::clearBin() { afterCommand(m_bin->Clear(), false); }
 
+// The restores ask before the tree changes (no question opens while the
+// tree view is being changed) and restore confirmed.
+bool RecycleBinDialog::confirmRestore() {
+  return askYesNo(QString::fromLatin1(core::database::kRestoreQuestion));
+}
+
 void RecycleBinDialog::restoreSelected() {
   EditResult result = EditResult::kNothing;
   const int row = selectedRow();
-  m_window->changeTree([&] { result = m_bin->RestoreSelected(row); });
+  // A row that names no entry only beeps: nothing to ask.
+  const bool entry = row >= 0 && static_cast<size_t>(row) < m_bin->entries().size();
+  if (!entry || confirmRestore()) {
+    m_window->changeTree([&] {
+      result = m_bin->RestoreSelected(row, core::database::Confirmation::kConfirmed);
+    });
+  }
   afterCommand(result, true);
 }
 
@@ -134,7 +147,10 @@ void RecycleBinDialog::restoreChecked() {
 
 void RecycleBinDialog::restoreAll() {
   EditResult result = EditResult::kNothing;
-  m_window->changeTree([&] { result = m_bin->RestoreAll(); });
+  if (!m_bin->entries().empty() && confirmRestore()) {
+    m_window->changeTree(
+        [&] { result = m_bin->RestoreAll(core::database::Confirmation::kConfirmed); });
+  }
   afterCommand(result, true);
 }
 
@@ -152,7 +168,12 @@ void RecycleBinDialog::toggleCheck(int row) {
 void RecycleBinDialog::done(int result) {
   if (!m_closed) {
     m_closed = true;
-    if (m_bin->changed() && !m_bin->Close()) showError(QStringLiteral("Operation failure"));
+    if (m_bin->changed()) {
+      if (core::Status s = m_bin->Close(); !s.ok()) {
+        m_window->prompter().ReportFailure(core::kOperationFailure, s);
+      }
+      m_window->hideProgress();  // writing the tree index showed it
+    }
     m_window->model()->iconsChanged();
   }
   QDialog::done(result);

@@ -50,6 +50,7 @@ class RecycleBinDialog final : public QDialog {
  private:
   void fill();
   void afterCommand(core::database::EditResult result, bool treeChanged);
+  bool confirmRestore();
   int selectedRow() const;
   QIcon checkIcon(bool checked) const;
 

@@ -9,27 +9,21 @@
 #ifndef QV_UI_WINDOW_RELATED_PAGE_H_
 #define QV_UI_WINDOW_RELATED_PAGE_H_
 
-#include <QWidget>
+#include <cstdint>
 
 #include "core/window/related_items.h"
-#include "ui/window/list_context.h"
+#include "ui/window/entry_list_page.h"
 
 class QToolButton;
-class QTreeWidget;
 
 namespace ui {
 
-class ItemPickerDialog;
-
-class RelatedPage final : public QWidget {
+class RelatedPage final : public EntryListPageOf<core::window::RelatedItems> {
   Q_OBJECT
-  Q_DISABLE_COPY_MOVE(RelatedPage)
 
  public:
   explicit RelatedPage(ListContext context, QWidget* parent = nullptr);
 
-  core::window::RelatedItems& related() { return m_related; }
-  QTreeWidget* tree() const { return m_tree; }
   QToolButton* pin() const { return m_pin; }
 
   // The page was shown; onPageChange: by switching pages (then it loads
@@ -37,27 +31,17 @@ class RelatedPage final : public QWidget {
   void pageShown(bool onPageChange);
   // The selection is about to leave the item shown: its list is written.
   void itemLeaving();
-  // The item now in the current record is shown; reloads unless pinned.
-  void itemShown();
+  // The item whose record is at itemOffset (0: none) is shown; reloads
+  // unless pinned.
+  void itemShown(int32_t itemOffset);
 
+  // "Add": the item picker in check mode; the items checked join the list.
   void addRelatedItem();
-  void deleteRelatedItem();
-  void clearRelatedItems();
-  void followRelatedItem();
-
- signals:
-  // The item picker was opened (tests answer it).
-  void pickerOpened(ItemPickerDialog* picker);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void refresh();
+  // Writes pending changes of the list; a failure is shown with its cause.
+  void writeList();
 
-  ListContext m_context;
-  core::window::RelatedItems m_related;
-  QTreeWidget* m_tree = nullptr;
   QToolButton* m_pin = nullptr;
 };
 

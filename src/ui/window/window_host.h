@@ -9,18 +9,14 @@
 #define QV_UI_WINDOW_WINDOW_HOST_H_
 
 #include <cstdint>
+#include <functional>
+
+#include <QString>
 
 namespace ui {
 
 class IconLibrary;
 class DatabaseWindow;
-
-// The main window's deferred commands, run on its next timer tick.
-enum DeferredCommand {
-  kDeferredOpenStartFile = 198,
-  kDeferredCloseActive = 200,
-  kDeferredRefreshTree = 500,
-};
 
 class WindowHost {
  public:
@@ -32,8 +28,9 @@ class WindowHost {
   // The window was shown or activated: commands act on it from now on.
   virtual void setActiveDatabaseWindow(DatabaseWindow* form) = 0;
   virtual DatabaseWindow* activeDatabaseWindow() const = 0;
-  // Runs a deferred command on the next timer tick.
-  virtual void deferCommand(DeferredCommand command) = 0;
+  // Runs command (called name in logs and tests) a moment later, once no
+  // question is open and no database is being opened or closed.
+  virtual void defer(const QString& name, std::function<void()> command) = 0;
   // The progress gauge of a long operation; hidden again at the end.
   virtual void showProgress(int64_t position, int64_t maximum) = 0;
   virtual void hideProgress() = 0;

@@ -16,6 +16,7 @@
 #include "ui/window/item_tree_view.h"
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/database_window.h"
+#include "ui/window/tree_commands.h"
 
 namespace ui {
 
@@ -30,7 +31,7 @@ WindowLists::WindowLists(DatabaseWindow* form) : QObject(form), m_form(form) {
     return form->model()->indexFor(node).data(ImageIndexRole).toInt();
   };
   m_context.changeTree = [form](const std::function<void()>& change) { form->changeTree(change); };
-  m_context.startRename = [form] { form->startRename(); };
+  m_context.startRename = [form] { form->commands()->startRename(); };
 
   m_attachments = new AttachmentListView(form->session().store(), form->prompter(), form);
   m_pane = new LeftBottomPane(m_context, form);
@@ -51,12 +52,6 @@ void WindowLists::itemLeaving() {
 }
 
 void WindowLists::itemShown(ListContext::Node* node) {
-  Store& store = m_form->session().store();
-  if (node) {
-    store.ReadItem(Store::Slot::kCurrent, node->offset);
-  } else {
-    store.item(Store::Slot::kCurrent).Clear();
-  }
   m_attachments->itemShown(node);
   m_pane->itemShown(node);
 }
@@ -67,35 +62,31 @@ void WindowLists::savePendingLists() {
 }
 
 void WindowLists::afterCompaction() {
-  Store& store = m_form->session().store();
-  if (ListContext::Node* node = m_form->selectedNode()) {
-    store.ReadItem(Store::Slot::kCurrent, node->offset);
-    m_attachments->itemShown(node);
-  }
+  if (ListContext::Node* node = m_form->selectedNode()) m_attachments->itemShown(node);
   m_pane->reload();
 }
 
 bool WindowLists::addToShownCategory(const ListContext::Node& item,
                                      const ListContext::Node& category) {
-  if (!m_pane->categoryPage()->pane().AddToShownCategory(&item, &category)) return false;
+  if (!m_pane->categoryPage()->list().AddToShownCategory(&item, &category)) return false;
   m_pane->categoryPage()->refreshEntries();
   return true;
 }
 
 void WindowLists::categoryDeleted(const std::string& title) {
-  m_pane->categoryPage()->pane().CategoryDeleted(title);
+  m_pane->categoryPage()->list().CategoryDeleted(title);
   m_pane->categoryPage()->refreshBox();
   m_pane->categoryPage()->refreshEntries();
 }
 
 void WindowLists::categoryRenamed(const std::string& oldTitle, const std::string& newTitle) {
-  m_pane->categoryPage()->pane().CategoryRenamed(oldTitle, newTitle);
+  m_pane->categoryPage()->list().CategoryRenamed(oldTitle, newTitle);
   m_pane->categoryPage()->refreshBox();
 }
 
 void WindowLists::applyCustomCategories() {
   if (m_context.readOnly()) return;
-  core::window::CategoryAssignment dialog(*m_context.editor, &m_pane->categoryPage()->pane());
+  core::window::CategoryAssignment dialog(*m_context.editor, &m_pane->categoryPage()->list());
   CategoriesDialog form(dialog, m_form->selectedNode(), m_context.icons, m_context.changeTree, m_form);
   form.exec();
   m_pane->categoryPage()->refreshBox();

@@ -8,9 +8,8 @@
 // tree hooks and its Save, close and compaction steps to it.
 //
 // Selection protocol (bindToSelection does it on the tree view's current
-// changes): the lists of the item being left are written into it while
-// the store's current record still holds it; then the new item's record is
-// read into the current record and the lists show it.
+// changes): the lists of the item being left are written into it; then the
+// lists are given the new item and read its record themselves.
 
 #ifndef QV_UI_WINDOW_WINDOW_LISTS_H_
 #define QV_UI_WINDOW_WINDOW_LISTS_H_

@@ -199,9 +199,8 @@ class Observer {
  private:
   void ReadRecord(int32_t offset, ItemState* s) {
     Store& store = session_.store();
-    ItemRecord r;
-    store.ReadItemInto(&r, offset);
-    if (r.content_offset() > 0 && !store.ReadContentOf(r, &s->content, true)) {
+    const ItemRecord r = store.ReadItemRecord(offset).value_or(ItemRecord());
+    if (r.content_offset() > 0 && !store.ReadContent(r, &s->content, true)) {
       s->content = "<content does not decode>";
     }
     std::vector<core::window::AttachmentRow> rows;
@@ -347,10 +346,11 @@ struct Window {
   // False when a write failed or a failure was shown.
   bool Close() {
     editor.reset();
-    bool ok = !session.store().io_error();
-    if (session.store().tree_changed() && !session.SaveTree(&prompter)) ok = false;
-    session.Close(&prompter);
-    return ok && prompter.errors.empty();
+    core::Status saved;
+    if (session.store().tree_changed()) saved = session.SaveTree(&prompter);
+    core::Status closed;
+    session.Close(&prompter, &closed);
+    return saved.ok() && closed.ok() && prompter.errors.empty();
   }
 };
 

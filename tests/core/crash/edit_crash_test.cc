@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/crash/crash_fixture.h"
 #include "core/crash/known_database.h"
 #include "core/database/item_operations.h"
@@ -54,9 +56,8 @@ bool WriteBetaContent(Window& w, const std::string& content) {
   Store& store = w.session.store();
   TreeNode* beta = w.Find("Beta");
   if (beta == nullptr) return false;
-  ItemRecord& work = store.item(Store::Slot::kWork);
-  return store.ReadItemInto(&work, beta->offset) &&
-         store.WriteContent(Store::Slot::kWork, content);
+  std::optional<ItemRecord> record = store.ReadItemRecord(beta->offset);
+  return record && store.WriteContent(&*record, content).ok();
 }
 
 std::string LongBeta() {
@@ -103,16 +104,14 @@ TEST(EditCrashTest, Attach) {
       [](Window& w) {
         TreeNode* gamma = w.Find("Gamma");
         Store& store = w.session.store();
-        if (gamma == nullptr || !store.ReadItem(Store::Slot::kCurrent, gamma->offset)) {
-          return false;
-        }
+        if (gamma == nullptr || !store.ReadItemRecord(gamma->offset)) return false;
         core::window::AttachmentList list(store, w.prompter);
-        list.Load();
+        list.Load(gamma->offset);
         // The sandbox of this run: the attachment's source file is in it.
         const std::string db = w.session.path();
         int added = 0;
-        return list.Add({db.substr(0, db.find_last_of('/') + 1) + "src/notes.bin"}, &added) ==
-                   EditResult::kDone &&
+        return list.Add(gamma->offset, {db.substr(0, db.find_last_of('/') + 1) + "src/notes.bin"},
+                        &added) == EditResult::kDone &&
                added == 1;
       },
       [](Outcome& o) { In(o, "Gamma").state.attachments = {kNotesData}; }));

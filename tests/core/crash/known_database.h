@@ -56,17 +56,17 @@ inline KnownIds& Ids() {
 }
 
 inline void WriteSourceFile(const std::string& path, const std::string& bytes) {
-  ASSERT_TRUE(core::platform::ReplaceFileAtomically(path, bytes)) << path;
+  ASSERT_TRUE(core::platform::ReplaceFileAtomically(path, bytes).ok()) << path;
 }
 
 // Attaches the file at path to node, as "Add Attachment ..." does.
 inline void Attach(Window& w, const TreeNode* node, const std::string& path) {
   Store& store = w.session.store();
-  ASSERT_TRUE(store.ReadItem(Store::Slot::kCurrent, node->offset));
+  ASSERT_TRUE(store.ReadItemRecord(node->offset).has_value());
   core::window::AttachmentList list(store, w.prompter);
-  list.Load();
+  list.Load(node->offset);
   int added = 0;
-  ASSERT_EQ(EditResult::kDone, list.Add({path}, &added));
+  ASSERT_EQ(EditResult::kDone, list.Add(node->offset, {path}, &added));
   ASSERT_EQ(1, added);
 }
 

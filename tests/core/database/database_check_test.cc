@@ -22,40 +22,45 @@ using storage::Store;
 class DatabaseCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(store_.Create(dir_.File("c.qvnb"), Store::Mode::kCreate));
-    ASSERT_TRUE(CreateFixedTop(store_, &tree_, 0, 0));
-    int32_t rec = store_.AppendItemWithContent("hello", ".txt");
+    ASSERT_TRUE(store_.Create(dir_.File("c.qvnb"), Store::Mode::kCreate).ok());
+    ASSERT_TRUE(CreateFixedTop(store_, &tree_, 0, 0).ok());
+    int32_t rec = AddItem("hello");
     item_ = tree_.Add(nullptr, "Hello", rec, store_.header().item_id_counter());
+  }
+  int32_t AddItem(std::string_view content) {
+    storage::ItemRecord r;
+    EXPECT_TRUE(store_.AppendItemWithContent(content, ".txt", &r).ok());
+    return r.own_offset();
   }
   std::vector<std::string> Faults() {
     std::vector<std::string> out;
     for (const CheckFault& f : CheckDatabase(store_, tree_)) out.push_back(FormatFault(f));
     return out;
   }
-  storage::ItemRecord& Record() {
-    store_.ReadItem(Store::Slot::kCurrent, item_->offset);
-    return store_.item(Store::Slot::kCurrent);
+  // The record of the item "Hello".
+  storage::ItemRecord Record() {
+    return store_.ReadItemRecord(item_->offset).value_or(storage::ItemRecord());
   }
   // Appends an item and lists it in the recycle bin only, as deleting does.
   int32_t DeletedItem(const std::string& content) {
-    const int32_t rec = store_.AppendItemWithContent(content, ".txt");
+    const int32_t rec = AddItem(content);
     ListInBin(rec);
     return rec;
   }
   // Makes the bin's lists name one entry, "Gone" at offset.
   void ListInBin(int32_t offset) {
     TreeNode* bin = tree_.CategoriesRoot()->FirstChild();
-    EXPECT_TRUE(store_.ReadItem(Store::Slot::kWork, bin->offset));
+    storage::ItemRecord r = store_.ReadItemRecord(bin->offset).value_or(storage::ItemRecord());
     int32_t o, s;
-    EXPECT_TRUE(store_.AppendEncoded(storage::Int32ListToBytes({offset}), &o, &s));
-    store_.item(Store::Slot::kWork).set_content(o, s);
-    EXPECT_TRUE(store_.AppendEncoded("Gone\r\n", &o, &s));
-    store_.item(Store::Slot::kWork).set_list(o, s);
-    EXPECT_TRUE(store_.WriteItem(Store::Slot::kWork));
+    EXPECT_TRUE(store_.AppendEncoded(storage::Int32ListToBytes({offset}), &o, &s).ok());
+    r.set_content(o, s);
+    EXPECT_TRUE(store_.AppendEncoded("Gone\r\n", &o, &s).ok());
+    r.set_list(o, s);
+    EXPECT_TRUE(store_.WriteItem(&r).ok());
   }
   int32_t ContentOffset(int32_t rec) {
     storage::ItemRecord r;
-    store_.ReadItemInto(&r, rec);
+    r = store_.ReadItemRecord(rec).value_or(storage::ItemRecord());
     return r.content_offset();
   }
 
@@ -66,8 +71,8 @@ class DatabaseCheckTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseCheckTest, ASoundDatabaseHasNoFaults) {
-  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, item_->offset));
-  ASSERT_TRUE(store_.WriteBrief("note"));
+  storage::ItemRecord r = Record();
+  ASSERT_TRUE(store_.WriteBrief(&r, "note").ok());
   EXPECT_EQ(std::vector<std::string>{}, Faults());
 }
 
@@ -87,17 +92,16 @@ TEST_F(DatabaseCheckTest, EachDamageIsReportedAgainstItsItem) {
   };
   for (const Case& c : cases) {
     storage::ItemRecord saved = Record();
-    storage::ItemRecord& r = Record();
+    storage::ItemRecord r = Record();
     c.damage(r);
-    ASSERT_TRUE(store_.WriteItem(Store::Slot::kCurrent));
+    ASSERT_TRUE(store_.WriteItem(&r).ok());
     auto faults = Faults();
     if (*c.expected) {
       ASSERT_EQ(1u, faults.size()) << c.name;
       EXPECT_NE(std::string::npos, faults[0].find("\"Hello\" (ID 3)")) << faults[0];
       EXPECT_NE(std::string::npos, faults[0].find(c.expected)) << faults[0];
     }
-    store_.item(Store::Slot::kCurrent) = saved;
-    ASSERT_TRUE(store_.WriteItem(Store::Slot::kCurrent));
+    ASSERT_TRUE(store_.WriteItem(&saved).ok());
   }
 }
 
@@ -110,7 +114,8 @@ TEST_F(DatabaseCheckTest, ANodeWhoseRecordIsGoneIsReported) {
 
 TEST_F(DatabaseCheckTest, HeaderFaultsAndDanglingBookmarks) {
   int32_t o, s;
-  ASSERT_TRUE(store_.AppendEncoded(storage::Int32ListToBytes({item_->offset, 999999}), &o, &s));
+  ASSERT_TRUE(
+      store_.AppendEncoded(storage::Int32ListToBytes({item_->offset, 999999}), &o, &s).ok());
   store_.header().set_block(storage::Header::kBookmarkOffsets, o, s);
   store_.header().set_database_id(544, 9);
   auto faults = Faults();
@@ -125,13 +130,13 @@ TEST_F(DatabaseCheckTest, HeaderFaultsAndDanglingBookmarks) {
 TEST_F(DatabaseCheckTest, ReportsFreeEntryOverLiveData) {
   const int32_t deleted = DeletedItem(std::string(3000, 'd'));
   // Dead space: a brief replaced by a larger one leaves its old block behind.
-  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, item_->offset));
-  ASSERT_TRUE(store_.WriteBrief("short"));
-  const int32_t dead = store_.item(Store::Slot::kCurrent).brief_offset();
-  const int32_t dead_size = store_.item(Store::Slot::kCurrent).brief_size();
+  storage::ItemRecord r = Record();
+  ASSERT_TRUE(store_.WriteBrief(&r, "short").ok());
+  const int32_t dead = r.brief_offset();
+  const int32_t dead_size = r.brief_size();
   std::string long_brief;
   for (int i = 0; i < 500; ++i) long_brief += std::to_string(i * 7919) + " ";
-  ASSERT_TRUE(store_.WriteBrief(long_brief));
+  ASSERT_TRUE(store_.WriteBrief(&r, long_brief).ok());
   storage::Header& h = store_.header();
   h.set_free(0, ContentOffset(item_->offset), 10);
   h.set_free(1, ContentOffset(deleted) + 4, 8);
@@ -150,8 +155,11 @@ TEST_F(DatabaseCheckTest, ReportsFreeEntryOverLiveData) {
   // The validator built from the same walk lets the store use only the
   // dead entry.
   store_.set_free_area_validator(FreeAreaValidator(store_, tree_));
-  EXPECT_EQ(dead, store_.Allocate(dead_size));
-  EXPECT_EQ(store_.FileSize(), store_.Allocate(8));
+  int32_t at = 0;
+  ASSERT_TRUE(store_.Allocate(dead_size, &at).ok());
+  EXPECT_EQ(dead, at);
+  ASSERT_TRUE(store_.Allocate(8, &at).ok());
+  EXPECT_EQ(store_.FileSize(), at);
   const ReferencedAreas areas = FindReferencedAreas(store_, tree_);
   EXPECT_FALSE(areas.IsFree(ContentOffset(deleted), 1));
   EXPECT_TRUE(areas.IsFree(dead, dead_size));
@@ -165,7 +173,7 @@ TEST_F(DatabaseCheckTest, LengthPrefixOffByOneIsReported) {
   std::string raw;
   ASSERT_TRUE(store_.ReadBlock(content, Record().content_size(), false, &raw));
   raw[0] = static_cast<char>(raw[0] - 1);
-  ASSERT_TRUE(store_.WriteBlock(content, &raw, false));
+  ASSERT_TRUE(store_.WriteBlock(content, &raw, false).ok());
   const auto faults = Faults();
   ASSERT_EQ(1u, faults.size());
   EXPECT_NE(std::string::npos, faults[0].find("content block does not decode")) << faults[0];
@@ -176,9 +184,10 @@ TEST_F(DatabaseCheckTest, LengthPrefixOffByOneIsReported) {
 TEST_F(DatabaseCheckTest, DamagedItemsInTheRecycleBinAreReported) {
   const int32_t deleted = DeletedItem("bye");
   storage::ItemRecord r;
-  ASSERT_TRUE(store_.ReadItemInto(&r, deleted));
+  ASSERT_TRUE(store_.ReadItemRecord(deleted).has_value());
+  r = store_.ReadItemRecord(deleted).value_or(storage::ItemRecord());
   r.set_content(544, 20);
-  ASSERT_TRUE(store_.WriteItemFrom(&r));
+  ASSERT_TRUE(store_.WriteItem(&r).ok());
   const auto faults = Faults();
   ASSERT_EQ(1u, faults.size());
   EXPECT_EQ("\"Gone\" (ID 4): in the recycle bin: content block does not decode (offset 544)",
@@ -195,9 +204,9 @@ TEST_F(DatabaseCheckTest, DamagedItemsInTheRecycleBinAreReported) {
 // 200,000 tree lines naming one record made the check decode its blocks
 // 200,000 times (78 s) and report each node after the first.
 TEST_F(DatabaseCheckTest, ManyNodesNamingOneRecordCheckedOnce) {
-  storage::ItemRecord& r = Record();
+  storage::ItemRecord r = Record();
   r.set_brief(544, 20);  // damaged: reported once
-  ASSERT_TRUE(store_.WriteItem(Store::Slot::kCurrent));
+  ASSERT_TRUE(store_.WriteItem(&r).ok());
   for (int i = 0; i < 200'000; ++i) tree_.Add(nullptr, "Same", item_->offset, item_->item_id);
   const auto start = std::chrono::steady_clock::now();
   const auto faults = Faults();
@@ -215,16 +224,17 @@ TEST(DatabaseCheckSessionTest, ReportsTreeListsThatDisagree) {
   const std::string path = dir.File("lists.qvnb");
   {
     Store store;
-    ASSERT_TRUE(store.Create(path, Store::Mode::kCreate));
+    ASSERT_TRUE(store.Create(path, Store::Mode::kCreate).ok());
     ItemTree tree;
-    ASSERT_TRUE(CreateFixedTop(store, &tree, 0, 0));
-    const int32_t a = store.AppendItemWithContent("a", ".txt");
-    const int32_t b = store.AppendItemWithContent("b", ".txt");
-    tree.Add(nullptr, "A", a, 3);
-    tree.Add(nullptr, "B", b, 4);
+    ASSERT_TRUE(CreateFixedTop(store, &tree, 0, 0).ok());
+    storage::ItemRecord a, b;
+    ASSERT_TRUE(store.AppendItemWithContent("a", ".txt", &a).ok());
+    ASSERT_TRUE(store.AppendItemWithContent("b", ".txt", &b).ok());
+    tree.Add(nullptr, "A", a.own_offset(), 3);
+    tree.Add(nullptr, "B", b.own_offset(), 4);
     TreeLists lists = BuildTreeLists(tree);
     lists.ids.resize(lists.ids.size() - 4);  // one ID short
-    ASSERT_TRUE(store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids));
+    ASSERT_TRUE(store.WriteTreeBlocks(lists.offsets, &lists.text, &lists.ids).ok());
   }
   SessionOptions options;
   options.index_dir = dir.path() + "index/";

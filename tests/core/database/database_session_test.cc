@@ -45,8 +45,9 @@ TEST_F(DatabaseSessionTest, NewDatabaseRoundTripsThroughExternalIndexFiles) {
     EXPECT_GT(h.database_id_offset(), 0);
     EXPECT_EQ(path_, s.store().ReadText(h.stored_path_offset(), h.stored_path_size()));
     ASSERT_NE(nullptr, s.tree().CategoriesRoot()->FirstChild());
-    const int32_t rec = s.store().AppendItemWithContent("text", ".txt");
-    s.tree().Add(nullptr, "Note", rec, s.store().header().item_id_counter());
+    storage::ItemRecord rec;
+    ASSERT_TRUE(s.store().AppendItemWithContent("text", ".txt", &rec).ok());
+    s.tree().Add(nullptr, "Note", rec.own_offset(), s.store().header().item_id_counter());
     EXPECT_TRUE(s.Close());  // the tree changed: saved at close
   }
   EXPECT_TRUE(UsesExternalIndex(dir_.path() + "index/", "6f9619ff-8b86-d011-b42d-00c04fc964f0"));
@@ -60,7 +61,7 @@ TEST_F(DatabaseSessionTest, NewDatabaseRoundTripsThroughExternalIndexFiles) {
 TEST_F(DatabaseSessionTest, FilesThatAreNotDatabasesAreRefusedAndLeftAlone) {
   for (std::string content : {std::string("plain text, not a database"),
                               std::string(4000, 'x')}) {
-    platform::ReplaceFileAtomically(path_, content);
+    EXPECT_TRUE(platform::ReplaceFileAtomically(path_, content).ok());
     DatabaseSession s;
     EXPECT_EQ(OpenStatus::kNotADatabase, s.Open(path_, Options(), prompter_));
     EXPECT_EQ(content, Bytes(path_));

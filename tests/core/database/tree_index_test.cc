@@ -121,8 +121,9 @@ class TreeIndexTest : public ::testing::Test {
   }
   std::string Path(const char* ext) { return IndexFilePath(index_dir_, kId, ext); }
   TreeNode* AddItem(TreeNode* parent, const char* title) {
-    const int32_t offset = store_.AppendItem();
-    return tree_.Add(parent, title, offset, store_.header().item_id_counter());
+    storage::ItemRecord r;
+    EXPECT_TRUE(store_.AppendItem(&r).ok());
+    return tree_.Add(parent, title, r.own_offset(), store_.header().item_id_counter());
   }
 
   testing_support::TempDir dir_;
@@ -139,10 +140,12 @@ TEST_F(TreeIndexTest, NewDatabaseGetsTheFixedTop) {
   EXPECT_EQ("Recycle Bin", nodes[1]->title);
   EXPECT_EQ(nodes[0], nodes[1]->ParentNode());
   storage::ItemRecord r;
-  ASSERT_TRUE(store_.ReadItemInto(&r, nodes[0]->offset));
+  ASSERT_TRUE(store_.ReadItemRecord(nodes[0]->offset).has_value());
+  r = store_.ReadItemRecord(nodes[0]->offset).value_or(storage::ItemRecord());
   EXPECT_EQ(0, r.item_id());
   EXPECT_EQ(3, r.icon_index());
-  ASSERT_TRUE(store_.ReadItemInto(&r, nodes[1]->offset));
+  ASSERT_TRUE(store_.ReadItemRecord(nodes[1]->offset).has_value());
+  r = store_.ReadItemRecord(nodes[1]->offset).value_or(storage::ItemRecord());
   EXPECT_TRUE(r.is_recycle_bin());
   EXPECT_EQ(4, r.icon_index());
   EXPECT_EQ(tree_.CategoriesRoot()->FirstChild(), nodes[1]);
@@ -196,7 +199,7 @@ TEST_F(TreeIndexTest, LoadFailures) {
   EXPECT_TRUE(loaded.empty());
 
   ASSERT_TRUE(SaveTree(store_, tree_, index_dir_, kId, nullptr));
-  platform::ReplaceFileAtomically(Path(".idxb"), "");
+  EXPECT_TRUE(platform::ReplaceFileAtomically(Path(".idxb"), "").ok());
   EXPECT_FALSE(LoadTree(store_, &loaded, index_dir_, kId, nullptr)) << "empty tree text fails";
 
   // Embedded blocks that do not decode.
@@ -227,18 +230,19 @@ TEST_F(TreeIndexTest, AnInterruptedReplacementLeavesOneWholeSet) {
     return s;
   }();
   // New files written but never committed: the old set stays.
-  platform::WriteFileSynced(Path(".idxa") + ".new", Int32ListToBytes({1}));
-  platform::WriteFileSynced(Path(".idxb") + ".new", "X\r\n");
+  EXPECT_TRUE(platform::WriteFileSynced(Path(".idxa") + ".new", Int32ListToBytes({1})).ok());
+  EXPECT_TRUE(platform::WriteFileSynced(Path(".idxb") + ".new", "X\r\n").ok());
   ItemTree loaded;
   ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
   EXPECT_EQ(Shape(tree_), Shape(loaded));
   EXPECT_FALSE(platform::FileExists(Path(".idxa") + ".new"));
 
   // Committed, and interrupted after the first rename: the load finishes it.
-  platform::WriteFileSynced(Path(".idxb") + ".new", "X\r\nY\r\n");
-  platform::WriteFileSynced(Path(".idxc") + ".new", Int32ListToBytes({7, 8}));
-  platform::WriteFileSynced(Path(".idxn"), "");
-  platform::WriteFileSynced(Path(".idxa"), Int32ListToBytes({600, 720}));  // already renamed
+  EXPECT_TRUE(platform::WriteFileSynced(Path(".idxb") + ".new", "X\r\nY\r\n").ok());
+  EXPECT_TRUE(platform::WriteFileSynced(Path(".idxc") + ".new", Int32ListToBytes({7, 8})).ok());
+  EXPECT_TRUE(platform::WriteFileSynced(Path(".idxn"), "").ok());
+  // Already renamed.
+  EXPECT_TRUE(platform::WriteFileSynced(Path(".idxa"), Int32ListToBytes({600, 720})).ok());
   ASSERT_TRUE(LoadTree(store_, &loaded, index_dir_, kId, nullptr));
   EXPECT_EQ("X(0)Y(0)", Shape(loaded));
   EXPECT_EQ(8, loaded.NodeAt(1)->item_id);

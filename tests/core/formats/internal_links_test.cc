@@ -31,7 +31,7 @@ std::string EffectMask(const RtfDocument& doc) {
     for (const Span& s : p.spans) {
       if (s.kind != SpanKind::kText) continue;
       const char m = s.format.link ? (s.format.hidden ? 'H' : 'L') : (s.format.hidden ? 'h' : '.');
-      mask.append(CountChars(s.text), m);
+      mask.append(SpanChars(s), m);
     }
   }
   return mask;

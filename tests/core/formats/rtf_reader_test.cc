@@ -194,6 +194,32 @@ TEST(RtfReader, KeptGroupsAreWrittenBackWhereTheyStood) {
   EXPECT_NE(out.find(std::string("a") + kObject + "b{\\pict\\macpict 0011}c"), std::string::npos) << out;
 }
 
+// A kept group ends where its braces close, binary data and escapes stepped
+// over whole; one cut short by the end of the input is closed so that it
+// reads back the same way.
+TEST(RtfReader, KeptGroupsAreClosedWhole) {
+  struct Case {
+    const char* rtf;
+    const char* kept;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"{\\rtf1 a{\\*\\foo {\\bin3 }{x}\\}}b}", "{\\*\\foo {\\bin3 }{x}\\}}"},
+           {"{\\rtf1 a{\\*\\foo\\bin-2 {}}b}", "{\\*\\foo\\bin-2 {}}"},
+           {"{\\rtf1 a{\\*\\foo {x", "{\\*\\foo {x}}"},
+           {"{\\rtf1 a{\\*\\foo x\\", "{\\*\\foo x}"},
+           {"{\\rtf1 a{\\*\\foo {\\bin50 xy", "{\\*\\foo {}}"},
+       }) {
+    const RtfDocument doc = Read(c.rtf);
+    std::string kept;
+    for (const Paragraph& p : doc.paragraphs) {
+      for (const Span& s : p.spans) {
+        if (s.kind == SpanKind::kRaw) kept += s.text;
+      }
+    }
+    EXPECT_EQ(c.kept, kept) << c.rtf;
+  }
+}
+
 TEST(RtfReader, HyperlinkFieldRunsCarryTheLink) {
   const RtfDocument doc =
       Read("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"https://example.org/a b\"}{\\fldrslt site}} and "

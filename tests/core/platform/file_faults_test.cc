@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,7 @@ TEST_F(FileFaultsTest, KillAtEveryPointOfAReplacementLeavesOldOrNew) {
   for (int point = 1; point <= 7; ++point) {
     ASSERT_TRUE(ReplaceFileAtomically(path, "old"));
     FileFaults::Start(FaultMode::kKillFrom, point);
-    const bool ok = ReplaceFileAtomically(path, "new");
+    const bool ok = ReplaceFileAtomically(path, "new").ok();
     const int64_t failed = FileFaults::failed();
     FileFaults::Stop();
     const std::string now = Bytes(path);
@@ -98,7 +100,11 @@ TEST_F(FileFaultsTest, FailOnceFailsOnlyThatCallAndIsReported) {
   const std::string path = dir_.File("f");
   ASSERT_TRUE(ReplaceFileAtomically(path, "old"));
   FileFaults::Start(FaultMode::kFailOnce, 3);  // the write of the temporary file
-  EXPECT_FALSE(ReplaceFileAtomically(path, "new"));
+  const Status failed = ReplaceFileAtomically(path, "new");
+  // The cause names the file written and the system error.
+  EXPECT_TRUE(failed.IsIoError());
+  EXPECT_EQ(path + ".tmp", failed.path());
+  EXPECT_EQ(EIO, failed.system_error());
   EXPECT_EQ(1, FileFaults::failed());
   FileFaults::Stop();
   EXPECT_EQ("old", Bytes(path));
@@ -112,7 +118,8 @@ TEST_F(FileFaultsTest, ExclusiveFileWritesTruncatesAndSyncsThroughTheHook) {
   ASSERT_TRUE(file.WriteAt(0, "abcdef"));
   FileFaults::Start(FaultMode::kKillFrom, 2);
   EXPECT_TRUE(file.WriteAt(0, "X"));
-  EXPECT_FALSE(file.WriteAt(1, "Y"));
+  const Status write = file.WriteAt(1, "Y");
+  EXPECT_EQ("cannot write " + path + ": " + std::strerror(EIO), write.ToString());
   EXPECT_FALSE(file.Truncate(2));
   EXPECT_FALSE(file.Sync());
   EXPECT_EQ(3, FileFaults::failed());
@@ -152,7 +159,7 @@ TEST_F(FileFaultsTest, PowerCutTakesBackWhatNoSyncMadeDurable) {
     SCOPED_TRACE("point " + std::to_string(point));
     ASSERT_TRUE(ReplaceFileAtomically(path, "old"));
     FileFaults::Start(FaultMode::kPowerCutFrom, point);
-    ReplaceFileAtomically(path, "new");
+    ReplaceFileAtomically(path, "new").IgnoreError();  // cut off: the file tells
     FileFaults::Stop();
     EXPECT_EQ(point <= 5 ? "old" : "new", Bytes(path));
   }

@@ -9,16 +9,18 @@
 #include <fstream>
 
 #include "core/platform/atomic_file.h"
-#include "core/platform/fake_shell.h"
 #include "core/platform/file_type_registration.h"
 #include "core/platform/folders.h"
 #include "core/platform/process.h"
 #include "core/platform/scoped_env.h"
 #include "core/platform/shell.h"
+#include "support/fake_shell.h"
 #include "support/temp_dir.h"
 
 namespace core::platform {
 namespace {
+
+using testing_support::FakeShell;
 
 class MimeDatabaseTest : public ::testing::Test {
  protected:

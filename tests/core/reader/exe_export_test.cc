@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/reader/exe_database.h"
@@ -18,6 +17,7 @@
 #include "core/reader/reader_session.h"
 #include "core/platform/folders.h"
 #include "core/platform/scoped_env.h"
+#include "support/command_line.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -183,15 +183,10 @@ TEST_F(ExeExportTest, QvnbFindsTheReaderInstalledBesideIt) {
   env_.Set("QV_TEMP_DIR", temp_);
   env_.Unset("QV_DATA_DIR");
   const std::string exe = dir_.File("Other.exe");
-  const std::string command = "'" + qvnb + "' export-exe --index-dir '" + dir_.File("") + "' '" +
-                              dir_.File("other.qvnb") + "' '" + exe + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(nullptr, pipe);
-  std::string output;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
-  EXPECT_EQ(0, ::pclose(pipe)) << output;
+  const testing_support::CommandRun run = testing_support::RunCommandLine(
+      "'" + qvnb + "' export-exe --index-dir '" + dir_.File("") + "' '" + dir_.File("other.qvnb") +
+      "' '" + exe + "' 2>&1");
+  EXPECT_EQ(0, run.status) << run.output;
   EXPECT_EQ(FakeImage('i'), ReadAll(exe).substr(0, kReaderImageSize));
 }
 

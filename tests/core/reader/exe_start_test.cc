@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/platform/fake_shell.h"
 #include "core/reader/exe_database.h"
 #include "core/reader/reader_fixture.h"
 #include "core/util/reader_settings.h"
 #include "core/platform/scoped_env.h"
+#include "support/fake_shell.h"
 #include "support/temp_dir.h"
 
 namespace core::reader {
@@ -42,7 +42,7 @@ class ExeStartTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   testing_support::ScopedEnv env_;
-  platform::FakeShell shell_;
+  testing_support::FakeShell shell_;
   platform::Shell* old_shell_ = nullptr;
   std::string temp_;
 };
@@ -55,7 +55,7 @@ TEST_F(ExeStartTest, HandsOverThroughCurrentAndTheCommandLine) {
   EXPECT_EQ(temp_ + "qvnbreader", result.reader);
   EXPECT_EQ(FakeImage('a'), ReadAll(result.reader));
   ASSERT_EQ(1u, shell_.calls.size());
-  EXPECT_EQ((platform::FakeShell::Call{"start", {temp_ + "qvnbreader", "--exe-database", exe}}),
+  EXPECT_EQ((testing_support::FakeShell::Call{"start", {temp_ + "qvnbreader", "--exe-database", exe}}),
             shell_.calls[0]);
 }
 

@@ -80,7 +80,7 @@ TEST_F(ReaderBookmarksTest, TitleEqualApartFromCaseRemovesTheOther) {
 
 TEST_F(ReaderBookmarksTest, SlotsSurviveReopeningAndClearAllEmptiesThem) {
   ASSERT_TRUE(marks_.Toggle(store_, *Item(3)));
-  store_.CloseFile();
+  EXPECT_TRUE(store_.CloseFile().ok());
   ASSERT_TRUE(store_.OpenFile(path_));
   ReaderBookmarks reopened;
   reopened.Load(store_, tree_);

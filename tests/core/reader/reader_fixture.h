@@ -10,6 +10,7 @@
 #define QV_TESTS_CORE_READER_READER_FIXTURE_H_
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/storage/password.h"
 #include "core/storage/payload.h"
 #include "core/storage/store.h"
+#include "core/util/settings_keys.h"
 
 namespace reader_test {
 
@@ -38,27 +40,28 @@ class DatabaseBuilder {
 
   TreeNode* Add(TreeNode* parent, const std::string& title, const std::string& content = "",
                 const std::string& ext = ".rtf") {
-    const int32_t at = content.empty() ? store_.AppendItem()
-                                       : store_.AppendItemWithContent(content, ext);
-    Check(at > 0, "append");
-    if (content.empty()) Change(at, [&](ItemRecord& r) { r.set_extension(ext); });
+    ItemRecord r;
+    Check(content.empty() ? store_.AppendItem(&r) : store_.AppendItemWithContent(content, ext, &r),
+          "append");
+    const int32_t at = r.own_offset();
+    if (content.empty()) Change(at, [&](ItemRecord& record) { record.set_extension(ext); });
     return tree_.Add(parent, title, at, Record(at).item_id());
   }
 
   void SetNote(const TreeNode* node, const std::string& note) {
-    Check(store_.ReadItem(Store::Slot::kCurrent, node->offset) && store_.WriteBrief(note), "note");
+    ItemRecord r = Record(node->offset);
+    Check(store_.WriteBrief(&r, note), "note");
   }
 
   void SetItemPassword(const TreeNode* node, const std::string& password) {
-    Check(store_.ReadItem(Store::Slot::kCurrent, node->offset) &&
-              core::storage::ApplyItemPassword(store_, password,
-                                               core::storage::kDefaultPasswordKey),
+    ItemRecord r = Record(node->offset);
+    Check(core::storage::ApplyItemPassword(store_, &r, password, core::util::kDefaultPasswordKey),
           "item password");
   }
 
   void SetDatabasePassword(const std::string& password) {
     Check(core::storage::ApplyDatabasePassword(store_, password,
-                                               core::storage::kDefaultPasswordKey),
+                                               core::util::kDefaultPasswordKey),
           "database password");
   }
 
@@ -70,9 +73,8 @@ class DatabaseBuilder {
       titles.push_back(r->title);
     }
     int32_t io, is, to, ts;
-    Check(store_.AppendEncoded(core::storage::Int32ListToBytes(ids), &io, &is) &&
-              store_.AppendEncoded(core::storage::StringListToBytes(titles), &to, &ts),
-          "related");
+    Check(store_.AppendEncoded(core::storage::Int32ListToBytes(ids), &io, &is), "related");
+    Check(store_.AppendEncoded(core::storage::StringListToBytes(titles), &to, &ts), "related");
     Change(node->offset, [&](ItemRecord& r) {
       r.set_related_ids(io, is);
       r.set_related_tree(to, ts);
@@ -86,19 +88,21 @@ class DatabaseBuilder {
     std::vector<int32_t> list;
     std::vector<std::string> names;
     for (const Attachment& a : attachments) {
-      const int32_t at = store_.AppendAttachment();
+      core::storage::AttachmentRecord record;
+      int32_t at = 0;
+      Check(store_.AppendAttachment(&record, &at), "attachment");
       int32_t o, s;
       Check(store_.AppendEncoded(a.data, &o, &s), "attachment data");
-      store_.attachment(Store::Slot::kWork).set_extension(a.ext);
-      store_.attachment(Store::Slot::kWork).set_data(o, s);
-      Check(store_.WriteAttachment(Store::Slot::kWork, at), "attachment");
+      record.set_extension(a.ext);
+      record.set_data(o, s);
+      Check(store_.WriteAttachment(&record, at), "attachment");
       list.push_back(at);
       names.push_back(a.name);
     }
     int32_t lo, ls, no, ns;
-    Check(store_.AppendEncoded(core::storage::Int32ListToBytes(list), &lo, &ls) &&
-              store_.AppendEncoded(core::storage::StringListToBytes(names), &no, &ns),
-          "attachment lists");
+    Check(store_.AppendEncoded(core::storage::Int32ListToBytes(list), &lo, &ls), "attachment list");
+    Check(store_.AppendEncoded(core::storage::StringListToBytes(names), &no, &ns),
+          "attachment names");
     Change(node->offset, [&](ItemRecord& r) {
       r.set_list(lo, ls);
       r.set_names(no, static_cast<uint16_t>(ns));
@@ -125,29 +129,29 @@ class DatabaseBuilder {
   // Embeds the tree and closes the file; false when any step failed.
   bool Finish() {
     Check(core::database::EmbedTree(store_, tree_), "embed tree");
-    store_.CloseFile();
+    Check(store_.CloseFile(), "close");
     return ok_;
   }
   bool ok() const { return ok_; }
 
  private:
   ItemRecord Record(int32_t offset) {
-    ItemRecord r;
-    store_.ReadItemInto(&r, offset);
-    return r;
+    const std::optional<ItemRecord> r = store_.ReadItemRecord(offset);
+    if (!r) Check(core::Status::NotFound("no record at its offset"), "read record");
+    return r.value_or(ItemRecord());
   }
   template <typename Fn>
   void Change(int32_t offset, Fn fn) {
-    if (!Check(store_.ReadItem(Store::Slot::kWork, offset), "read record")) return;
-    fn(store_.item(Store::Slot::kWork));
-    Check(store_.WriteItem(Store::Slot::kWork), "write record");
+    ItemRecord r = Record(offset);
+    fn(r);
+    Check(store_.WriteItem(&r), "write record");
   }
-  bool Check(bool ok, const char* step) {
-    if (!ok) {
-      std::fprintf(stderr, "database builder: %s failed\n", step);
+  bool Check(const core::Status& status, const char* step) {
+    if (!status.ok()) {
+      std::fprintf(stderr, "database builder: %s failed: %s\n", step, status.ToString().c_str());
       ok_ = false;
     }
-    return ok;
+    return status.ok();
   }
 
   bool ok_ = true;
@@ -170,7 +174,7 @@ inline std::string ReadAll(const std::string& path) {
 }
 
 inline bool WriteAll(const std::string& path, const std::string& bytes) {
-  return core::platform::ReplaceFileAtomically(path, bytes);
+  return core::platform::ReplaceFileAtomically(path, bytes).ok();
 }
 
 // The titles of a tree in depth-first order, each indented by its level.

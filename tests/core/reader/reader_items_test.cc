@@ -117,7 +117,7 @@ class ReaderListsTest : public ::testing::Test {
     storage::ItemRecord r;
     tree_.ForEach([&](database::TreeNode* n) {
       if (n->title != title) return true;
-      store_.ReadItemInto(&r, n->offset);
+      r = store_.ReadItemRecord(n->offset).value_or(storage::ItemRecord());
       return false;
     });
     return r;

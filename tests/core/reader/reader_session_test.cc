@@ -102,7 +102,7 @@ TEST_F(ReaderSessionTest, WithoutEmbeddedTreeBlocksOpenFails) {
   {
     DatabaseBuilder b(path);
     b.Add(nullptr, "Item", "x");
-    b.store().CloseFile();
+    EXPECT_TRUE(b.store().CloseFile().ok());
   }
   ReaderSession session;
   EXPECT_EQ(ReaderOpenStatus::kOpenFailed, session.OpenDatabase(path, prompter_));

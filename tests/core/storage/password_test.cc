@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/store.h"
+#include "core/util/settings_keys.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace core::storage {
 namespace {
 
-constexpr uint32_t kKey = kDefaultPasswordKey;
+constexpr uint32_t kKey = util::kDefaultPasswordKey;
 
 TEST(TransformPasswordTest, FollowsTheByteRecipe) {
   // One pass by hand on "ab" with key bytes K0..K3 = 0x17, 0x9E, 0x3C, 0x5A.
@@ -90,17 +91,20 @@ TEST_F(PasswordStoreTest, DatabasePasswordChecks) {
 
 TEST_F(PasswordStoreTest, AnUndecodableDatabasePasswordLocksTheDatabase) {
   store_.header().set_password(544, 30);  // points at bytes that are no block
-  store_.AppendItem();
+  ItemRecord item;
+  ASSERT_TRUE(store_.AppendItem(&item).ok());
   testing_support::ScriptedPrompter p;
   p.passwords = {"", "anything", "else"};
   EXPECT_FALSE(CheckDatabasePassword(store_, p, kKey));
 }
 
 TEST_F(PasswordStoreTest, ItemPasswordCancelLeadsToTheNextPrompt) {
-  const int32_t rec = store_.AppendItem();
-  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
-  ASSERT_TRUE(ApplyItemPassword(store_, "pw", kKey));
-  EXPECT_GT(store_.item(Store::Slot::kCurrent).password_size(), 0);
+  ItemRecord item;
+  ASSERT_TRUE(store_.AppendItem(&item).ok());
+  const int32_t rec = item.own_offset();
+  ASSERT_TRUE(ApplyItemPassword(store_, &item, "pw", kKey).ok());
+  EXPECT_GT(item.password_size(), 0);
+  EXPECT_EQ(item.password_size(), store_.ReadItemRecord(rec)->password_size());
 
   testing_support::ScriptedPrompter p;
   p.passwords = {std::nullopt, "pw"};

@@ -188,6 +188,21 @@ TEST_F(SettingsTest, DataFoldersAndDerivedFolders) {
   EXPECT_EQ(TextExtensions(), ".txt.md");
 }
 
+// A program run from its build tree finds the tree's data/ folder above it;
+// an installed one finds none, whatever its build left behind.
+TEST_F(SettingsTest, BuildTreeDataFolderIsFoundAboveTheProgram) {
+  ASSERT_TRUE(platform::MakeFolders(dir_.File("build/src/app/qvnb")));
+  ASSERT_TRUE(platform::MakeFolders(dir_.File("prefix/bin")));
+  const std::string program = dir_.File("build/src/app/qvnb/");
+  EXPECT_EQ("", BuildTreeDataFolder(program));
+  File("build/CMakeCache.txt");
+  EXPECT_EQ("", BuildTreeDataFolder(program));  // no data folder yet
+  ASSERT_TRUE(platform::MakeFolders(dir_.File("build/data")));
+  EXPECT_EQ(dir_.File("build/data/"), BuildTreeDataFolder(program));
+  EXPECT_EQ(dir_.File("build/data/"), BuildTreeDataFolder(dir_.File("build")));
+  EXPECT_EQ("", BuildTreeDataFolder(dir_.File("prefix/bin/")));
+}
+
 TEST_F(SettingsTest, DocumentsFolderComesFromTheUserDirs) {
   platform::MakeFolders(dir_.File("config"));
   std::ofstream(dir_.File("config/user-dirs.dirs")) << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";

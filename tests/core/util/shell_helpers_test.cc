@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/platform/fake_shell.h"
 #include "core/util/paths.h"
+#include "support/fake_shell.h"
 
 namespace core::util {
 namespace {
@@ -16,7 +16,7 @@ class ShellHelpersTest : public ::testing::Test {
   ShellHelpersTest() { old_ = platform::SetCurrentShell(&fake_); }
   ~ShellHelpersTest() override { platform::SetCurrentShell(old_); }
 
-  platform::FakeShell fake_;
+  testing_support::FakeShell fake_;
   platform::Shell* old_ = nullptr;
 };
 
@@ -26,7 +26,7 @@ TEST_F(ShellHelpersTest, OpenAndStartGoThroughTheShell) {
   EXPECT_TRUE(StartProgramWith("/usr/bin/editor", "/tmp/a $(b).htm"));
   fake_.succeed = false;
   EXPECT_FALSE(ShellOpen("x"));
-  using Call = platform::FakeShell::Call;
+  using Call = testing_support::FakeShell::Call;
   EXPECT_EQ(fake_.calls, (std::vector<Call>{{"open", {"/tmp/My Notes.pdf"}},
                                             {"open", {"https://example.org/?a=1&b=2"}},
                                             {"start", {"/usr/bin/editor", "/tmp/a $(b).htm"}},
@@ -50,7 +50,7 @@ TEST_F(ShellHelpersTest, RegisterFileTypeNamesTheRunningProgram) {
   EXPECT_TRUE(RegisterFileType(".qvnb", "qvnb"));
   EXPECT_FALSE(RegisterFileType("qvnb", "no dot"));
   EXPECT_FALSE(RegisterFileType(".elevenchars", "too long"));
-  using Call = platform::FakeShell::Call;
+  using Call = testing_support::FakeShell::Call;
   EXPECT_EQ(fake_.calls, (std::vector<Call>{{"register", {".qvnb", "qvnb", AppFile()}}}));
 }
 

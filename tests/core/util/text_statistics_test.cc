@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/util/utf8.h"
+
 namespace core::util {
 namespace {
 

@@ -13,6 +13,7 @@
 #include "core/formats/internal_links.h"
 #include "core/formats/rtf_reader.h"
 #include "core/formats/rtf_writer.h"
+#include "core/util/utf8.h"
 #include "ui/controls/rtf_qt_bridge.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(RtfQtBridgeTest, RichDocumentSurvivesTheRoundTrip) {
   }));
   // Re-marking shows all hidden text; hide "secret" again.
   const std::string flat = cf::FlatText(model);
-  cf::ChangeFormat(&model, cf::CountChars(flat.substr(0, flat.find("secret"))), 6,
+  cf::ChangeFormat(&model, core::util::Utf8CharCount(flat.substr(0, flat.find("secret"))), 6,
                    [](cf::CharFormat* f) { f->hidden = true; });
   QTextDocument qt;
   const cf::RtfDocument back = RoundTrip(model, &qt);

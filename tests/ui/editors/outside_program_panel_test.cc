@@ -11,16 +11,17 @@
 
 #include <memory>
 
-#include "core/platform/fake_shell.h"
 #include "core/storage/store.h"
 #include "core/util/files.h"
 #include "core/window/viewing_protocol.h"
+#include "support/fake_shell.h"
 #include "support/scripted_prompter.h"
 #include "ui/editors/outside_program_panel.h"
+#include "ui/support/private_home.h"
 
 using core::storage::Store;
 
-class OutsideProgramPanelTest : public QObject {
+class OutsideProgramPanelTest : public QObject, public testing_ui::PrivateHome {
   Q_OBJECT
 
  private slots:
@@ -36,7 +37,7 @@ class OutsideProgramPanelTest : public QObject {
   std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<Store> m_store;
   testing_support::ScriptedPrompter m_prompter;
-  core::platform::FakeShell m_shell;
+  testing_support::FakeShell m_shell;
   core::platform::Shell* m_oldShell = nullptr;
   std::unique_ptr<core::window::ViewingProtocol> m_viewing;
   std::unique_ptr<ui::OutsideProgramPanel> m_panel;
@@ -54,9 +55,10 @@ void OutsideProgramPanelTest::init() {
   qputenv("HOME", m_dir->path().toUtf8());
   m_store = std::make_unique<Store>();
   QVERIFY(m_store->Create(m_dir->filePath(QStringLiteral("db.qvnb")).toStdString(),
-                          Store::Mode::kCreate));
+                          Store::Mode::kCreate)
+              .ok());
   m_prompter = testing_support::ScriptedPrompter();
-  m_shell = core::platform::FakeShell();
+  m_shell = testing_support::FakeShell();
   m_oldShell = core::platform::SetCurrentShell(&m_shell);
   m_viewing = std::make_unique<core::window::ViewingProtocol>(*m_store, m_prompter);
   m_panel = std::make_unique<ui::OutsideProgramPanel>(*m_viewing, *m_store, m_prompter);
@@ -71,9 +73,11 @@ void OutsideProgramPanelTest::cleanup() {
 }
 
 int32_t OutsideProgramPanelTest::addItem(std::string_view content, std::string_view extension) {
-  const int32_t rec = m_store->AppendItemWithContent(content, extension);
-  m_store->ReadItem(Store::Slot::kCurrent, rec);
-  return rec;
+  core::storage::ItemRecord r;
+  if (!m_store->AppendItemWithContent(content, extension, &r).ok()) return 0;
+  // The item shown, as the window's selection makes it.
+  m_viewing->ShowRecord(r.own_offset());
+  return r.own_offset();
 }
 
 void OutsideProgramPanelTest::associatedProgram_getsTempFileAndChangesComeBack() {
@@ -96,8 +100,8 @@ void OutsideProgramPanelTest::associatedProgram_getsTempFileAndChangesComeBack()
   QVERIFY(m_viewing->CanLeaveFor(next));
   core::storage::ItemRecord r;
   std::string content;
-  m_store->ReadItemInto(&r, rec);
-  QVERIFY(m_store->ReadContentOf(r, &content, true));
+  r = m_store->ReadItemRecord(rec).value_or(core::storage::ItemRecord());
+  QVERIFY(m_store->ReadContent(r, &content, true));
   QCOMPARE(content, std::string("PK-changed"));
 }
 

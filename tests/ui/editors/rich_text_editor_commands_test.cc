@@ -87,7 +87,8 @@ QString ReadText(const QString& path) {
 
 }  // namespace
 
-class RichTextEditorCommandsTest : public QObject {
+class RichTextEditorCommandsTest : public QObject,
+                                   public testing_editors::EditorFixture<FakeHost> {
   Q_OBJECT
 
  private slots:
@@ -110,40 +111,11 @@ class RichTextEditorCommandsTest : public QObject {
   void links_toItemFileAndFolder();
   void print_writesTheText();
 
- private:
-  int32_t addItem(const std::string& title, std::string_view content = {});
-  std::unique_ptr<ui::RichTextEditor> open(int32_t record, ui::EditorHost* host);
-  std::unique_ptr<ui::RichTextEditor> open(int32_t record) { return open(record, &m_host); }
-  std::string stored(int32_t record);
-
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<Store> m_store;
-  testing_support::ScriptedPrompter m_prompter;
-  FakeHost m_host;
 };
 
-void RichTextEditorCommandsTest::init() {
-  m_dir = std::make_unique<QTemporaryDir>();
-  m_host = FakeHost();
-  m_store = std::make_unique<Store>();
-  QVERIFY(testing_editors::PrepareDatabase(*m_dir, m_store.get(), &m_host.path));
-  m_prompter = testing_support::ScriptedPrompter();
-}
+void RichTextEditorCommandsTest::init() { QVERIFY(setUpDatabase()); }
 
-void RichTextEditorCommandsTest::cleanup() {
-  m_store.reset();
-  m_dir.reset();
-}
-
-int32_t RichTextEditorCommandsTest::addItem(const std::string& title, std::string_view content) {
-  return testing_editors::AddItem(*m_store, &m_host.titles, title, content);
-}
-
-std::unique_ptr<ui::RichTextEditor> RichTextEditorCommandsTest::open(int32_t record, ui::EditorHost* host) {
-  return testing_editors::OpenEditor(*m_store, m_prompter, host, record);
-}
-
-std::string RichTextEditorCommandsTest::stored(int32_t record) { return testing_editors::Stored(*m_store, record); }
+void RichTextEditorCommandsTest::cleanup() { tearDownDatabase(); }
 
 void RichTextEditorCommandsTest::formattingAndInsertCommands_showAndSurviveCommit() {
   // Text "alpha beta gamma" / "second line"; "beta" is characters 6-10.
@@ -395,11 +367,9 @@ void RichTextEditorCommandsTest::deleteHtmlMarks_leavesPlainText() {
 
 void RichTextEditorCommandsTest::saveAsTextAndRtf_dropAdjacentLinkTags() {
   const int32_t first = addItem("First");
-  const int64_t firstId = m_store->item(Store::Slot::kCurrent).item_id();
+  const int64_t firstId = testing_editors::ItemId(*m_store, first);
   const int32_t second = addItem("Second");
-  const int64_t secondId = m_store->item(Store::Slot::kCurrent).item_id();
-  Q_UNUSED(first);
-  Q_UNUSED(second);
+  const int64_t secondId = testing_editors::ItemId(*m_store, second);
   auto form = open(addItem("Links"));
   QTest::keyClicks(form->editor(), QStringLiteral("See "));
   form->insertLink(QStringLiteral("First"), QString::number(firstId));
@@ -686,8 +656,7 @@ void RichTextEditorCommandsTest::settings_shapeTheEditorAndBackgroundIsStored() 
 }
 
 void RichTextEditorCommandsTest::links_toItemFileAndFolder() {
-  addItem("Target item");
-  const int64_t id = m_store->item(Store::Slot::kCurrent).item_id();
+  const int64_t id = testing_editors::ItemId(*m_store, addItem("Target item"));
   const int32_t rec = addItem("Links");
   QDir(m_dir->path()).mkdir(QStringLiteral("docs"));
   const QString file = m_dir->filePath(QStringLiteral("docs/plan.txt"));

@@ -50,7 +50,7 @@ class FakeHost : public ui::EditorHost {
 
 }  // namespace
 
-class RichTextEditorTest : public QObject {
+class RichTextEditorTest : public QObject, public testing_editors::EditorFixture<FakeHost> {
   Q_OBJECT
 
  private slots:
@@ -65,39 +65,11 @@ class RichTextEditorTest : public QObject {
   void quickTitle_isFirstNonBlankLineCleanedAndCut();
   void storedRtf_readsTheSameInLibreOffice();
 
- private:
-  int32_t addItem(const std::string& title, std::string_view content = {});
-  std::unique_ptr<ui::RichTextEditor> open(int32_t record);
-  std::string stored(int32_t record);
-
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<Store> m_store;
-  testing_support::ScriptedPrompter m_prompter;
-  FakeHost m_host;
 };
 
-void RichTextEditorTest::init() {
-  m_dir = std::make_unique<QTemporaryDir>();
-  m_host = FakeHost();
-  m_store = std::make_unique<Store>();
-  QVERIFY(testing_editors::PrepareDatabase(*m_dir, m_store.get(), &m_host.path));
-  m_prompter = testing_support::ScriptedPrompter();
-}
+void RichTextEditorTest::init() { QVERIFY(setUpDatabase()); }
 
-void RichTextEditorTest::cleanup() {
-  m_store.reset();
-  m_dir.reset();
-}
-
-int32_t RichTextEditorTest::addItem(const std::string& title, std::string_view content) {
-  return testing_editors::AddItem(*m_store, &m_host.titles, title, content);
-}
-
-std::unique_ptr<ui::RichTextEditor> RichTextEditorTest::open(int32_t record) {
-  return testing_editors::OpenEditor(*m_store, m_prompter, &m_host, record);
-}
-
-std::string RichTextEditorTest::stored(int32_t record) { return testing_editors::Stored(*m_store, record); }
+void RichTextEditorTest::cleanup() { tearDownDatabase(); }
 
 void RichTextEditorTest::typeBoldSaveReload_keepsTextAndFormatAsRtf() {
   const int32_t rec = addItem("Ideas");
@@ -196,7 +168,7 @@ void RichTextEditorTest::closeWithNoAfterSave_keepsWorkingCopyForNextOpening() {
 
 void RichTextEditorTest::itemLink_isStoredAsTagAndFollowedById() {
   const int32_t target = addItem("Target: notes");
-  const int32_t id = m_store->item(Store::Slot::kCurrent).item_id();
+  const int32_t id = testing_editors::ItemId(*m_store, target);
   const int32_t rec = addItem("Source");
   {
     auto form = open(rec);
@@ -228,11 +200,11 @@ void RichTextEditorTest::emptyText_commitsAnItemWithoutContent() {
   QTest::keyClick(form->editor(), Qt::Key_Delete);
   QVERIFY(form->isModified());
   form->commit();
-  core::storage::ItemRecord r;
-  m_store->ReadItemInto(&r, rec);
+  const core::storage::ItemRecord r =
+      m_store->ReadItemRecord(rec).value_or(core::storage::ItemRecord());
   QCOMPARE(r.content_offset(), 0);
   QCOMPARE(r.content_size(), 0);
-  QCOMPARE(m_store->item(Store::Slot::kCurrent).content_size(), 0);
+  QCOMPARE(form->record().content_size(), 0);
 }
 
 void RichTextEditorTest::readOnlyDatabase_isNeverWritten() {

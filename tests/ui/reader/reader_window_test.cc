@@ -28,12 +28,12 @@
 #include <memory>
 
 #include "core/formats/rtf_plain_text.h"
-#include "core/platform/fake_shell.h"
 #include "core/reader/exe_database.h"
 #include "core/reader/exe_start.h"
 #include "core/reader/reader_fixture.h"
 #include "core/reader/reader_items.h"
 #include "core/util/reader_settings.h"
+#include "support/fake_shell.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "ui/reader/reader_window.h"
@@ -41,6 +41,7 @@
 #include "ui/reader/reader_dialogs.h"
 #include "ui/reader/reader_text_edit.h"
 #include "ui/reader/reader_tree_model.h"
+#include "ui/support/private_home.h"
 
 using core::database::TreeNode;
 using reader_test::DatabaseBuilder;
@@ -91,8 +92,8 @@ Stored ReadStored(const std::string& path, int32_t offset) {
   core::storage::Store store;
   if (!store.OpenFile(path)) return out;
   core::storage::ItemRecord r;
-  store.ReadItemInto(&r, offset);
-  store.ReadContentOf(r, &out.content, true);
+  r = store.ReadItemRecord(offset).value_or(core::storage::ItemRecord());
+  store.ReadContent(r, &out.content, true);
   if (r.brief_size() > 0) store.ReadBlock(r.brief_offset(), r.brief_size(), true, &out.note);
   return out;
 }
@@ -137,12 +138,12 @@ class FileSizeLimit {
 
 }  // namespace
 
-class ReaderWindowTest : public QObject {
+class ReaderWindowTest : public QObject, public testing_ui::PrivateHome {
   Q_OBJECT
 
  private:
   std::unique_ptr<testing_support::TempDir> dir_;
-  core::platform::FakeShell shell_;
+  testing_support::FakeShell shell_;
   core::platform::Shell* oldShell_ = nullptr;
   testing_support::ScriptedPrompter* prompter_ = nullptr;
   FakeDialogs dialogs_;
@@ -160,8 +161,9 @@ class ReaderWindowTest : public QObject {
     auto* roses = b.Add(garden, "Roses", "{\\rtf1\\ansi red roses\\par}");
     const std::string link = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 see Roses<ilink:" +
                              std::to_string(roses->item_id) + "> today\\par}";
-    b.store().ReadItem(core::storage::Store::Slot::kCurrent, garden->offset);
-    b.store().WriteContent(core::storage::Store::Slot::kCurrent, link);
+    core::storage::ItemRecord record =
+        b.store().ReadItemRecord(garden->offset).value_or(core::storage::ItemRecord());
+    if (!b.store().WriteContent(&record, link).ok()) qFatal("cannot write Garden's link");
     auto* notes = b.Add(nullptr, "Notes", "plain notes", ".txt");
     auto* page = b.Add(nullptr, "Page", "<html><body>page</body></html>", ".htm");
     TreeNode gone;

@@ -2,7 +2,7 @@
 //
 // The main window and start-up: the first start (default settings, the
 // file association, the sample opened once by the deferred open), the
-// timer's deferred commands and auto-save, the checks of opening a path,
+// deferred commands and the auto-save tick, the checks of opening a path,
 // the recent-files list, the exit sequence, the clipboard monitor and the
 // "Create Database" dialog's name rules.
 
@@ -24,18 +24,22 @@
 #include "core/util/recent_files.h"
 #include "core/util/settings.h"
 #include "core/util/settings_keys.h"
+#include "ui/shell/auto_save.h"
+#include "ui/shell/clipboard_monitor.h"
+#include "ui/shell/deferred_commands.h"
 #include "ui/shell/new_database_dialog.h"
 #include "ui/shell/startup.h"
 #include "ui/window/database_window.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/support/ui_test_support.h"
+#include "ui/support/window_test_case.h"
 
 using ui::MainWindow;
 
-class MainFormTest : public QObject {
+class MainWindowTest : public testing_ui::WindowTestCase {
   Q_OBJECT
 
- private slots:
-  void initTestCase() {
+ protected:
+  void setUpTestCase() override {
     // The installed data folder holds the sample database the build made.
     QDir().mkpath(home_.file(QStringLiteral("installed")));
     QVERIFY(QFile::copy(qEnvironmentVariable("QV_BINARY_DIR") + QStringLiteral("/data/sample.qvnb"),
@@ -43,20 +47,18 @@ class MainFormTest : public QObject {
     qputenv("QV_DATA_DIR", home_.file(QStringLiteral("installed")).toUtf8());
   }
 
-  void init() {
-    driver_ = std::make_unique<testing_ui::ModalDriver>();
-    feedback_ = std::make_unique<testing_ui::Feedback>();
+  void setUp() override {
+    // No last file: a start would open the previous test's database a
+    // moment later, in the middle of this test.
+    core::util::SetLastFile("");
   }
 
-  void cleanup() {
+  void tearDown() override {
     if (main_) main_->close();
     main_.reset();
-    QVERIFY2(driver_->unexpected.isEmpty(),
-             qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
-    driver_.reset();
-    feedback_.reset();
   }
 
+ private slots:
   // Runs first: the home is new.
   void firstStartWritesDefaultsAndOpensTheSampleOnce() {
     const ui::StartupState first = ui::prepareDataFolders();
@@ -74,24 +76,27 @@ class MainFormTest : public QObject {
                           QStringLiteral("/applications/quillvane-qvnb.desktop")));
 
     start(first);
-    QCOMPARE(main_->timer().interval(), int(ui::kDeferredOpenStartFile));
-    QCOMPARE(main_->pendingStartFile(), shared + QStringLiteral("sample.qvnb"));
+    // The sample opens a moment after the window shows, once.
+    QCOMPARE(main_->deferredCommands()->pending(),
+             QStringList{QStringLiteral("open ") + shared + QStringLiteral("sample.qvnb")});
+    QCOMPARE(main_->tabs()->count(), 0);
     QTRY_COMPARE(main_->tabs()->count(), 1);
     QCOMPARE(main_->tabs()->tabText(0), QStringLiteral("sample"));
-    QCOMPARE(main_->timer().interval(), 60000);
+    QVERIFY(main_->deferredCommands()->pending().isEmpty());
+    QVERIFY(main_->autoSave()->isActive());
     // The seeded sample is a database of its own: it shows the sample's tree.
     QVERIFY(main_->activeDatabaseWindow()->session().tree().size() > 2);
 
     QVERIFY(!ui::prepareDataFolders().firstStart);
   }
 
-  void withoutAStartFileTheTimerWaitsAndDoesNothing() {
+  void withoutAStartFileNothingIsOpened() {
     core::util::SetLastFile("");
     start(ui::prepareDataFolders());
-    QCOMPARE(main_->timer().interval(), 5000);
-    QVERIFY(main_->timer().isActive());
-    main_->runDeferredCommand();
-    QCOMPARE(main_->minuteTicks(), 0);
+    QVERIFY(main_->deferredCommands()->pending().isEmpty());
+    QVERIFY(main_->autoSave()->isActive());
+    main_->deferredCommands()->runDue();
+    QCOMPARE(main_->autoSave()->minutes(), 0);
     QCOMPARE(main_->tabs()->count(), 0);
   }
 
@@ -103,11 +108,10 @@ class MainFormTest : public QObject {
         [&] { form->editor()->CreateItemWithContent(nullptr, "note", ".txt", "text"); });
     QVERIFY(form->treeChanged());
     core::util::SetAutoSaveTime(2);
-    main_->timer().setInterval(60000);
-    main_->runDeferredCommand();
+    main_->autoSave()->tick();
     QVERIFY(form->treeChanged());  // one minute: not yet
-    main_->runDeferredCommand();
-    QCOMPARE(main_->minuteTicks(), 2);
+    main_->autoSave()->tick();
+    QCOMPARE(main_->autoSave()->minutes(), 2);
     QVERIFY(!form->treeChanged());
     core::util::SetAutoSaveTime(0);
   }
@@ -118,7 +122,9 @@ class MainFormTest : public QObject {
     QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Two.qvnb"))));
     QCOMPARE(main_->activeDatabaseWindow()->fileTitle(), QStringLiteral("Two"));
     main_->action(QStringLiteral("Close"))->trigger();
-    QCOMPARE(main_->timer().interval(), int(ui::kDeferredCloseActive));
+    // Closed a moment later, once the command has returned.
+    QCOMPARE(main_->deferredCommands()->pending(), QStringList{QStringLiteral("close")});
+    QCOMPARE(main_->tabs()->count(), 2);
     QTRY_COMPARE(main_->tabs()->count(), 1);
     QCOMPARE(main_->activeDatabaseWindow()->fileTitle(), QStringLiteral("One"));
     QVERIFY(main_->tabs()->isVisible());
@@ -130,20 +136,32 @@ class MainFormTest : public QObject {
     QCOMPARE(feedback_->count(QStringLiteral("beep")), 1);
   }
 
-  void deferredCommandsWaitWhileAQuestionIsOpen() {
+  void deferredCommandsWaitWhileAQuestionIsOpenThenRunOnceInOrder() {
     start(ui::prepareDataFolders());
     QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Asked.qvnb"))));
-    main_->deferCommand(ui::kDeferredCloseActive);
+    QStringList ran;
+    main_->action(QStringLiteral("Close"))->trigger();
+    main_->defer(QStringLiteral("note"), [&] { ran << QStringLiteral("note"); });
     int tabsWhileAsked = -1;
+    QStringList pendingWhileAsked;
     driver_->expect([&](QWidget* box) {
-      main_->runDeferredCommand();  // the tick arrives while the question is open
+      // A turn of the queue and a minute tick arrive while the question is
+      // open: both wait.
+      main_->deferredCommands()->runDue();
+      main_->autoSave()->tick();
       tabsWhileAsked = main_->tabs()->count();
+      pendingWhileAsked = main_->deferredCommands()->pending();
       static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
     });
     ui::askYesNo(QStringLiteral("Still there?"));
     QCOMPARE(tabsWhileAsked, 1);
-    QCOMPARE(main_->timer().interval(), int(ui::kDeferredCloseActive));
-    QTRY_COMPARE(main_->tabs()->count(), 0);
+    QCOMPARE(pendingWhileAsked, QStringList({"close", "note"}));
+    QCOMPARE(main_->autoSave()->minutes(), 0);
+    QTRY_COMPARE(ran, QStringList{QStringLiteral("note")});
+    QCOMPARE(main_->tabs()->count(), 0);
+    QTest::qWait(100);
+    QCOMPARE(ran, QStringList{QStringLiteral("note")});
+    QVERIFY(main_->deferredCommands()->pending().isEmpty());
   }
 
   void openingRefusesASecondFileOfTheSameNameAndAHeldFile() {
@@ -220,19 +238,20 @@ class MainFormTest : public QObject {
     start(ui::prepareDataFolders());
     QAction* monitor = main_->action(QStringLiteral("ClipboardMonitor"));
     monitor->trigger();
-    QVERIFY(!main_->clipboardMonitorOn());
+    QVERIFY(!main_->clipboardMonitor()->isOn());
     QVERIFY(!monitor->isChecked());
     QCOMPARE(feedback_->count(QStringLiteral("beep")), 1);
 
     QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Clip.qvnb"))));
     monitor->trigger();
-    QVERIFY(main_->clipboardMonitorOn());
+    QVERIFY(main_->clipboardMonitor()->isOn());
     QVERIFY(monitor->isChecked());
     QApplication::clipboard()->setText(QStringLiteral("a line of text"));
-    QTRY_VERIFY(main_->pasteMenu()->isVisible());
-    main_->pasteMenu()->hide();
+    QMenu* paste = main_->clipboardMonitor()->pasteMenu();
+    QTRY_VERIFY(paste->isVisible());
+    paste->hide();
     monitor->trigger();
-    QVERIFY(!main_->clipboardMonitorOn());
+    QVERIFY(!main_->clipboardMonitor()->isOn());
   }
 
   void createDatabaseDialogChecksTheName() {
@@ -280,11 +299,8 @@ class MainFormTest : public QObject {
     QApplication::setActiveWindow(main_.get());
   }
 
-  testing_ui::TestHome home_;
-  std::unique_ptr<testing_ui::ModalDriver> driver_;
-  std::unique_ptr<testing_ui::Feedback> feedback_;
   std::unique_ptr<MainWindow> main_;
 };
 
-QTEST_MAIN(MainFormTest)
+QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

@@ -17,11 +17,11 @@
 #include "ui/shell/startup.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/database_window.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/support/ui_test_support.h"
 
 using ui::SettingsDialog;
 
-class SettingFormTest : public QObject {
+class SettingsDialogTest : public QObject, public testing_ui::PrivateHome {
   Q_OBJECT
 
  private slots:
@@ -108,8 +108,7 @@ class SettingFormTest : public QObject {
   }
 
  private:
-  testing_ui::TestHome home_;
 };
 
-QTEST_MAIN(SettingFormTest)
+QTEST_MAIN(SettingsDialogTest)
 #include "settings_dialog_test.moc"

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/platform/temp_folder.h"
+#include "ui/support/private_home.h"
 
 using ui::SingleInstance;
 
@@ -191,6 +192,7 @@ class SingleInstanceTest : public QObject {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("QV_CLAIM_CHILD")) return runChildClaim(argc, argv);
+  testing_ui::PrivateHome::initMain();
   QCoreApplication app(argc, argv);
   SingleInstanceTest test;
   return QTest::qExec(&test, argc, argv);

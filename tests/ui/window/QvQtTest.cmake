@@ -1,6 +1,9 @@
 # qv_qt_test(NAME SOURCES ... LIBS ...): one Qt Test program of the desktop
 # program, registered with CTest and run without a screen, with the same
-# environment as the core tests.
+# environment as the core tests. Each program makes a home of its own before
+# its QApplication starts (tests/ui/support/private_home.h); classes that
+# drive windows share their per-test set-up (tests/ui/support, linked as
+# qv_ui_test_support).
 function(qv_qt_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -10,6 +10,8 @@
 // "qvnb check" finds it clean.
 
 #include "ui/window/database_window.h"
+#include "ui/window/database_commands.h"
+#include "ui/window/tree_commands.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -29,8 +31,8 @@
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/recycle_bin_dialog.h"
-#include "ui/window/main_window_steps.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/support/main_window_steps.h"
+#include "ui/support/ui_test_support.h"
 
 using core::database::NewItemKind;
 using core::database::NewItemPlace;
@@ -69,28 +71,10 @@ QPoint centreOf(DatabaseWindow* form, TreeNode* node) {
 
 }  // namespace
 
-class DatabaseWindowTest : public QObject {
+class DatabaseWindowTest : public testing_ui::MainWindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { ui::prepareDataFolders(); }
-
-  void init() {
-    driver_ = std::make_unique<testing_ui::ModalDriver>();
-    feedback_ = std::make_unique<testing_ui::Feedback>();
-    main_ = testing_ui::showMainWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
-  }
-
-  void cleanup() {
-    main_->close();
-    main_.reset();
-    QVERIFY2(driver_->unexpected.isEmpty(),
-             qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
-    driver_.reset();
-    feedback_.reset();
-  }
-
   void createdDatabaseHoldsNestedItemsAfterReopening() {
     // File > New through the dialog.
     driver_->expectDialog(
@@ -118,7 +102,7 @@ class DatabaseWindowTest : public QObject {
     addItem(form, NewItemKind::kText, NewItemPlace::kSiblingLast, QStringLiteral("Garden"));
     addItem(form, NewItemKind::kText, NewItemPlace::kChildLast, QStringLiteral("Plan"));
     form->selectNode(findNode(form, "Garden"));
-    form->newItem(NewItemKind::kHtml, NewItemPlace::kChildFirst);
+    form->commands()->newItem(NewItemKind::kHtml, NewItemPlace::kChildFirst);
     commitRename(QString());  // keeps the default title
     form->selectNode(findNode(form, "Plan"));
     addItem(form, NewItemKind::kText, NewItemPlace::kSiblingAbove, QStringLiteral("Soil"));
@@ -144,13 +128,13 @@ class DatabaseWindowTest : public QObject {
       addItem(form, NewItemKind::kText, NewItemPlace::kSiblingLast, QString::fromLatin1(title));
     }
     form->selectNode(findNode(form, "C"));
-    form->moveItemDown();  // already last
-    form->moveItemUp();
+    form->commands()->moveItemDown();  // already last
+    form->commands()->moveItemUp();
     QCOMPARE(topTitles(form), QStringLiteral("Custom Categories,A,C,B"));
-    form->moveItemRight();  // C becomes A's last child
+    form->commands()->moveItemRight();  // C becomes A's last child
     QCOMPARE(shownTree(form).split(QLatin1Char('\n')).mid(2, 3).join(QLatin1Char('|')),
              QStringLiteral("A|  C|B"));
-    form->moveItemLeft();  // back as the last top-level item
+    form->commands()->moveItemLeft();  // back as the last top-level item
     QCOMPARE(topTitles(form), QStringLiteral("Custom Categories,A,B,C"));
     QCOMPARE(form->selectedNode(), findNode(form, "C"));
     // The selection never rests on the (empty) recycle bin.
@@ -158,7 +142,7 @@ class DatabaseWindowTest : public QObject {
     QCOMPARE(form->selectedNode(), findNode(form, "C"));
     // The categories root cannot be moved: the error sound.
     form->selectNode(findNode(form, "Custom Categories"));
-    form->moveItemRight();
+    form->commands()->moveItemRight();
     QCOMPARE(feedback_->count(QStringLiteral("error.wav")), 1);
     QVERIFY(form->treeChanged());
     const QString path = form->path();
@@ -176,21 +160,22 @@ class DatabaseWindowTest : public QObject {
     form->treeView()->expandAll();
 
     form->selectNode(findNode(form, "Idea"));
-    form->dropOnTree(centreOf(form, findNode(form, "Inbox")));
+    form->commands()->dropOnTree(centreOf(form, findNode(form, "Inbox")));
     QCOMPARE(findNode(form, "Idea")->ParentNode(), findNode(form, "Inbox"));
 
     // Onto a category: the item is filed there and the tree stays.
     const QString before = shownTree(form);
     form->selectNode(findNode(form, "Note"));
-    form->dropOnTree(centreOf(form, books));
+    form->commands()->dropOnTree(centreOf(form, books));
     QCOMPARE(shownTree(form), before);
     core::storage::ItemRecord record;
-    QVERIFY(form->session().store().ReadItemInto(&record, books->offset));
+    QVERIFY(form->session().store().ReadItemRecord(books->offset).has_value());
+    record = form->session().store().ReadItemRecord(books->offset).value_or(core::storage::ItemRecord());
     QVERIFY(record.list_size() > 0);
 
     // Onto the empty space below the last node: the last top-level item.
     form->selectNode(findNode(form, "Idea"));
-    form->dropOnTree(QPoint(5, form->treeView()->viewport()->height() - 2));
+    form->commands()->dropOnTree(QPoint(5, form->treeView()->viewport()->height() - 2));
     QCOMPARE(topTitles(form), QStringLiteral("Custom Categories,Inbox,Note,Idea"));
     QCOMPARE(feedback_->count(QStringLiteral("error.wav")), 0);
     const QString path = form->path();
@@ -215,7 +200,7 @@ class DatabaseWindowTest : public QObject {
     QTest::keyClick(form->treeView(), Qt::Key_Delete);
     QVERIFY(findNode(form, "Trip"));
     driver_->expectMessage(QMessageBox::Yes);
-    form->deleteItem();
+    form->commands()->deleteItem();
     QCOMPARE(driver_->messages.last(), QString::fromLatin1(kDeleteQuestion));
     QVERIFY(!findNode(form, "Trip"));
     QCOMPARE(shownImage(form, bin), form->iconIndex("recycle2"));
@@ -231,7 +216,7 @@ class DatabaseWindowTest : public QObject {
       bin_form->restoreAll();
       QCOMPARE(bin_form->list()->topLevelItemCount(), 0);
     });
-    form->showRecycleBin();
+    form->databaseCommands()->showRecycleBin();
     QCOMPARE(listed, QStringList({"Trip", "Day 1", "Day 2", "Museum"}));
     QCOMPARE(topTitles(form), QStringLiteral("Custom Categories,Trip,Day 1,Day 2,Museum"));
     QCOMPARE(shownImage(form, bin), form->iconIndex("recycle1"));
@@ -290,7 +275,7 @@ class DatabaseWindowTest : public QObject {
           d->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
         },
         false);
-    form->setDatabasePassword();
+    form->databaseCommands()->setDatabasePassword();
     QTRY_VERIFY(driver_->idle());
     const QString path = form->path();
     main_->closeAll();
@@ -319,14 +304,14 @@ class DatabaseWindowTest : public QObject {
     // Deleting leaves the records in the file until compaction.
     form->selectNode(findNode(form, "Item 0"));
     driver_->expectMessage(QMessageBox::Yes);
-    form->deleteItem();
-    form->saveDatabase();
+    form->commands()->deleteItem();
+    form->commands()->saveDatabase();
     const int32_t id = findNode(form, "Item 4")->item_id;
     const int64_t before = form->session().store().FileSize();
 
     driver_->expectMessage(QMessageBox::Yes);  // "Optimize current databas, are you sure?"
     driver_->expectMessage(QMessageBox::Ok);   // "Operation is completed. ..."
-    form->optimizeForSize();
+    form->databaseCommands()->optimizeForSize();
     QVERIFY(driver_->messages.last().startsWith(QStringLiteral("Operation is completed.")));
     QVERIFY(form->session().store().FileSize() < before);
     QCOMPARE(findNode(form, "Item 4")->item_id, id);
@@ -350,11 +335,11 @@ class DatabaseWindowTest : public QObject {
     QVERIFY(form->findChild<QWidget*>(QStringLiteral("lblReadOnly"))->isVisibleTo(form));
     const QString before = shownTree(form);
     form->selectNode(findNode(form, "Keep"));
-    form->newItem(NewItemKind::kText, NewItemPlace::kSiblingLast);
-    form->deleteItem();
+    form->commands()->newItem(NewItemKind::kText, NewItemPlace::kSiblingLast);
+    form->commands()->deleteItem();
     QTest::keyClick(form->treeView(), Qt::Key_Delete);
-    form->moveItemUp();
-    form->dropOnTree(QPoint(5, form->treeView()->viewport()->height() - 2));
+    form->commands()->moveItemUp();
+    form->commands()->dropOnTree(QPoint(5, form->treeView()->viewport()->height() - 2));
     QCOMPARE(shownTree(form), before);
     QCOMPARE(feedback_->count(QStringLiteral("beep")), 1);  // the create command
   }
@@ -369,7 +354,7 @@ class DatabaseWindowTest : public QObject {
     addItem(form, NewItemKind::kText, NewItemPlace::kChildLast, QStringLiteral("z"));
     form->selectNode(findNode(form, "Alpha"));
     addItem(form, NewItemKind::kText, NewItemPlace::kChildLast, QStringLiteral("a"));
-    form->sortAllItems();
+    form->commands()->sortAllItems();
     // Folders (picture 0) sort before documents; then titles without case.
     QCOMPARE(topTitles(form), QStringLiteral("Custom Categories,Alpha,beta,gamma"));
     QCOMPARE(QString::fromStdString(findNode(form, "Alpha")->children.front()->title),
@@ -388,7 +373,7 @@ class DatabaseWindowTest : public QObject {
       QCOMPARE(info->value(14), QStringLiteral("3"));
       info->runRowAction(14);  // no action: nothing opens
     });
-    form->showDatabaseInformation();
+    form->databaseCommands()->showDatabaseInformation();
     form->selectNode(findNode(form, "One"));
     driver_->expectDialog(QStringLiteral("DatabaseInfoDialog"), [&](QDialog* d) {
       auto* info = static_cast<ui::DatabaseInfoDialog*>(d);
@@ -396,7 +381,7 @@ class DatabaseWindowTest : public QObject {
       QCOMPARE(info->value(1), QStringLiteral("One"));
       QCOMPARE(info->value(3), QStringLiteral(".rtf"));
     });
-    form->showItemInformation();
+    form->databaseCommands()->showItemInformation();
   }
 
  private:
@@ -407,7 +392,7 @@ class DatabaseWindowTest : public QObject {
   void commitRename(const QString& text) { testing_ui::commitRename(main_.get(), text); }
 
   void addItem(DatabaseWindow* form, NewItemKind kind, NewItemPlace place, const QString& title) {
-    form->newItem(kind, place);
+    form->commands()->newItem(kind, place);
     commitRename(title);
     QCOMPARE(form->model()->indexFor(form->selectedNode()).data().toString(), title);
   }
@@ -416,11 +401,11 @@ class DatabaseWindowTest : public QObject {
     Store& store = form->session().store();
     TreeNode* made = nullptr;
     form->changeTree([&] {
-      store.AppendItem();
-      core::storage::ItemRecord& record = store.item(Store::Slot::kWork);
+      core::storage::ItemRecord record;
+      QVERIFY(store.AppendItem(&record).ok());
       record.set_extension(".lbmgr");
       record.set_category(true);
-      QVERIFY(store.WriteItem(Store::Slot::kWork));
+      QVERIFY(store.WriteItem(&record).ok());
       made = form->session().tree().Add(core::database::FindCategoriesRoot(form->session().tree()),
                                         title, record.own_offset(), record.item_id());
       form->editor()->AddToCategoryBox(title);
@@ -435,11 +420,6 @@ class DatabaseWindowTest : public QObject {
     }
     return titles.join(QLatin1Char(','));
   }
-
-  testing_ui::TestHome home_;
-  std::unique_ptr<testing_ui::ModalDriver> driver_;
-  std::unique_ptr<testing_ui::Feedback> feedback_;
-  std::unique_ptr<MainWindow> main_;
 };
 
 QTEST_MAIN(DatabaseWindowTest)

@@ -11,11 +11,11 @@
 #include <QTest>
 
 #include "core/util/data_folders.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/support/ui_test_support.h"
 
 using ui::IconLibrary;
 
-class IconLibraryTest : public QObject {
+class IconLibraryTest : public QObject, public testing_ui::PrivateHome {
   Q_OBJECT
 
  private slots:
@@ -125,7 +125,6 @@ class IconLibraryTest : public QObject {
   }
 
  private:
-  testing_ui::TestHome home_;
 };
 
 QTEST_MAIN(IconLibraryTest)

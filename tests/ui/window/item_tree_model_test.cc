@@ -3,7 +3,9 @@
 // The Qt model over the core item tree: its shape matches the tree, it
 // passes Qt's own model checks while the tree changes, and the view's
 // remembered nodes (expanded branches, selection) follow a node wherever
-// a change moves it and are dropped when it is removed.
+// a change moves it and are dropped when it is removed. No dialog opens
+// while a change is in progress: messages wait for its end, and a question
+// asked inside one is caught.
 
 #include "ui/window/item_tree_model.h"
 
@@ -14,13 +16,13 @@
 
 #include "core/database/item_tree.h"
 #include "ui/window/item_roles.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/support/ui_test_support.h"
 
 using core::database::ItemTree;
 using core::database::TreeNode;
 using ui::ItemTreeModel;
 
-class ItemTreeModelTest : public QObject {
+class ItemTreeModelTest : public QObject, public testing_ui::PrivateHome {
   Q_OBJECT
 
  private slots:
@@ -116,6 +118,37 @@ class ItemTreeModelTest : public QObject {
     QCOMPARE(model_->nodeFor(model_->parent(model_->indexFor(deep))), last);
   }
 
+  void messagesGivenDuringAChangeShowAfterIt() {
+    testing_ui::ModalDriver driver;
+    driver.expectMessage();
+    driver.expectMessage();
+    int shownDuringChange = -1;
+    model_->changeTree([&] {
+      tree_->Detach(b_);
+      ui::showError(QStringLiteral("first"));
+      ui::showInfo(QStringLiteral("second"));
+      QTest::qWait(30);  // the driver would answer a box that had opened
+      shownDuringChange = driver.messages.size();
+    });
+    QCOMPARE(shownDuringChange, 0);
+    QCOMPARE(driver.messages, QStringList({"first", "second"}));
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+
+  void aQuestionAskedDuringAChangeIsCaught() {
+    testing_ui::ModalDriver driver;
+    driver.expectMessage(QMessageBox::No);
+    model_->changeTree([&] { ui::askYesNo(QStringLiteral("Asked too late?")); });
+    QCOMPARE(driver.unexpected,
+             QStringList{QStringLiteral("opened while the item tree was changing: Asked too late?")});
+    driver.unexpected.clear();
+    // The same question before the change is fine.
+    driver.expectMessage(QMessageBox::No);
+    ui::askYesNo(QStringLiteral("Asked first?"));
+    model_->changeTree([&] { tree_->Detach(b_); });
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+
   void editingGoesThroughTheRenameHandler() {
     std::string seen;
     model_->setEditableFunction([](const TreeNode* node) { return node->item_id != 1; });
@@ -131,7 +164,6 @@ class ItemTreeModelTest : public QObject {
   }
 
  private:
-  testing_ui::TestHome home_;
   std::unique_ptr<ItemTree> tree_;
   std::unique_ptr<ItemTreeModel> model_;
   std::unique_ptr<QAbstractItemModelTester> tester_;

@@ -8,21 +8,22 @@
 #include <QTest>
 
 #include "core/storage/password.h"
+#include "core/util/settings_keys.h"
 #include "ui/window/password_dialog.h"
 #include "ui/window/set_password_dialog.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/support/ui_test_support.h"
 
 using ui::SetPasswordDialog;
 
 namespace {
-constexpr uint32_t kKey = core::storage::kDefaultPasswordKey;
+constexpr uint32_t kKey = core::util::kDefaultPasswordKey;
 
 void type(SetPasswordDialog& form, const char* edit, const QString& text) {
   form.findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(text);
 }
 }  // namespace
 
-class PasswordFormsTest : public QObject {
+class PasswordFormsTest : public QObject, public testing_ui::PrivateHome {
   Q_OBJECT
 
  private slots:

@@ -19,6 +19,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <optional>
+
 #include "core/database/item_operations.h"
 #include "core/formats/rtf_plain_text.h"
 #include "core/reader/exe_database.h"
@@ -33,8 +35,12 @@
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/database_window.h"
-#include "ui/window/main_window_steps.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/shell/clipboard_monitor.h"
+#include "ui/window/database_commands.h"
+#include "ui/window/tree_commands.h"
+#include "ui/window/viewer_host.h"
+#include "ui/support/main_window_steps.h"
+#include "ui/support/ui_test_support.h"
 
 using core::database::NewItemKind;
 using core::database::NewItemPlace;
@@ -50,11 +56,11 @@ namespace {
 
 // The item's stored content, decoded.
 std::string storedContent(DatabaseWindow* form, const TreeNode* node) {
-  core::storage::ItemRecord record;
   std::string content;
   Store& store = form->session().store();
-  if (!store.ReadItemInto(&record, node->offset)) return "<no record>";
-  if (!store.ReadContentOf(record, &content, true)) return "<no content>";
+  const std::optional<core::storage::ItemRecord> record = store.ReadItemRecord(node->offset);
+  if (!record) return "<no record>";
+  if (!store.ReadContent(*record, &content, true)) return "<no content>";
   return content;
 }
 
@@ -64,36 +70,18 @@ QString questionFor(const char* title) {
 
 }  // namespace
 
-class ViewingTest : public QObject {
+class ViewingTest : public testing_ui::MainWindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { ui::prepareDataFolders(); }
-
-  void init() {
-    driver_ = std::make_unique<testing_ui::ModalDriver>();
-    feedback_ = std::make_unique<testing_ui::Feedback>();
-    main_ = testing_ui::showMainWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
-  }
-
-  void cleanup() {
-    main_->close();
-    main_.reset();
-    QVERIFY2(driver_->unexpected.isEmpty(),
-             qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
-    driver_.reset();
-    feedback_.reset();
-  }
-
   void formattedTextSurvivesLeavingAndIsStoredAsRichText() {
     DatabaseWindow* form = openNew(QStringLiteral("Text"));
     addItem(form, nullptr, QStringLiteral("First"));
     addItem(form, nullptr, QStringLiteral("Second"));
     form->selectNode(findNode(form, "First"));
-    RichTextEditor* editor = form->currentEditor();
+    RichTextEditor* editor = form->viewers()->currentEditor();
     QVERIFY(editor);
-    QCOMPARE(form->shownView(), static_cast<QWidget*>(editor));
+    QCOMPARE(form->viewers()->shownView(), static_cast<QWidget*>(editor));
 
     QTest::keyClicks(editor->editor(), QStringLiteral("hello world"));
     QTextCursor cursor = editor->editor()->textCursor();
@@ -102,7 +90,7 @@ class ViewingTest : public QObject {
     editor->editor()->setTextCursor(cursor);
     editor->action("btBold")->trigger();
     // Save writes the working copy; the database keeps the old content.
-    form->saveDatabase();
+    form->commands()->saveDatabase();
     QVERIFY(QFile::exists(QString::fromStdString(editor->workingCopyPath())));
     QCOMPARE(storedContent(form, findNode(form, "First")), std::string("<no content>"));
 
@@ -117,7 +105,7 @@ class ViewingTest : public QObject {
 
     // Back again: the text with the bold word.
     form->selectNode(findNode(form, "First"));
-    editor = form->currentEditor();
+    editor = form->viewers()->currentEditor();
     QVERIFY(editor);
     QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("hello world"));
     const QTextBlock block = editor->editor()->document()->firstBlock();
@@ -137,7 +125,7 @@ class ViewingTest : public QObject {
     addItem(form, nullptr, QStringLiteral("Target"));
     TreeNode* target = findNode(form, "Target");
     form->selectNode(findNode(form, "Index"));
-    RichTextEditor* editor = form->currentEditor();
+    RichTextEditor* editor = form->viewers()->currentEditor();
     QVERIFY(editor);
     editor->insertLink(QStringLiteral("Target"), QString::number(target->item_id));
     editor->followLinkAt(2);
@@ -145,10 +133,10 @@ class ViewingTest : public QObject {
     QTRY_COMPARE(form->selectedNode(), target);
 
     // Target moves below Folder; the link still leads to it.
-    form->moveItemRight();
+    form->commands()->moveItemRight();
     QCOMPARE(target->ParentNode(), findNode(form, "Folder"));
     form->selectNode(findNode(form, "Index"));
-    editor = form->currentEditor();
+    editor = form->viewers()->currentEditor();
     QVERIFY(editor->editor()->toPlainText().startsWith(QStringLiteral("Target")));
     editor->followLinkAt(2);
     QTRY_COMPARE(form->selectedNode(), target);
@@ -160,30 +148,32 @@ class ViewingTest : public QObject {
     addItem(form, nullptr, QStringLiteral("Plan"));
     addItem(form, nullptr, QStringLiteral("Other"));
     form->selectNode(findNode(form, "Plan"));
-    QVERIFY(!form->briefVisible());
-    form->toggleBrief();
-    QVERIFY(form->briefVisible());
-    QTest::keyClicks(form->briefPane()->editor(), QStringLiteral("remember the seeds"));
+    QVERIFY(!form->viewers()->briefVisible());
+    form->viewers()->toggleBrief();
+    QVERIFY(form->viewers()->briefVisible());
+    QTest::keyClicks(form->viewers()->briefPane()->editor(), QStringLiteral("remember the seeds"));
 
     form->selectNode(findNode(form, "Other"));
-    QVERIFY(!form->briefVisible());
+    QVERIFY(!form->viewers()->briefVisible());
     core::storage::ItemRecord record;
-    QVERIFY(form->session().store().ReadItemInto(&record, findNode(form, "Plan")->offset));
+    QVERIFY(form->session().store().ReadItemRecord(findNode(form, "Plan")->offset).has_value());
+    record = form->session().store().ReadItemRecord(findNode(form, "Plan")->offset).value_or(core::storage::ItemRecord());
     QVERIFY(record.brief_size() > 0);
 
     form->selectNode(findNode(form, "Plan"));
-    QVERIFY(form->briefVisible());
-    QCOMPARE(form->briefPane()->editor()->toPlainText(), QStringLiteral("remember the seeds"));
+    QVERIFY(form->viewers()->briefVisible());
+    QCOMPARE(form->viewers()->briefPane()->editor()->toPlainText(), QStringLiteral("remember the seeds"));
 
     // A read-only database takes no typing in the note.
     form->setReadOnly(true);
-    QVERIFY(form->briefPane()->editor()->isReadOnly());
+    QVERIFY(form->viewers()->briefPane()->editor()->isReadOnly());
     form->setReadOnly(false);
 
     // An emptied note is removed from the item.
-    form->briefPane()->editor()->clear();
+    form->viewers()->briefPane()->editor()->clear();
     form->selectNode(findNode(form, "Other"));
-    QVERIFY(form->session().store().ReadItemInto(&record, findNode(form, "Plan")->offset));
+    QVERIFY(form->session().store().ReadItemRecord(findNode(form, "Plan")->offset).has_value());
+    record = form->session().store().ReadItemRecord(findNode(form, "Plan")->offset).value_or(core::storage::ItemRecord());
     QCOMPARE(int(record.brief_size()), 0);
     closeAndCheck(form);
   }
@@ -193,11 +183,11 @@ class ViewingTest : public QObject {
     addItem(form, nullptr, QStringLiteral("Draft"));
     addItem(form, nullptr, QStringLiteral("Other"));
     form->selectNode(findNode(form, "Draft"));
-    RichTextEditor* editor = form->currentEditor();
+    RichTextEditor* editor = form->viewers()->currentEditor();
     editor->action("btPin")->trigger();
     QTest::keyClicks(editor->editor(), QStringLiteral("body text"));
-    form->toggleBrief();
-    QTest::keyClicks(form->briefPane()->editor(), QStringLiteral("a note"));
+    form->viewers()->toggleBrief();
+    QTest::keyClicks(form->viewers()->briefPane()->editor(), QStringLiteral("a note"));
     form->selectNode(findNode(form, "Other"));  // the note is written; the editor stays
     const QString path = form->path();
     driver_->expectMessage(QMessageBox::Yes);  // the pinned editor stores its text at close
@@ -208,9 +198,9 @@ class ViewingTest : public QObject {
     QVERIFY(main_->openDatabasePath(path));
     form = main_->activeDatabaseWindow();
     form->selectNode(findNode(form, "Draft"));
-    QCOMPARE(form->currentEditor()->editor()->toPlainText(), QStringLiteral("body text"));
-    QVERIFY(form->briefVisible());
-    QCOMPARE(form->briefPane()->editor()->toPlainText(), QStringLiteral("a note"));
+    QCOMPARE(form->viewers()->currentEditor()->editor()->toPlainText(), QStringLiteral("body text"));
+    QVERIFY(form->viewers()->briefVisible());
+    QCOMPARE(form->viewers()->briefPane()->editor()->toPlainText(), QStringLiteral("a note"));
     closeAndCheck(form);
   }
 
@@ -218,7 +208,7 @@ class ViewingTest : public QObject {
     DatabaseWindow* form = openNew(QStringLiteral("Closing"));
     addItem(form, nullptr, QStringLiteral("Diary"));
     form->selectNode(findNode(form, "Diary"));
-    QTest::keyClicks(form->currentEditor()->editor(), QStringLiteral("dear diary"));
+    QTest::keyClicks(form->viewers()->currentEditor()->editor(), QStringLiteral("dear diary"));
     const QString path = form->path();
     driver_->expectMessage(QMessageBox::Yes);
     main_->action(QStringLiteral("Close"))->trigger();
@@ -229,7 +219,7 @@ class ViewingTest : public QObject {
     QVERIFY(main_->openDatabasePath(path));
     form = main_->activeDatabaseWindow();
     form->selectNode(findNode(form, "Diary"));
-    QCOMPARE(form->currentEditor()->editor()->toPlainText(), QStringLiteral("dear diary"));
+    QCOMPARE(form->viewers()->currentEditor()->editor()->toPlainText(), QStringLiteral("dear diary"));
     closeAndCheck(form);
   }
 
@@ -238,13 +228,13 @@ class ViewingTest : public QObject {
     addItem(form, nullptr, QStringLiteral("Other"));
     TreeNode* slides = addStoredItem(form, "Slides", ".ppt", "first version");
     form->selectNode(slides);
-    ui::OutsideProgramPanel* panel = form->outsidePanel();
-    QCOMPARE(form->shownView(), static_cast<QWidget*>(panel));
+    ui::OutsideProgramPanel* panel = form->viewers()->outsidePanel();
+    QCOMPARE(form->viewers()->shownView(), static_cast<QWidget*>(panel));
     QCOMPARE(panel->label()->text(), QStringLiteral("'Slides.ppt' cannot be opened in Quillvane."));
-    QVERIFY(!form->currentEditor());
+    QVERIFY(!form->viewers()->currentEditor());
 
     // What the panel's program buttons hand over; the "program" edits it.
-    const auto file = form->viewing()->PrepareOutsideFile(form->fileTitle().toStdString(), "Slides");
+    const auto file = form->viewers()->viewing()->PrepareOutsideFile(form->fileTitle().toStdString(), "Slides");
     QVERIFY(file.has_value());
     QCOMPARE(core::util::FileToString(*file), std::string("first version"));
     QVERIFY(core::util::StringToFile("second version", *file));
@@ -259,36 +249,36 @@ class ViewingTest : public QObject {
     addItem(form, nullptr, QStringLiteral("One"));
     addItem(form, nullptr, QStringLiteral("Two"));
     form->selectNode(findNode(form, "One"));
-    RichTextEditor* first = form->currentEditor();
+    RichTextEditor* first = form->viewers()->currentEditor();
     first->action("btPin")->trigger();
     QVERIFY(first->isPinned());
     form->selectNode(findNode(form, "Two"));
-    RichTextEditor* second = form->currentEditor();
+    RichTextEditor* second = form->viewers()->currentEditor();
     QVERIFY(second && second != first);
-    QCOMPARE(form->editors().size(), 2);
+    QCOMPARE(form->viewers()->editors().size(), 2);
 
-    form->setViewerLayout(ViewerLayout::kHorizontal);
+    form->viewers()->setViewerLayout(ViewerLayout::kHorizontal);
     QVERIFY(first->isWindow() && second->isWindow());
     QCOMPARE(first->width(), second->width());
     QVERIFY(first->x() < second->x());
     // Activating the pinned editor's window shows its item in the tree.
     first->activateWindow();
     QTRY_COMPARE(form->selectedNode(), findNode(form, "One"));
-    QCOMPARE(form->editors().size(), 2);
-    form->setViewerLayout(ViewerLayout::kDocked);
+    QCOMPARE(form->viewers()->editors().size(), 2);
+    form->viewers()->setViewerLayout(ViewerLayout::kDocked);
     QVERIFY(!first->isWindow() && !second->isWindow());
-    QCOMPARE(form->shownView(), static_cast<QWidget*>(second));
+    QCOMPARE(form->viewers()->shownView(), static_cast<QWidget*>(second));
 
     // Leaving closes only the unpinned editor.
     form->selectNode(findNode(form, "Two"));
-    QTRY_COMPARE(form->editors().size(), 2);
-    QVERIFY(form->editors().contains(first));
+    QTRY_COMPARE(form->viewers()->editors().size(), 2);
+    QVERIFY(form->viewers()->editors().contains(first));
 
     // With the last editor closed by its own button the layout is released.
-    form->setViewerLayout(ViewerLayout::kCascade);
-    for (RichTextEditor* editor : form->editors()) editor->action("btnClose")->trigger();
-    QTRY_VERIFY(form->editors().isEmpty());
-    QTRY_COMPARE(form->viewerLayout(), ViewerLayout::kDocked);
+    form->viewers()->setViewerLayout(ViewerLayout::kCascade);
+    for (RichTextEditor* editor : form->viewers()->editors()) editor->action("btnClose")->trigger();
+    QTRY_VERIFY(form->viewers()->editors().isEmpty());
+    QTRY_COMPARE(form->viewers()->viewerLayout(), ViewerLayout::kDocked);
     closeAndCheck(form);
   }
 
@@ -296,12 +286,12 @@ class ViewingTest : public QObject {
     DatabaseWindow* form = openNew(QStringLiteral("Clips"));
     addItem(form, nullptr, QStringLiteral("Plan"));
     form->selectNode(findNode(form, "Plan"));
-    QTest::keyClicks(form->currentEditor()->editor(), QStringLiteral("start"));
+    QTest::keyClicks(form->viewers()->currentEditor()->editor(), QStringLiteral("start"));
     QApplication::clipboard()->setText(QStringLiteral("  \nShopping list\nmilk"));
-    main_->pasteMenuCommand(2);  // after the text
-    QCOMPARE(form->currentEditor()->editor()->toPlainText(),
+    main_->clipboardMonitor()->paste(ui::ClipboardMonitor::kAfterText);
+    QCOMPARE(form->viewers()->currentEditor()->editor()->toPlainText(),
              QStringLiteral("start\n  \nShopping list\nmilk"));
-    main_->pasteMenuCommand(4);  // as a new child item
+    main_->clipboardMonitor()->paste(ui::ClipboardMonitor::kAsChildItem);
     TreeNode* made = findNode(form, "Shopping list");
     QVERIFY(made);
     QCOMPARE(made->ParentNode(), findNode(form, "Plan"));
@@ -310,10 +300,10 @@ class ViewingTest : public QObject {
     // The recently visited list leads back.
     driver_->expectMessage(QMessageBox::No);  // leaving the changed text of Plan
     form->selectNode(made);
-    const core::window::RecentEntry entry = form->viewing()->recent().entries()[0];
+    const core::window::RecentEntry entry = form->viewers()->viewing()->recent().entries()[0];
     QCOMPARE(entry.title, std::string("Shopping list"));
     form->selectNode(findNode(form, "Plan"));
-    form->goToVisited(entry.index, entry.title);
+    form->viewers()->goToVisited(entry.index, entry.title);
     QCOMPARE(form->selectedNode(), made);
     closeAndCheck(form);
   }
@@ -322,7 +312,7 @@ class ViewingTest : public QObject {
     DatabaseWindow* form = openNew(QStringLiteral("Exe"));
     addItem(form, nullptr, QStringLiteral("Book"));
     form->selectNode(findNode(form, "Book"));
-    form->newItem(NewItemKind::kText, NewItemPlace::kChildLast);
+    form->commands()->newItem(NewItemKind::kText, NewItemPlace::kChildLast);
     commitRename(QStringLiteral("Chapter"));
 
     struct Case {
@@ -333,7 +323,7 @@ class ViewingTest : public QObject {
     for (const Case& c : cases) {
       form->selectNode(findNode(form, "Book"));
       const QString target = home_.file(QString::fromLatin1(c.file));
-      QVERIFY(c.branch ? form->exportBranchToExe(target) : form->exportDatabaseToExe(target));
+      QVERIFY(c.branch ? form->databaseCommands()->exportBranchToExe(target) : form->databaseCommands()->exportDatabaseToExe(target));
       QVERIFY(QFileInfo(target).isExecutable());
       QVERIFY(QFileInfo(target).size() > core::reader::kReaderImageSize);
       const std::string cut = (target + QStringLiteral(".qvnb")).toStdString();
@@ -354,7 +344,7 @@ class ViewingTest : public QObject {
   // A text item as the last top-level item (after == nullptr).
   void addItem(DatabaseWindow* form, TreeNode*, const QString& title) {
     form->selectNode(form->session().tree().top().back().get());
-    form->newItem(NewItemKind::kText, NewItemPlace::kSiblingLast);
+    form->commands()->newItem(NewItemKind::kText, NewItemPlace::kSiblingLast);
     commitRename(title);
   }
 
@@ -364,22 +354,15 @@ class ViewingTest : public QObject {
     Store& store = form->session().store();
     TreeNode* made = nullptr;
     form->changeTree([&] {
-      const int32_t offset = store.AppendItemWithContent(content, extension);
-      QVERIFY(offset > 0);
       core::storage::ItemRecord record;
-      QVERIFY(store.ReadItemInto(&record, offset));
-      made = form->session().tree().Add(nullptr, title, offset, record.item_id());
+      QVERIFY(store.AppendItemWithContent(content, extension, &record).ok());
+      made = form->session().tree().Add(nullptr, title, record.own_offset(), record.item_id());
       store.set_tree_changed(true);
     });
     return made;
   }
 
   void closeAndCheck(DatabaseWindow* form) { testing_ui::closeAndCheck(main_.get(), form); }
-
-  testing_ui::TestHome home_;
-  std::unique_ptr<testing_ui::ModalDriver> driver_;
-  std::unique_ptr<testing_ui::Feedback> feedback_;
-  std::unique_ptr<MainWindow> main_;
 };
 
 QTEST_MAIN(ViewingTest)

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -33,6 +34,14 @@ using core::database::TreeNode;
 using core::storage::Store;
 
 constexpr size_t kItemBytes = 256 * 1024;
+
+// A step of building the benchmark's database that fails ends the
+// program: a half-built database measures nothing.
+void Require(const core::Status& s) {
+  if (s.ok()) return;
+  std::fprintf(stderr, "benchmark setup: %s\n", s.ToString().c_str());
+  std::exit(1);
+}
 
 class Fixture {
  public:
@@ -53,7 +62,7 @@ class Fixture {
 
     Store store(database_, Store::Mode::kCreate);
     ItemTree tree;
-    core::database::CreateFixedTop(store, &tree, 2, 8);
+    Require(core::database::CreateFixedTop(store, &tree, 2, 8));
     std::mt19937_64 random(42);
     std::string content(kItemBytes, '\0');
     int64_t written = 0;
@@ -62,9 +71,9 @@ class Fixture {
         uint64_t v = random();
         std::memcpy(&content[j], &v, 8);
       }
-      const int32_t at = store.AppendItemWithContent(content, ".bin");
-      tree.Add(nullptr, "Item " + std::to_string(i), at,
-               store.item(Store::Slot::kWork).item_id());
+      core::storage::ItemRecord r;
+      Require(store.AppendItemWithContent(content, ".bin", &r));
+      tree.Add(nullptr, "Item " + std::to_string(i), r.own_offset(), r.item_id());
       written = store.FileSize();
     }
     // Every third item and a bit leaves the tree: 30% of the file is dead.
@@ -73,21 +82,22 @@ class Fixture {
     for (size_t i = tree.top().size(); i-- > 1 && dead < dead_goal;) {
       if (i % 3 != 0) continue;
       TreeNode* node = tree.top()[i].get();
-      store.ReadItem(Store::Slot::kWork, node->offset);
-      dead += store.item(Store::Slot::kWork).content_size() + core::storage::kItemRecordSize;
+      dead += ContentSize(store, node->offset) + core::storage::kItemRecordSize;
       tree.Detach(node);
     }
     for (size_t i = tree.top().size(); i-- > 1 && dead < dead_goal;) {
       TreeNode* node = tree.top()[i].get();
-      store.ReadItem(Store::Slot::kWork, node->offset);
-      dead += store.item(Store::Slot::kWork).content_size() + core::storage::kItemRecordSize;
+      dead += ContentSize(store, node->offset) + core::storage::kItemRecordSize;
       tree.Detach(node);
     }
-    core::database::EmbedTree(store, tree);
+    Require(core::database::EmbedTree(store, tree));
   }
   ~Fixture() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+  }
+  static int64_t ContentSize(Store& store, int32_t offset) {
+    return store.ReadItemRecord(offset).value_or(core::storage::ItemRecord()).content_size();
   }
 
   std::string dir_;
@@ -100,7 +110,7 @@ void BM_CompactInPlace(benchmark::State& state) {
   int64_t before = 0, after = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    core::database::CopyFileDurably(f.database(), work);
+    Require(core::database::CopyFileDurably(f.database(), work));
     Store store(work, Store::Mode::kOpen);
     ItemTree tree;
     core::database::LoadTree(store, &tree, f.dir(), "", nullptr);
@@ -113,7 +123,7 @@ void BM_CompactInPlace(benchmark::State& state) {
     if (!result.ok()) state.SkipWithError(result.message.c_str());
     before = result.old_size;
     after = result.new_size;
-    store.CloseFile();
+    Require(store.CloseFile());
     ::unlink((work + ".bak").c_str());
     state.ResumeTiming();
   }

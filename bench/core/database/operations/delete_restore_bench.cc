@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -65,7 +66,7 @@ struct Fixture {
         Add(chapter, "Note " + std::to_string(n), "note text " + std::to_string(n));
       }
     }
-    session.SaveTree();
+    if (!session.SaveTree().ok()) std::exit(1);  // a half-built database measures nothing
     shape = core::database::BuildTreeLists(session.tree());
   }
   ~Fixture() {
@@ -94,7 +95,7 @@ struct Fixture {
   // The branch back in its place (the restore left its items at the top).
   void Reshape() {
     core::database::TreeFromLists(shape, &session.tree(), nullptr);
-    session.SaveTree();
+    if (!session.SaveTree().ok()) std::exit(1);
   }
 };
 

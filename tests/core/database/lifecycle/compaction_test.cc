@@ -36,14 +36,14 @@ class CompactionTest : public LifecycleTest {
     SetBrief(s, a_, "note on A");
     AddAttachment(s, a_, "a.bin", "attached to A");
     AddAttachment(s, a_, "b.bin", "second attachment");
-    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kCurrent, a1_->offset));
-    ASSERT_TRUE(storage::ApplyItemPassword(s.store(), "secret", s.password_key()));
+    ItemRecord a1 = s.store().ReadItemRecord(a1_->offset).value_or(ItemRecord());
+    ASSERT_TRUE(storage::ApplyItemPassword(s.store(), &a1, "secret", s.password_key()).ok());
     SetRelated(s, b_, {a_, a1_});
     AddCategory(s, "Cat", {a_, gone, c1_});
     SetBookmarks(s, {b_, gone, a1_});
     // Dead space: content replaced by a larger block.
-    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kCurrent, b_->offset));
-    ASSERT_TRUE(s.store().WriteContent(Store::Slot::kCurrent, std::string(3000, 'b') + "eta"));
+    ItemRecord b = s.store().ReadItemRecord(b_->offset).value_or(ItemRecord());
+    ASSERT_TRUE(s.store().WriteContent(&b, std::string(3000, 'b') + "eta").ok());
     ASSERT_TRUE(s.SaveTree());
     // Deleting goes through the recycle bin as the window does it.
     prompter_.answers.push_back(platform::Answer::kYes);
@@ -82,12 +82,12 @@ class CompactionTest : public LifecycleTest {
     int64_t total = storage::kHeaderSize + h.database_id_size() + h.stored_path_size();
     tree().ForEach([&](TreeNode* n) {
       ItemRecord r;
-      store().ReadItemInto(&r, n->offset);
+      r = store().ReadItemRecord(n->offset).value_or(storage::ItemRecord());
       total += storage::kItemRecordSize + r.related_tree_size() + r.names_size();
       if (!r.is_category() && !r.is_recycle_bin()) {
         for (int32_t at : Int32Block(store(), r.list_offset(), r.list_size())) {
-          store().ReadAttachment(Store::Slot::kWork, at);
-          total += storage::kAttachmentRecordSize + store().attachment(Store::Slot::kWork).data_size();
+          const auto a = store().ReadAttachmentRecord(at);
+          total += storage::kAttachmentRecordSize + (a ? a->data_size() : 0);
         }
       }
       return true;
@@ -132,17 +132,17 @@ TEST_F(CompactionTest, InPlaceKeepsItemsAndRemapsOffsetLists) {
   EXPECT_EQ((std::vector<std::string>{"attached to A", "second attachment"}),
             Attachments(store(), a_->offset));
   ItemRecord r;
-  store().ReadItemInto(&r, a_->offset);
+  r = store().ReadItemRecord(a_->offset).value_or(storage::ItemRecord());
   EXPECT_EQ("note on A", store().ReadText(r.brief_offset(), r.brief_size()));
   EXPECT_TRUE(storage::HasItemPassword(store(), a1_->offset));
-  store().ReadItemInto(&r, b_->offset);
+  r = store().ReadItemRecord(b_->offset).value_or(storage::ItemRecord());
   EXPECT_EQ((std::vector<int32_t>{a_->item_id, a1_->item_id}),
             Int32Block(store(), r.related_ids_offset(), r.related_ids_size()));
 
   // Category entries and bookmarks lead to the same items; the deleted
   // item's entries went with it.
   TreeNode* cat = tree().CategoriesRoot()->children.back().get();
-  store().ReadItemInto(&r, cat->offset);
+  r = store().ReadItemRecord(cat->offset).value_or(storage::ItemRecord());
   EXPECT_TRUE(r.is_category());
   EXPECT_EQ((std::vector<std::string>{"A", "C1"}),
             TitlesAt(Int32Block(store(), r.content_offset(), r.content_size())));
@@ -154,7 +154,7 @@ TEST_F(CompactionTest, InPlaceKeepsItemsAndRemapsOffsetLists) {
                                             h.block_size(Header::kBookmarkTree)));
 
   // The bin comes out empty, with the empty-bin picture.
-  store().ReadItemInto(&r, tree().CategoriesRoot()->FirstChild()->offset);
+  r = store().ReadItemRecord(tree().CategoriesRoot()->FirstChild()->offset).value_or(storage::ItemRecord());
   EXPECT_TRUE(r.is_recycle_bin());
   EXPECT_EQ(0, r.content_offset());
   EXPECT_EQ(0, r.list_offset());
@@ -252,7 +252,8 @@ TEST_F(CompactionTest, DamageIsRefusedUnlessSalvagedAndSalvageSaysWhatItLeftOut)
   TreeNode* broken = AddItem(*s_, nullptr, "Broken", "some text that will be damaged");
   {
     ItemRecord r;
-    ASSERT_TRUE(store().ReadItemInto(&r, broken->offset));
+    ASSERT_TRUE(store().ReadItemRecord(broken->offset).has_value());
+    r = store().ReadItemRecord(broken->offset).value_or(storage::ItemRecord());
     std::string block;
     ASSERT_TRUE(store().ReadBlock(r.content_offset(), r.content_size(), false, &block));
     block[block.size() - 2] ^= 0x5a;  // inside the Adler-32 trailer
@@ -274,7 +275,8 @@ TEST_F(CompactionTest, DamageIsRefusedUnlessSalvagedAndSalvageSaysWhatItLeftOut)
   EXPECT_NE(std::string::npos, result.left_out[0].find("'Lost'"));
   EXPECT_NE(std::string::npos, result.left_out[1].find("'Broken'"));
   ItemRecord r;
-  ASSERT_TRUE(store().ReadItemInto(&r, lost->offset));
+  ASSERT_TRUE(store().ReadItemRecord(lost->offset).has_value());
+  r = store().ReadItemRecord(lost->offset).value_or(storage::ItemRecord());
   EXPECT_EQ(gone_id_, r.item_id());
   EXPECT_EQ(0, r.content_size());
   EXPECT_EQ("alpha", Content(store(), a_->offset));

@@ -210,7 +210,7 @@ TEST_F(DatabaseIdentityTest, CompactionKilledAfterTheRenameKeepsEveryItem) {
     o.index_dir = index_dir_;
     ASSERT_TRUE(CompactDatabase(s->store(), s->tree(), "", o, nullptr).ok());
     s->store().set_tree_changed(false);  // killed: no tree save, no close steps
-    s->store().CloseFile();
+    EXPECT_TRUE(s->store().CloseFile().ok());
   }
   for (const auto& [file, bytes] : old_index) ASSERT_TRUE(platform::WriteFileSynced(file, bytes));
   ASSERT_TRUE(platform::FileExists(path + ".bak"));

@@ -28,7 +28,7 @@ TEST_F(DatabaseInfoTest, DatabaseRowsCountTheTree) {
   int64_t real = 0;
   s->tree().ForEach([&](TreeNode* n) {
     ItemRecord r;
-    s->store().ReadItemInto(&r, n->offset);
+    r = s->store().ReadItemRecord(n->offset).value_or(storage::ItemRecord());
     real += r.brief_size() + r.related_ids_size() + r.password_size() + r.list_size() +
             r.content_size();
     return true;
@@ -98,8 +98,8 @@ TEST_F(DatabaseInfoTest, ItemRowsOfLinksAndProtectedItems) {
   }
 
   TreeNode* plain = AddItem(*s, nullptr, "Plain", "some text");
-  ASSERT_TRUE(s->store().ReadItem(Store::Slot::kCurrent, plain->offset));
-  ASSERT_TRUE(storage::ApplyItemPassword(s->store(), "pw", s->password_key()));
+  ItemRecord record = s->store().ReadItemRecord(plain->offset).value_or(ItemRecord());
+  ASSERT_TRUE(storage::ApplyItemPassword(s->store(), &record, "pw", s->password_key()).ok());
   ItemFacts f;
   ASSERT_TRUE(GatherItemFacts(s->store(), *plain, &f));
   auto rows = ItemInfoRows(f);

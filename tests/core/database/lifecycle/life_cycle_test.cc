@@ -128,7 +128,7 @@ TEST_F(LifeCycleTest, CopyRefusesTheDatabaseItselfAndAnOpenTarget) {
   EXPECT_EQ(CopyStatus::kTargetInUse, SaveCopy(*source, other->path()));
   EXPECT_EQ(other_bytes, FileBytes(other->path()));
   EXPECT_EQ(CopyStatus::kCopyFailed, SaveCopy(*source, dir_.File("no/such/folder/x.qvnb")));
-  EXPECT_TRUE(source->store().ReadItem(Store::Slot::kWork, source->tree().FirstTop()->offset));
+  EXPECT_TRUE(source->store().ReadItemRecord(source->tree().FirstTop()->offset).has_value());
 }
 
 TEST_F(LifeCycleTest, BackupIsAFinalizedCopyInTheBackupFolder) {

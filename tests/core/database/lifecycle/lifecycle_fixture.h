@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,24 +69,27 @@ class LifecycleTest : public ::testing::Test {
   // An item with content as the last child of parent (null: top level).
   TreeNode* AddItem(DatabaseSession& s, TreeNode* parent, const std::string& title,
                     const std::string& content = "", const std::string& ext = ".txt") {
-    const int32_t at = content.empty() ? s.store().AppendItem()
-                                       : s.store().AppendItemWithContent(content, ext);
-    EXPECT_GT(at, 0);
+    ItemRecord r;
+    const Status added = content.empty() ? s.store().AppendItem(&r)
+                                         : s.store().AppendItemWithContent(content, ext, &r);
+    EXPECT_TRUE(added.ok()) << added.ToString();
     s.store().set_tree_changed(true);
-    return s.tree().Add(parent, title, at, s.store().item(Store::Slot::kWork).item_id());
+    return s.tree().Add(parent, title, r.own_offset(), r.item_id());
   }
 
-  // Reads node's record into the work slot, lets fn change it, writes it.
+  // Reads node's record, lets fn change it, writes it.
   template <typename Fn>
   void Change(DatabaseSession& s, const TreeNode* node, Fn fn) {
-    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kWork, node->offset));
-    fn(s.store().item(Store::Slot::kWork));
-    ASSERT_TRUE(s.store().WriteItem(Store::Slot::kWork));
+    std::optional<ItemRecord> r = s.store().ReadItemRecord(node->offset);
+    ASSERT_TRUE(r.has_value());
+    fn(*r);
+    ASSERT_TRUE(s.store().WriteItem(&*r).ok());
   }
 
   void SetBrief(DatabaseSession& s, const TreeNode* node, const std::string& brief) {
-    ASSERT_TRUE(s.store().ReadItem(Store::Slot::kCurrent, node->offset));
-    ASSERT_TRUE(s.store().WriteBrief(brief));
+    std::optional<ItemRecord> r = s.store().ReadItemRecord(node->offset);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_TRUE(s.store().WriteBrief(&*r, brief).ok());
   }
 
   void SetRelated(DatabaseSession& s, const TreeNode* node, const std::vector<TreeNode*>& related) {
@@ -96,8 +100,8 @@ class LifecycleTest : public ::testing::Test {
       titles.push_back(r->title);
     }
     int32_t io, is, to, ts;
-    ASSERT_TRUE(s.store().AppendEncoded(storage::Int32ListToBytes(ids), &io, &is));
-    ASSERT_TRUE(s.store().AppendEncoded(storage::StringListToBytes(titles), &to, &ts));
+    ASSERT_TRUE(s.store().AppendEncoded(storage::Int32ListToBytes(ids), &io, &is).ok());
+    ASSERT_TRUE(s.store().AppendEncoded(storage::StringListToBytes(titles), &to, &ts).ok());
     Change(s, node, [&](ItemRecord& r) {
       r.set_related_ids(io, is);
       r.set_related_tree(to, ts);
@@ -107,10 +111,11 @@ class LifecycleTest : public ::testing::Test {
   void AddAttachment(DatabaseSession& s, const TreeNode* node, const std::string& name,
                      const std::string& data) {
     Store& t = s.store();
-    ASSERT_TRUE(t.ReadItem(Store::Slot::kWork, node->offset));
+    const std::optional<ItemRecord> read = t.ReadItemRecord(node->offset);
+    ASSERT_TRUE(read.has_value());
     std::vector<int32_t> list;
     std::vector<std::string> names;
-    const ItemRecord& r0 = t.item(Store::Slot::kWork);
+    const ItemRecord& r0 = *read;
     std::string bytes;
     if (r0.list_offset() > 0 && t.ReadBlock(r0.list_offset(), r0.list_size(), true, &bytes)) {
       list = storage::BytesToInt32List(bytes);
@@ -118,17 +123,19 @@ class LifecycleTest : public ::testing::Test {
     if (r0.names_offset() > 0 && t.ReadBlock(r0.names_offset(), r0.names_size(), true, &bytes)) {
       names = storage::BytesToStringList(bytes);
     }
-    const int32_t att = t.AppendAttachment();
+    storage::AttachmentRecord a;
+    int32_t att = 0;
+    ASSERT_TRUE(t.AppendAttachment(&a, &att).ok());
     int32_t o, sz;
-    ASSERT_TRUE(t.AppendEncoded(data, &o, &sz));
-    t.attachment(Store::Slot::kWork).set_extension(".bin");
-    t.attachment(Store::Slot::kWork).set_data(o, sz);
-    ASSERT_TRUE(t.WriteAttachment(Store::Slot::kWork, att));
+    ASSERT_TRUE(t.AppendEncoded(data, &o, &sz).ok());
+    a.set_extension(".bin");
+    a.set_data(o, sz);
+    ASSERT_TRUE(t.WriteAttachment(&a, att).ok());
     list.push_back(att);
     names.push_back(name);
     int32_t lo, ls, no, ns;
-    ASSERT_TRUE(t.AppendEncoded(storage::Int32ListToBytes(list), &lo, &ls));
-    ASSERT_TRUE(t.AppendEncoded(storage::StringListToBytes(names), &no, &ns));
+    ASSERT_TRUE(t.AppendEncoded(storage::Int32ListToBytes(list), &lo, &ls).ok());
+    ASSERT_TRUE(t.AppendEncoded(storage::StringListToBytes(names), &no, &ns).ok());
     Change(s, node, [&](ItemRecord& r) {
       r.set_list(lo, ls);
       r.set_names(no, static_cast<uint16_t>(ns));
@@ -148,8 +155,8 @@ class LifecycleTest : public ::testing::Test {
       titles.push_back(e->title);
     }
     int32_t co, cs, lo, ls;
-    EXPECT_TRUE(s.store().AppendEncoded(storage::Int32ListToBytes(offsets), &co, &cs));
-    EXPECT_TRUE(s.store().AppendEncoded(storage::StringListToBytes(titles), &lo, &ls));
+    EXPECT_TRUE(s.store().AppendEncoded(storage::Int32ListToBytes(offsets), &co, &cs).ok());
+    EXPECT_TRUE(s.store().AppendEncoded(storage::StringListToBytes(titles), &lo, &ls).ok());
     Change(s, cat, [&](ItemRecord& r) {
       r.set_category(true);
       r.set_extension(".lbmgr");
@@ -168,35 +175,33 @@ class LifecycleTest : public ::testing::Test {
       titles.push_back(m->title);
     }
     int32_t oo, os, to, ts;
-    ASSERT_TRUE(s.store().AppendEncoded(storage::Int32ListToBytes(offsets), &oo, &os));
-    ASSERT_TRUE(s.store().AppendEncoded(storage::StringListToBytes(titles), &to, &ts));
+    ASSERT_TRUE(s.store().AppendEncoded(storage::Int32ListToBytes(offsets), &oo, &os).ok());
+    ASSERT_TRUE(s.store().AppendEncoded(storage::StringListToBytes(titles), &to, &ts).ok());
     s.store().header().set_block(Header::kBookmarkOffsets, oo, os);
     s.store().header().set_block(Header::kBookmarkTree, to, ts);
-    ASSERT_TRUE(s.store().WriteHeader());
+    ASSERT_TRUE(s.store().WriteHeader().ok());
   }
 
   // ---- Reading back --------------------------------------------------------
 
   static std::string Content(Store& t, int32_t offset) {
-    ItemRecord r;
-    t.ReadItemInto(&r, offset);
+    const ItemRecord r = t.ReadItemRecord(offset).value_or(ItemRecord());
     std::string out;
-    t.ReadContentOf(r, &out, true);
+    t.ReadContent(r, &out, true);
     return out;
   }
 
   // The decoded data of every attachment of the record at offset.
   static std::vector<std::string> Attachments(Store& t, int32_t offset) {
-    ItemRecord r;
-    t.ReadItemInto(&r, offset);
+    const ItemRecord r = t.ReadItemRecord(offset).value_or(ItemRecord());
     std::vector<std::string> out;
     std::string list;
     if (r.list_offset() <= 0 || !t.ReadBlock(r.list_offset(), r.list_size(), true, &list)) {
       return out;
     }
     for (int32_t at : storage::BytesToInt32List(list)) {
-      t.ReadAttachment(Store::Slot::kWork, at);
-      const auto& a = t.attachment(Store::Slot::kWork);
+      const storage::AttachmentRecord a =
+          t.ReadAttachmentRecord(at).value_or(storage::AttachmentRecord());
       out.push_back(t.ReadText(a.data_offset(), a.data_size()));
     }
     return out;

@@ -2,21 +2,16 @@
 // database leaves one that passes "qvnb check", and each prints what it did.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/database/lifecycle/lifecycle_fixture.h"
+#include "support/command_line.h"
 
 namespace core::database {
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
+using testing_support::CommandRun;
 
 class QvnbCommandsTest : public LifecycleTest {
  protected:
@@ -49,25 +44,17 @@ class QvnbCommandsTest : public LifecycleTest {
     s->Close();
   }
 
-  RunResult Qvnb(const std::string& args) {
-    const std::string command =
-        "'" + qvnb_ + "' " + args + " --index-dir '" + index_dir_ + "' 2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
+  // Standard output and standard error of qvnb ARGS.
+  CommandRun Qvnb(const std::string& args) {
+    return testing_support::RunCommandLine("'" + qvnb_ + "' " + args + " --index-dir '" +
+                                           index_dir_ + "' 2>&1");
   }
 
   // Runs a changing command, then "qvnb check" on what it wrote.
   std::string Changes(const std::string& args, const std::string& checked) {
-    const RunResult run = Qvnb(args);
+    const CommandRun run = Qvnb(args);
     EXPECT_EQ(0, run.status) << args << "\n" << run.output;
-    const RunResult check = Qvnb("check '" + checked + "'");
+    const CommandRun check = Qvnb("check '" + checked + "'");
     EXPECT_EQ(0, check.status) << args << "\n" << check.output;
     EXPECT_NE(std::string::npos, check.output.find("no faults")) << check.output;
     return run.output;
@@ -83,10 +70,10 @@ class QvnbCommandsTest : public LifecycleTest {
 TEST_F(QvnbCommandsTest, ChangingCommandsLeaveSoundDatabases) {
   const std::string db = Db();
   // The history first: two snapshots, "Gone" absent from the current tree.
-  RunResult list = Qvnb("history '" + db + "'");
+  CommandRun list = Qvnb("history '" + db + "'");
   ASSERT_EQ(0, list.status) << list.output;
   EXPECT_NE(std::string::npos, list.output.find("2\t")) << list.output;
-  RunResult show = Qvnb("history --json '" + db + "' --show 1");
+  CommandRun show = Qvnb("history --json '" + db + "' --show 1");
   EXPECT_NE(std::string::npos, show.output.find("\"title\": \"Gone\", \"absent\": true"))
       << show.output;
   EXPECT_NE(std::string::npos, Changes("history '" + db + "' --restore 1", db).find("1 of them"));
@@ -113,11 +100,11 @@ TEST_F(QvnbCommandsTest, ChangingCommandsLeaveSoundDatabases) {
   EXPECT_NE(std::string::npos, Changes("merge-index '" + db + "'", db).find("Merged"));
 
   // The information rows of the database and of one item.
-  RunResult info = Qvnb("info '" + db + "'");
+  CommandRun info = Qvnb("info '" + db + "'");
   EXPECT_EQ(0, info.status);
   EXPECT_NE(std::string::npos, info.output.find("Storage fragment size:")) << info.output;
   EXPECT_NE(std::string::npos, info.output.find("Count of bookmarks:          1")) << info.output;
-  RunResult item = Qvnb("info '" + db + "' " + std::to_string(a_id_));
+  CommandRun item = Qvnb("info '" + db + "' " + std::to_string(a_id_));
   EXPECT_NE(std::string::npos, item.output.find("Count of Attachments:        1")) << item.output;
 }
 
@@ -133,24 +120,24 @@ TEST_F(QvnbCommandsTest, AFileManagerCopyChangedLeavesTheOriginalUntouched) {
     Changes("compact '" + copy + "'", copy);
     EXPECT_NE(std::string::npos, Qvnb("tree '" + copy + "'").output.find("Only in the copy"));
   }
-  const RunResult tree = Qvnb("tree '" + db + "'");
+  const CommandRun tree = Qvnb("tree '" + db + "'");
   EXPECT_EQ(tree_before, tree.output);
   EXPECT_EQ(bytes_before, FileBytes(db));
-  const RunResult check = Qvnb("check '" + db + "'");
+  const CommandRun check = Qvnb("check '" + db + "'");
   EXPECT_EQ(0, check.status) << check.output;
 }
 
 TEST_F(QvnbCommandsTest, RefusalsExitWithAMessage) {
-  const RunResult same = Qvnb("copy '" + Db() + "' '" + Db() + "'");
+  const CommandRun same = Qvnb("copy '" + Db() + "' '" + Db() + "'");
   EXPECT_NE(0, same.status);
   EXPECT_NE(std::string::npos, same.output.find("cannot replace the database itself"));
-  const RunResult leaf = Qvnb("export-branch '" + Db() + "' " + std::to_string(a_id_) + " '" +
+  const CommandRun leaf = Qvnb("export-branch '" + Db() + "' " + std::to_string(a_id_) + " '" +
                               Db("x.qvnb") + "'");
   EXPECT_NE(0, leaf.status);
   EXPECT_FALSE(platform::FileExists(Db("x.qvnb")));
   EXPECT_NE(0, Qvnb("history '" + Db() + "' --show 9").status);
   EXPECT_NE(0, Qvnb("import-db '" + Db() + "' '" + Db("missing.qvnb") + "'").status);
-  const RunResult merge = Qvnb("merge-index '" + Db() + "'");
+  const CommandRun merge = Qvnb("merge-index '" + Db() + "'");
   ASSERT_EQ(0, merge.status) << merge.output;
   EXPECT_NE(0, Qvnb("merge-index '" + Db() + "'").status);  // nothing left to merge
 }

@@ -7,7 +7,6 @@
 #include "core/database/recovery.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "core/database/history.h"
 #include "core/database/item_operations.h"
 #include "core/database/lifecycle/lifecycle_fixture.h"
+#include "support/command_line.h"
 
 namespace core::database {
 namespace {
@@ -127,7 +127,7 @@ class RecoveryTest : public LifecycleTest {
   ItemRecord RecordOf(int32_t offset) {
     Store t(Db(), Store::Mode::kOpen);
     ItemRecord r;
-    t.ReadItemInto(&r, offset);
+    r = t.ReadItemRecord(offset).value_or(storage::ItemRecord());
     return r;
   }
 
@@ -156,7 +156,7 @@ class RecoveryTest : public LifecycleTest {
     TreeNode* bin = FindRecycleBin(r.store, r.tree);
     if (!bin) return {};
     ItemRecord rec;
-    r.store.ReadItemInto(&rec, bin->offset);
+    rec = r.store.ReadItemRecord(bin->offset).value_or(storage::ItemRecord());
     std::string bytes;
     if (rec.list_offset() <= 0 ||
         !r.store.ReadBlock(rec.list_offset(), rec.list_size(), true, &bytes)) {
@@ -323,7 +323,7 @@ TEST_F(RecoveryTest, EachDamageRecoversWhatCanBeRead) {
     EXPECT_EQ(kBetaRtf, Content(out->store, beta->offset));
     EXPECT_EQ(std::vector<std::string>{"attached"}, Attachments(out->store, alpha->offset));
     ItemRecord a;
-    out->store.ReadItemInto(&a, alpha->offset);
+    a = out->store.ReadItemRecord(alpha->offset).value_or(storage::ItemRecord());
     EXPECT_EQ(std::vector<int32_t>{beta_.id},
               Int32Block(out->store, a.related_ids_offset(), a.related_ids_size()));
   }
@@ -332,7 +332,7 @@ TEST_F(RecoveryTest, EachDamageRecoversWhatCanBeRead) {
 TEST_F(RecoveryTest, DatabasePasswordIsAskedForAndKept) {
   {
     auto s = Open("db.qvnb");
-    ASSERT_TRUE(storage::ApplyDatabasePassword(s->store(), "secret", storage::kDefaultPasswordKey));
+    ASSERT_TRUE(storage::ApplyDatabasePassword(s->store(), "secret", util::kDefaultPasswordKey));
     s->Close();
   }
   prompter_.passwords = {"wrong", "wrong", "wrong"};
@@ -392,16 +392,11 @@ TEST_F(RecoveryTest, QvnbRecoverReportsAndWritesACheckedDatabase) {
   ::setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", dir_.File("share").c_str(), 1);
   auto qvnb = [&](const std::string& args, int* status) {
-    const std::string command = "'" + std::string(bin) + "/src/app/qvnb/qvnb' " + args +
-                                " --index-dir '" + index_dir_ + "' 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
-    const int raw = pipe ? ::pclose(pipe) : -1;
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return output;
+    const testing_support::CommandRun run = testing_support::RunCommandLine(
+        "'" + std::string(bin) + "/src/app/qvnb/qvnb' " + args + " --index-dir '" + index_dir_ +
+        "' 2>&1");
+    *status = run.status;
+    return run.output;
   };
   const ItemRecord r = RecordOf(alpha_.offset);
   SpoilBlock(r.content_offset(), r.content_size());

@@ -61,7 +61,7 @@ TEST_F(TransferTest, ImportedItemsGetNewIdsBelowANodeNamedAfterTheFile) {
   EXPECT_EQ("alpha one", Content(t, a->FirstChild()->offset));
   EXPECT_EQ((std::vector<std::string>{"attached"}), Attachments(t, a->offset));
   ItemRecord r;
-  t.ReadItemInto(&r, a->offset);
+  r = t.ReadItemRecord(a->offset).value_or(storage::ItemRecord());
   EXPECT_EQ(a->item_id, r.item_id());
   EXPECT_EQ(0, r.related_ids_size());
   EXPECT_EQ("note", t.ReadText(r.brief_offset(), r.brief_size()));
@@ -134,7 +134,7 @@ TEST_F(TransferTest, ExportedBranchIsADatabaseOfItsOwn) {
   EXPECT_EQ("first", Content(out, out_one->offset));
   EXPECT_EQ((std::vector<std::string>{"one's file"}), Attachments(out, out_one->offset));
   EXPECT_TRUE(CheckDatabase(out, tree).empty());
-  out.CloseFile();
+  EXPECT_TRUE(out.CloseFile().ok());
 
   // It opens like any database; its tree stays inside the file.
   auto opened = Open("branch.qvnb");

@@ -97,12 +97,12 @@ class EditorTest : public ::testing::Test {
   // makes one.
   TreeNode* AddCategory(const std::string& title) {
     Store& s = store();
-    s.AppendItem();
-    storage::ItemRecord& r = s.item(Store::Slot::kWork);
+    storage::ItemRecord r;
+    EXPECT_TRUE(s.AppendItem(&r).ok());
     r.set_extension(".lbmgr");
     r.set_category(true);
     r.set_icon_index(10);
-    EXPECT_TRUE(s.WriteItem(Store::Slot::kWork));
+    EXPECT_TRUE(s.WriteItem(&r).ok());
     TreeNode* node = tree().Add(FindCategoriesRoot(tree()), title, r.own_offset(), r.item_id());
     editor_->AddToCategoryBox(title);
     return node;
@@ -126,14 +126,12 @@ class EditorTest : public ::testing::Test {
   }
 
   storage::ItemRecord Record(const TreeNode& node) {
-    storage::ItemRecord r;
-    store().ReadItemInto(&r, node.offset);
-    return r;
+    return store().ReadItemRecord(node.offset).value_or(storage::ItemRecord());
   }
   std::string Content(const TreeNode& node) {
     std::string out;
     storage::ItemRecord r = Record(node);
-    store().ReadContentOf(r, &out, true);
+    store().ReadContent(r, &out, true);
     return out;
   }
 

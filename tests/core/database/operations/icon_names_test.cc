@@ -136,7 +136,7 @@ TEST_F(EditorTest, NodePicturesFollowTheRecord) {
     if (c.children) Add(node, "child");
     ItemRecord r = Record(*node);
     c.set(&r);
-    ASSERT_TRUE(store().SaveItemBuffer(&r));
+    ASSERT_TRUE(store().SaveItem(&r));
     EXPECT_EQ(c.image, GetNodeImage(store(), *node, &icons_)) << c.what;
     EXPECT_EQ(c.selected, GetNodeSelectedImage(store(), *node, &icons_)) << c.what;
   }

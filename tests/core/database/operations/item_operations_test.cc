@@ -258,8 +258,8 @@ TEST_F(EditorTest, CanMoveToKeepsItemsInsideProtectedBranches) {
   TreeNode* x = Add(q, "X");
   TreeNode* r = Add(nullptr, "R");
   TreeNode* y = Add(r, "Y");
-  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, p->offset));
-  ASSERT_TRUE(storage::ApplyItemPassword(store(), "secret", session_.password_key()));
+  storage::ItemRecord p_record = Record(*p);
+  ASSERT_TRUE(storage::ApplyItemPassword(store(), &p_record, "secret", session_.password_key()));
 
   EXPECT_FALSE(CanMoveTo(store(), y, FindCategoriesRoot(tree())));
   EXPECT_TRUE(CanMoveTo(store(), y, x));   // no protected ancestor
@@ -270,8 +270,8 @@ TEST_F(EditorTest, CanMoveToKeepsItemsInsideProtectedBranches) {
   EXPECT_EQ(EditResult::kNothing, editor_->Drop(x, y));
 
   // An item with its own password takes it along.
-  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, x->offset));
-  ASSERT_TRUE(storage::ApplyItemPassword(store(), "own", session_.password_key()));
+  storage::ItemRecord x_record = Record(*x);
+  ASSERT_TRUE(storage::ApplyItemPassword(store(), &x_record, "own", session_.password_key()));
   EXPECT_TRUE(CanMoveTo(store(), x, r));
   EXPECT_EQ(EditResult::kDone, editor_->Drop(x, r));
   EXPECT_EQ("P(0)Q(1)R(0)Y(1)X(1)", Shape());
@@ -389,8 +389,8 @@ TEST_F(EditorTest, PasteFromAnotherDatabaseCopiesOrMovesTheBranch) {
   TreeNode* a = Add(nullptr, "A", "alpha");
   Add(a, "A1", "one");
   Add(a, "A2", "two");
-  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, a->offset));
-  ASSERT_TRUE(store().WriteBrief("the note"));
+  storage::ItemRecord a_record = Record(*a);
+  ASSERT_TRUE(store().WriteBrief(&a_record, "the note"));
 
   DatabaseSession other;
   ASSERT_EQ(OpenStatus::kOpened,
@@ -410,8 +410,8 @@ TEST_F(EditorTest, PasteFromAnotherDatabaseCopiesOrMovesTheBranch) {
   EXPECT_EQ(counter + 1, copy->item_id);
   std::string text;
   ItemRecord r;
-  other.store().ReadItemInto(&r, copy->offset);
-  other.store().ReadContentOf(r, &text, true);
+  r = other.store().ReadItemRecord(copy->offset).value_or(storage::ItemRecord());
+  other.store().ReadContent(r, &text, true);
   EXPECT_EQ("alpha", text);
   EXPECT_EQ("the note", other.store().ReadText(r.brief_offset(), r.brief_size()));
   EXPECT_EQ("A(0)A1(1)A2(1)", Shape());  // a copy leaves the source
@@ -458,9 +458,9 @@ TEST_F(EditorTest, TimestampAndQuickTitles) {
 
 TEST_F(EditorTest, RevertToDefaultIconWritesTheRecord) {
   TreeNode* a = Add(nullptr, "A");
-  ASSERT_TRUE(store().ReadItem(Store::Slot::kCurrent, a->offset));
-  store().item(Store::Slot::kCurrent).set_icon_index(12);
-  ASSERT_TRUE(store().WriteItem(Store::Slot::kCurrent));
+  storage::ItemRecord a_record = Record(*a);
+  a_record.set_icon_index(12);
+  ASSERT_TRUE(store().WriteItem(&a_record));
   EXPECT_EQ(12, editor_->NodeImage(*a));
   ASSERT_EQ(EditResult::kDone, editor_->RevertToDefaultIcon(a));
   EXPECT_EQ(0, Record(*a).icon_index());

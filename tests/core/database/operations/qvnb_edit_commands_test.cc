@@ -3,21 +3,18 @@
 // "qvnb check".
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/platform/atomic_file.h"
+#include "support/command_line.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string text;  // standard output and standard error
-};
+// Standard output and standard error of one run, and its exit status.
+using Output = testing_support::CommandRun;
 
 class QvnbEditCommandsTest : public ::testing::Test {
  protected:
@@ -27,32 +24,24 @@ class QvnbEditCommandsTest : public ::testing::Test {
     const char* binary_dir = std::getenv("QV_BINARY_DIR");
     EXPECT_NE(nullptr, binary_dir);
     const std::string dir = dir_.path();
-    core::platform::ReplaceFileAtomically(dir + "stdin", input);
+    EXPECT_TRUE(core::platform::ReplaceFileAtomically(dir + "stdin", input).ok());
     const std::string line = "cd '" + dir + "' && HOME='" + dir + "home' XDG_CONFIG_HOME='" + dir +
                              "home/.config' XDG_DATA_HOME='" + dir + "home/.local' QV_REGISTRY_FILE='" +
                              dir + "registry' '" + std::string(binary_dir ? binary_dir : "") +
                              "/src/app/qvnb/qvnb' " + command + " --index-dir idx " + rest +
                              " < stdin 2>&1";
-    Output out;
-    FILE* pipe = ::popen(line.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.text.append(buf, n);
-    const int raw = ::pclose(pipe);
-    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    return testing_support::RunCommandLine(line);
   }
 
   // A changing command that must succeed and leave a clean database.
   std::string Change(const std::string& command, const std::string& rest,
                      const std::string& input = "", const std::string& password = "") {
     const Output out = Run(command, rest, input);
-    EXPECT_EQ(0, out.status) << command << " " << rest << "\n" << out.text;
+    EXPECT_EQ(0, out.status) << command << " " << rest << "\n" << out.output;
     const std::string pw = password.empty() ? "" : "--password " + password + " ";
     const Output check = Run("check", pw + "db.qvnb");
-    EXPECT_EQ(0, check.status) << "after " << command << " " << rest << "\n" << check.text;
-    return out.text;
+    EXPECT_EQ(0, check.status) << "after " << command << " " << rest << "\n" << check.output;
+    return out.output;
   }
 
   void SetUp() override {
@@ -76,7 +65,7 @@ TEST_F(QvnbEditCommandsTest, EveryChangingCommandLeavesACleanDatabase) {
   EXPECT_TRUE(Has(Change("mkdir", "db.qvnb Projects"), "Added item ID 3 \"Projects\""));
   EXPECT_TRUE(Has(Change("mkdir", "db.qvnb --parent 3 Garden"), "ID 4 \"Garden\""));
   EXPECT_TRUE(Has(Change("add", "db.qvnb --parent 3 -", "hello\n"), "ID 5 \"new item\" (.txt, 6 bytes)"));
-  core::platform::ReplaceFileAtomically(dir_.path() + "Report.final.HTML", "<p>x</p>");
+  EXPECT_TRUE(core::platform::ReplaceFileAtomically(dir_.path() + "Report.final.HTML", "<p>x</p>").ok());
   EXPECT_TRUE(Has(Change("add", "db.qvnb Report.final.HTML"), "ID 6 \"Report.final\" (.htm, 8 bytes)"));
   EXPECT_EQ(1, Run("add", "db.qvnb missing.txt").status);
 
@@ -93,23 +82,23 @@ TEST_F(QvnbEditCommandsTest, EveryChangingCommandLeavesACleanDatabase) {
   Change("sort", "db.qvnb 3");
   Output tree = Run("tree", "db.qvnb");
   EXPECT_EQ("Custom Categories\n\tRecycle Bin\nProjects\n\tnew item\n\tOrchard\nReport.final\n",
-            tree.text);
+            tree.output);
 
   EXPECT_EQ(1, Run("rm", "db.qvnb 3").status);  // no terminal to answer the question
   EXPECT_EQ(1, Run("rm", "--yes db.qvnb 0").status);
   EXPECT_TRUE(Has(Change("rm", "--yes db.qvnb 3"), "with 2 items below it"));
   const Output bin = Run("bin", "--json db.qvnb");
-  EXPECT_TRUE(Has(bin.text, "\"id\": 3")) << bin.text;
-  EXPECT_TRUE(Has(bin.text, "\"id\": 5")) << bin.text;
+  EXPECT_TRUE(Has(bin.output, "\"id\": 3")) << bin.output;
+  EXPECT_TRUE(Has(bin.output, "\"id\": 5")) << bin.output;
 
   EXPECT_TRUE(Has(Change("bin", "db.qvnb --restore 5"), "Restored item ID 5"));
   EXPECT_TRUE(Has(Change("bin", "db.qvnb --purge 4"), "Removed item ID 4"));
   EXPECT_EQ(1, Run("bin", "db.qvnb --restore 4").status);  // gone for good
   EXPECT_TRUE(Has(Change("bin", "--yes db.qvnb --empty"), "Removed 1 entries"));
-  EXPECT_TRUE(Has(Run("bin", "db.qvnb").text, "The recycle bin is empty."));
-  EXPECT_TRUE(Has(Run("cat", "db.qvnb 5").text, "hello"));
+  EXPECT_TRUE(Has(Run("bin", "db.qvnb").output, "The recycle bin is empty."));
+  EXPECT_TRUE(Has(Run("cat", "db.qvnb 5").output, "hello"));
   tree = Run("tree", "db.qvnb");
-  EXPECT_EQ("Custom Categories\n\tRecycle Bin\nReport.final\nnew item\n", tree.text);
+  EXPECT_EQ("Custom Categories\n\tRecycle Bin\nReport.final\nnew item\n", tree.output);
 }
 
 TEST_F(QvnbEditCommandsTest, PasswordsAreSetChangedAndRemoved) {
@@ -120,7 +109,7 @@ TEST_F(QvnbEditCommandsTest, PasswordsAreSetChangedAndRemoved) {
   EXPECT_EQ(1, Run("check", "db.qvnb").status);  // the database now asks
   const Output wrong = Run("passwd", "--password secret db.qvnb --old guess --new x");
   EXPECT_EQ(1, wrong.status);
-  EXPECT_TRUE(Has(wrong.text, "Password incorrect"));
+  EXPECT_TRUE(Has(wrong.output, "Password incorrect"));
   const Output no_terminal = Run("passwd", "--password secret db.qvnb --old secret");
   EXPECT_EQ(1, no_terminal.status);
   EXPECT_TRUE(Has(Change("passwd", "--password secret db.qvnb --old - --new -", "secret\nnext\n",

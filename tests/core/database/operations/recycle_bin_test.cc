@@ -22,20 +22,21 @@ class RecycleBinTest : public EditorTest {
   // Gives item one attachment holding data.
   void AttachTo(const TreeNode& item, const std::string& data) {
     Store& s = store();
-    const int32_t at = s.AppendAttachment();
-    storage::AttachmentRecord& a = s.attachment(Store::Slot::kWork);
+    storage::AttachmentRecord a;
+    int32_t at = 0;
+    ASSERT_TRUE(s.AppendAttachment(&a, &at).ok());
     a.set_extension(".txt");
     int32_t o = 0, n = 0;
     ASSERT_TRUE(s.AppendEncoded(data, &o, &n));
     a.set_data(o, n);
-    ASSERT_TRUE(s.WriteAttachment(Store::Slot::kWork, at));
+    ASSERT_TRUE(s.WriteAttachment(&a, at));
     ItemRecord r = Record(item);
     ASSERT_TRUE(s.AppendEncoded(storage::Int32ListToBytes({at}), &o, &n));
     r.set_list(o, n);
     ASSERT_TRUE(s.AppendEncoded(storage::StringListToBytes({"data.txt"}), &o, &n));
     r.set_names(o, static_cast<uint16_t>(n));
     r.set_attachment_count(1);
-    ASSERT_TRUE(s.SaveItemBuffer(&r));
+    ASSERT_TRUE(s.SaveItem(&r));
   }
   std::string AttachmentData(const TreeNode& item) {
     Store& s = store();
@@ -43,9 +44,9 @@ class RecycleBinTest : public EditorTest {
     std::string list, data;
     if (!s.ReadBlock(r.list_offset(), r.list_size(), true, &list)) return "";
     const auto ids = storage::BytesToInt32List(list);
-    if (ids.size() != 1 || !s.ReadAttachment(Store::Slot::kWork, ids[0])) return "";
-    const auto& a = s.attachment(Store::Slot::kWork);
-    s.ReadBlock(a.data_offset(), a.data_size(), true, &data);
+    const auto a = ids.size() == 1 ? s.ReadAttachmentRecord(ids[0]) : std::nullopt;
+    if (!a) return "";
+    s.ReadBlock(a->data_offset(), a->data_size(), true, &data);
     return data;
   }
   void Delete(TreeNode* node) {
@@ -173,13 +174,13 @@ TEST_F(RecycleBinTest, RemovingEntriesAsksAndNeverShrinksTheFile) {
 void WriteBinLists(Store& s, TreeNode* bin, const std::vector<int32_t>& offsets,
                    const std::vector<std::string>& titles) {
   ItemRecord r;
-  s.ReadItemInto(&r, bin->offset);
+  r = s.ReadItemRecord(bin->offset).value_or(storage::ItemRecord());
   int32_t o = 0, n = 0;
   ASSERT_TRUE(s.AppendEncoded(storage::Int32ListToBytes(offsets), &o, &n));
   r.set_content(o, n);
   ASSERT_TRUE(s.AppendEncoded(storage::StringListToBytes(titles), &o, &n));
   r.set_list(o, n);
-  ASSERT_TRUE(s.SaveItemBuffer(&r));
+  ASSERT_TRUE(s.SaveItem(&r));
 }
 
 TEST_F(RecycleBinTest, RestoreSkipsItemsInTheTreeAndEntriesWithoutRecords) {

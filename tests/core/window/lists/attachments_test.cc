@@ -5,11 +5,11 @@
 #include <fstream>
 #include <random>
 
-#include "core/platform/fake_shell.h"
 #include "core/storage/block_codec.h"
 #include "core/storage/payload.h"
 #include "core/util/files.h"
 #include "core/window/lists/lists_fixture.h"
+#include "support/fake_shell.h"
 
 namespace core::window {
 namespace {
@@ -37,7 +37,7 @@ class AttachmentsTest : public ListsTest {
     item_ = Add(nullptr, "Holder", "content");
     Show(item_);
   }
-  const storage::ItemRecord& Current() { return store().item(Store::Slot::kCurrent); }
+  storage::ItemRecord Current() { return Record(*item_); }
 };
 
 TEST_F(AttachmentsTest, ThreeFilesInOneGoAreAddedInOrderAndTheListWrittenOnce) {
@@ -49,7 +49,7 @@ TEST_F(AttachmentsTest, ThreeFilesInOneGoAreAddedInOrderAndTheListWrittenOnce) {
                                           MakeFile("README", "plain")};
   const int64_t before = store().FileSize();
   int added = 0;
-  ASSERT_EQ(EditResult::kDone, attachments_->Add(files, &added));
+  ASSERT_EQ(EditResult::kDone, attachments_->Add(shown_, files, &added));
   EXPECT_EQ(3, added);
   EXPECT_FALSE(attachments_->changed());
 
@@ -91,7 +91,7 @@ TEST_F(AttachmentsTest, ThreeFilesInOneGoAreAddedInOrderAndTheListWrittenOnce) {
 }
 
 TEST_F(AttachmentsTest, DeletingTheOnlyAttachmentAsksOnceAndZeroesTheListFields) {
-  ASSERT_EQ(EditResult::kDone, attachments_->Add({MakeFile("a.txt", "aaa")}));
+  ASSERT_EQ(EditResult::kDone, attachments_->Add(shown_, {MakeFile("a.txt", "aaa")}));
   prompter_.answers = {Answer::kYes};
   EXPECT_EQ(EditResult::kDone, attachments_->Delete(0));
   EXPECT_EQ(std::vector<std::string>{"Delete the 'a', are you sure?"}, prompter_.questions);
@@ -103,7 +103,7 @@ TEST_F(AttachmentsTest, DeletingTheOnlyAttachmentAsksOnceAndZeroesTheListFields)
 }
 
 TEST_F(AttachmentsTest, DeleteRemovesOneRowAndTheListIsWrittenWhenTheSelectionLeaves) {
-  attachments_->Add({MakeFile("a.txt", "1"), MakeFile("b.txt", "22"), MakeFile("c.txt", "333")});
+  attachments_->Add(shown_, {MakeFile("a.txt", "1"), MakeFile("b.txt", "22"), MakeFile("c.txt", "333")});
   EXPECT_EQ(EditResult::kNothing, attachments_->Delete(1));  // answered No
   prompter_.answers = {Answer::kYes};
   EXPECT_EQ(EditResult::kDone, attachments_->Delete(1));
@@ -132,7 +132,7 @@ TEST_F(AttachmentsTest, DeleteRemovesOneRowAndTheListIsWrittenWhenTheSelectionLe
 
 TEST_F(AttachmentsTest, RenamedAttachmentSavesItsBytesAndSameNamesOverwriteOnExport) {
   const std::string first = RandomBytes(500, 2), second = RandomBytes(700, 3);
-  attachments_->Add({MakeFile("first.bin", first), MakeFile("second.bin", second)});
+  attachments_->Add(shown_, {MakeFile("first.bin", first), MakeFile("second.bin", second)});
   EXPECT_EQ(EditResult::kDone, attachments_->Rename(1, "first"));
   EXPECT_EQ(EditResult::kNothing, attachments_->Rename(1, "first"));
   Show(item_);  // written on leaving, read back on return
@@ -150,7 +150,7 @@ TEST_F(AttachmentsTest, ExportAsksBeforeReplacingAndNumbersDuplicateNames) {
   ::mkdir(dir_.File("out").c_str(), 0700);
   ::mkdir(dir_.File("sub").c_str(), 0700);
   const std::string first = RandomBytes(500, 2), second = RandomBytes(700, 3);
-  attachments_->Add({MakeFile("same.bin", first), MakeFile("sub/same.bin", second),
+  attachments_->Add(shown_, {MakeFile("same.bin", first), MakeFile("sub/same.bin", second),
                      MakeFile("sub/.bashrc", "attached rc"), MakeFile("other.txt", "text")});
   // A stored name cannot reach outside the folder.
   ASSERT_EQ(EditResult::kDone, attachments_->Rename(3, "../../other"));
@@ -188,7 +188,7 @@ TEST_F(AttachmentsTest, ExportAsksBeforeReplacingAndNumbersDuplicateNames) {
 }
 
 TEST_F(AttachmentsTest, ExportingTwiceIntoTheTemporaryFolderWritesEachFileOnce) {
-  attachments_->Add({MakeFile("a.txt", "alpha"), MakeFile("b.txt", "beta")});
+  attachments_->Add(shown_, {MakeFile("a.txt", "alpha"), MakeFile("b.txt", "beta")});
   TempFileList temp_files;
   const std::string temp = dir_.File("tmp");
   EXPECT_EQ(2u, ExportAttachments(store(), *item_, temp, prompter_, &temp_files).written.size());
@@ -197,8 +197,8 @@ TEST_F(AttachmentsTest, ExportingTwiceIntoTheTemporaryFolderWritesEachFileOnce) 
 
   // A working copy of the same size stays as it is (the user may have it
   // open); one whose size differs is written again.
-  platform::ReplaceFileAtomically(temp + "/a.txt", "ALPHA");
-  platform::ReplaceFileAtomically(temp + "/b.txt", "changed");
+  EXPECT_TRUE(platform::ReplaceFileAtomically(temp + "/a.txt", "ALPHA").ok());
+  EXPECT_TRUE(platform::ReplaceFileAtomically(temp + "/b.txt", "changed").ok());
   // Working copies are replaced without a question.
   EXPECT_EQ(std::vector<std::string>{"b.txt"},
             ExportAttachments(store(), *item_, temp + "/", prompter_, &temp_files).written);
@@ -209,34 +209,35 @@ TEST_F(AttachmentsTest, ExportingTwiceIntoTheTemporaryFolderWritesEachFileOnce) 
 }
 
 TEST_F(AttachmentsTest, UndecodableListsAndDataAreReportedOrSkipped) {
-  attachments_->Add({MakeFile("a.txt", "alpha"), MakeFile("b.txt", "beta")});
+  ASSERT_EQ(EditResult::kDone,
+            attachments_->Add(shown_, {MakeFile("a.txt", "alpha"), MakeFile("b.txt", "beta")}));
   // Spoil the first attachment's data block.
-  std::string data;
-  ASSERT_TRUE(store().ReadAttachment(Store::Slot::kWork, attachments_->rows()[0].offset));
-  std::string junk(store().attachment(Store::Slot::kWork).data_size(), 'x');
-  store().WriteBlock(store().attachment(Store::Slot::kWork).data_offset(), &junk, false);
+  const std::optional<storage::AttachmentRecord> first = attachments_->Select(0);
+  ASSERT_TRUE(first.has_value());
+  std::string junk(first->data_size(), 'x');
+  ASSERT_TRUE(store().WriteBlock(first->data_offset(), &junk, false).ok());
   ::mkdir(dir_.File("out").c_str(), 0700);
   const platform::FolderExportReport report =
       ExportAttachments(store(), *item_, dir_.File("out"), prompter_, nullptr);
   EXPECT_EQ(std::vector<std::string>{"b.txt"}, report.written);
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, report.failed);
   EXPECT_FALSE(attachments_->SaveAs(0, dir_.File("a.txt.out")));
-  platform::FakeShell shell;
+  testing_support::FakeShell shell;
   EXPECT_EQ(ViewKind::kUnreadable, attachments_->View(0, "", nullptr, nullptr, shell).kind);
 
   // A names list that does not decode: "Reading data error", no rows.
   const storage::ItemRecord r = Record(*item_);
   std::string bad(r.names_size(), 'x');
-  store().WriteBlock(r.names_offset(), &bad, false);
+  ASSERT_TRUE(store().WriteBlock(r.names_offset(), &bad, false).ok());
   Show(item_);
   EXPECT_TRUE(attachments_->rows().empty());
   EXPECT_EQ(std::vector<std::string>{kReadingDataError}, prompter_.errors);
 }
 
 TEST_F(AttachmentsTest, EachKindOfAttachmentIsViewedItsOwnWay) {
-  platform::FakeShell shell;
+  testing_support::FakeShell shell;
   shell.default_apps[".pdf"] = "reader.desktop";
-  attachments_->Add({MakeFile("map.png", "PNG"), MakeFile("cat.JPG", "JPG"),
+  attachments_->Add(shown_, {MakeFile("map.png", "PNG"), MakeFile("cat.JPG", "JPG"),
                      MakeFile("paper.pdf", "PDF"), MakeFile("blob.xyz", "XYZ"),
                      MakeFile("note.p", "P")});
   TempFileList temp_files;
@@ -270,8 +271,8 @@ TEST_F(AttachmentsTest, EachKindOfAttachmentIsViewedItsOwnWay) {
   // Only the web viewer's copy is tracked; outside programs get theirs untracked.
   EXPECT_EQ(std::vector<std::string>{dir_.File("tmp/db__tmp.png")}, temp_files);
   ASSERT_EQ(2u, shell.calls.size());
-  EXPECT_EQ((platform::FakeShell::Call{"open", {dir_.File("tmp/paper.pdf")}}), shell.calls[0]);
-  EXPECT_EQ((platform::FakeShell::Call{"start", {"/usr/bin/okular", dir_.File("tmp/paper.pdf")}}),
+  EXPECT_EQ((testing_support::FakeShell::Call{"open", {dir_.File("tmp/paper.pdf")}}), shell.calls[0]);
+  EXPECT_EQ((testing_support::FakeShell::Call{"start", {"/usr/bin/okular", dir_.File("tmp/paper.pdf")}}),
             shell.calls[1]);
 }
 
@@ -280,18 +281,18 @@ TEST_F(AttachmentsTest, SpecialNodesAndReadOnlyWindowsTakeNoAttachments) {
   for (TreeNode* node : {Bin(), database::FindCategoriesRoot(tree()), AddCategory("Work")}) {
     Show(node);
     const int64_t size = store().FileSize();
-    EXPECT_EQ(EditResult::kRefused, attachments_->Add({file}));
+    EXPECT_EQ(EditResult::kRefused, attachments_->Add(shown_, {file}));
     EXPECT_EQ(size, store().FileSize());
   }
   Show(item_);
   attachments_->set_read_only(true);
-  EXPECT_EQ(EditResult::kRefused, attachments_->Add({file}));
+  EXPECT_EQ(EditResult::kRefused, attachments_->Add(shown_, {file}));
   EXPECT_EQ(4, prompter_.beeps);
   ExpectClean();
 }
 
 TEST_F(AttachmentsTest, ANamesListThatWouldOutgrowItsSizeFieldIsRefused) {
-  attachments_->Add({MakeFile("a.txt", "a"), MakeFile("b.txt", "b")});
+  attachments_->Add(shown_, {MakeFile("a.txt", "a"), MakeFile("b.txt", "b")});
   // Random bytes do not compress: 70,000 of them cannot fit 65,535.
   std::string huge = RandomBytes(70000, 4);
   std::replace(huge.begin(), huge.end(), '\n', ' ');
@@ -303,7 +304,7 @@ TEST_F(AttachmentsTest, ANamesListThatWouldOutgrowItsSizeFieldIsRefused) {
   // Names that fit one by one stop being added at the limit, with a message;
   // what was added is stored consistently.
   EXPECT_EQ(EditResult::kDone, attachments_->Rename(0, huge.substr(0, 60000)));
-  attachments_->Write();
+  ASSERT_TRUE(attachments_->Write().ok());
   std::vector<std::string> files;
   for (int i = 0; i < 200; ++i) {
     std::string name = std::to_string(i) + "-" + RandomBytes(100, 10 + i);
@@ -312,7 +313,7 @@ TEST_F(AttachmentsTest, ANamesListThatWouldOutgrowItsSizeFieldIsRefused) {
     std::ofstream(files.back()) << "x";  // no fsync: 200 small files
   }
   int added = 0;
-  attachments_->Add(files, &added);
+  attachments_->Add(shown_, files, &added);
   EXPECT_GT(added, 0);
   EXPECT_LT(added, 200);
   EXPECT_EQ(2u, prompter_.errors.size());

@@ -54,20 +54,20 @@ TEST_F(BookmarksRelatedTest, BookmarksLeadToTheirItemsAfterMovesRenamesAndCompac
 TEST_F(BookmarksRelatedTest, ABookmarkOfADeletedItemIsRemovedWhenClicked) {
   bookmarks_->Add(b_, "Beta");
   bookmarks_->Add(a_, "Alpha");
-  bookmarks_->Write();
+  ASSERT_TRUE(bookmarks_->Write().ok());
   prompter_.answers = {Answer::kYes};
   ASSERT_EQ(EditResult::kDone, editor_->Delete(b_));
   EXPECT_EQ(ClickResult::kRemoved, bookmarks_->Click(0, tree(), nullptr));
   EXPECT_EQ(std::vector<std::string>{kItemAlreadyDeleted}, prompter_.informed);
   EXPECT_TRUE(bookmarks_->changed());
   EXPECT_EQ(ClickResult::kNone, bookmarks_->Click(5, tree(), nullptr));
-  bookmarks_->Write();
+  ASSERT_TRUE(bookmarks_->Write().ok());
   ExpectClean();
 
   // Clearing asks; the header then has no bookmark blocks at all.
   prompter_.answers = {Answer::kYes};
   EXPECT_EQ(EditResult::kDone, bookmarks_->Clear());
-  bookmarks_->Write();
+  ASSERT_TRUE(bookmarks_->Write().ok());
   EXPECT_EQ(std::string(16, '\0'), std::string(store().header().view().substr(0x20, 16)));
   EXPECT_EQ(EditResult::kNothing, bookmarks_->Clear());  // nothing left to ask about
   EXPECT_EQ(EditResult::kRefused, bookmarks_->Delete(0));

@@ -3,6 +3,7 @@
 // entries of deleted items, compaction, and the categories dialog.
 
 #include "core/window/lists/lists_fixture.h"
+#include "core/window/viewing_protocol.h"
 
 namespace core::window {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(CategoriesTest, SwitchingCategoriesWritesPendingEntriesToTheCategoryLeft)
   EXPECT_EQ("Home", pane_->shown());
   EXPECT_TRUE(pane_->entries().empty());
   EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta"}), Titles(Stored(*work)));
-  pane_->Write();
+  ASSERT_TRUE(pane_->Write().ok());
   EXPECT_TRUE(Stored(*home).empty());
 
   // Selecting a category node in the tree shows it in the box.
@@ -100,7 +101,7 @@ TEST_F(CategoriesTest, SwitchingCategoriesWritesPendingEntriesToTheCategoryLeft)
   ASSERT_EQ(2u, pane_->entries().size());
   prompter_.answers = {Answer::kYes};
   EXPECT_EQ(EditResult::kDone, pane_->Clear());
-  pane_->Write();
+  ASSERT_TRUE(pane_->Write().ok());
   EXPECT_EQ(0, Record(*work).content_offset());
   EXPECT_EQ(0, Record(*work).list_offset());
   ExpectClean();
@@ -114,11 +115,14 @@ TEST_F(CategoriesTest, AddTheCurrentItemNeedsAnItemAndAChosenCategory) {
   TreeNode* work = AddCategory("Work");
   pane_->Choose(Position("Work"));
   EXPECT_EQ(EditResult::kDone, pane_->AddCurrentItem(a_));
-  // A write into the category shown in the current record keeps that
-  // record up to date, so writing it later does not lose the entries.
+  // The window shows the category while its entries are written; writing
+  // its note afterwards, from the record read when it was shown, keeps
+  // the entries.
   Show(work);
-  pane_->Write();
-  ASSERT_TRUE(store().WriteItem(Store::Slot::kCurrent));
+  ViewingProtocol viewing(store(), prompter_);
+  ASSERT_TRUE(viewing.Arrive(work->offset, nullptr).ok());
+  ASSERT_TRUE(pane_->Write().ok());
+  ASSERT_TRUE(viewing.SaveBrief("").ok());
   EXPECT_EQ(std::vector<std::string>{"Alpha"}, Titles(Stored(*work)));
 
   editor_->set_read_only(true);
@@ -129,7 +133,7 @@ TEST_F(CategoriesTest, EntriesLeadToTheirItemsAfterCompactionAndDeletedOnesAreRe
   TreeNode* work = AddCategory("Work");
   pane_->Choose(Position("Work"));
   pane_->AddItems({a_, b_});
-  pane_->Write();
+  ASSERT_TRUE(pane_->Write().ok());
   const int32_t alpha_id = a_->item_id;
   Compact();
   pane_->Reload();
@@ -145,7 +149,7 @@ TEST_F(CategoriesTest, EntriesLeadToTheirItemsAfterCompactionAndDeletedOnesAreRe
   EXPECT_EQ(std::vector<std::string>{kItemAlreadyDeleted}, prompter_.informed);
   EXPECT_EQ(EditResult::kRefused, pane_->Delete(3));
   EXPECT_EQ(EditResult::kDone, pane_->Delete(0));
-  pane_->Write();
+  ASSERT_TRUE(pane_->Write().ok());
   EXPECT_TRUE(Stored(*FindCategoryNode(tree(), "Work")).empty());
   (void)work;
 }

@@ -65,28 +65,29 @@ class ListsTest : public database::EditorTest {
 
   // Closes as a window does (pending lists first) and opens the file again.
   void ReopenWindow() {
-    attachments_->Write();
-    bookmarks_->Write();
-    related_->Write();
-    pane_->Write();
+    ASSERT_TRUE(attachments_->Write().ok());
+    ASSERT_TRUE(bookmarks_->Write().ok());
+    ASSERT_TRUE(related_->Write().ok());
+    ASSERT_TRUE(pane_->Write().ok());
     Reopen();
     MakeLists();
   }
 
-  // The selection moves to node: the old item's lists are written, the new
-  // item's record becomes the current record, and its lists are loaded.
+  // The selection moves to node: the old item's lists are written, node
+  // becomes the item shown, and its lists are loaded.
   void Show(const TreeNode* node) {
-    attachments_->Write();
-    related_->Write();
+    ASSERT_TRUE(attachments_->Write().ok());
+    ASSERT_TRUE(related_->Write().ok());
     attachments_->Forget();
-    ASSERT_TRUE(store().ReadItem(storage::Store::Slot::kCurrent, node->offset));
-    attachments_->Load();
-    related_->SelectionChanged();
+    ASSERT_TRUE(store().ReadItemRecord(node->offset).has_value());
+    shown_ = node->offset;
+    attachments_->Load(shown_);
+    related_->SelectionChanged(shown_);
   }
 
   std::string MakeFile(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.File(name);
-    EXPECT_TRUE(platform::ReplaceFileAtomically(path, bytes));
+    EXPECT_TRUE(platform::ReplaceFileAtomically(path, bytes).ok());
     return path;
   }
 
@@ -107,6 +108,8 @@ class ListsTest : public database::EditorTest {
 
   testing_support::ScopedEnv env_;
   PaneHooks pane_hooks_;
+  // The record offset of the item shown (Show).
+  int32_t shown_ = 0;
   std::unique_ptr<AttachmentList> attachments_;
   std::unique_ptr<Bookmarks> bookmarks_;
   std::unique_ptr<RelatedItems> related_;

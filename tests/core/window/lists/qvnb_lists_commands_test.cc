@@ -4,22 +4,19 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/platform/atomic_file.h"
 #include "core/util/files.h"
+#include "support/command_line.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string text;  // standard output and standard error
-};
+// Standard output and standard error of one run, and its exit status.
+using Output = testing_support::CommandRun;
 
 class QvnbListsCommandsTest : public ::testing::Test {
  protected:
@@ -34,36 +31,28 @@ class QvnbListsCommandsTest : public ::testing::Test {
                              dir + "tmp' QV_REGISTRY_FILE='" + dir + "registry' '" +
                              std::string(binary_dir ? binary_dir : "") + "/src/app/qvnb/qvnb' " +
                              command + " --index-dir idx " + rest + " < /dev/null 2>&1";
-    Output out;
-    FILE* pipe = ::popen(line.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.text.append(buf, n);
-    const int raw = ::pclose(pipe);
-    out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    return testing_support::RunCommandLine(line);
   }
 
   // A changing command that must succeed and leave a clean database.
   std::string Change(const std::string& command, const std::string& rest) {
     const Output out = Run(command, rest);
-    EXPECT_EQ(0, out.status) << command << " " << rest << "\n" << out.text;
+    EXPECT_EQ(0, out.status) << command << " " << rest << "\n" << out.output;
     const Output check = Run("check", "db.qvnb");
-    EXPECT_EQ(0, check.status) << "after " << command << " " << rest << "\n" << check.text;
-    return out.text;
+    EXPECT_EQ(0, check.status) << "after " << command << " " << rest << "\n" << check.output;
+    return out.output;
   }
   std::string Show(const std::string& command, const std::string& rest) {
     const Output out = Run(command, rest);
-    EXPECT_EQ(0, out.status) << command << " " << rest << "\n" << out.text;
-    return out.text;
+    EXPECT_EQ(0, out.status) << command << " " << rest << "\n" << out.output;
+    return out.output;
   }
 
   void SetUp() override {
     for (const char* sub : {"idx", "home", "tmp", "out"}) ::mkdir(dir_.File(sub).c_str(), 0700);
     Change("new", "db.qvnb");
-    core::platform::ReplaceFileAtomically(dir_.File("a.txt"), std::string(5000, 'a'));
-    core::platform::ReplaceFileAtomically(dir_.File("Photo.JPG"), "jpeg bytes");
+    EXPECT_TRUE(core::platform::ReplaceFileAtomically(dir_.File("a.txt"), std::string(5000, 'a')).ok());
+    EXPECT_TRUE(core::platform::ReplaceFileAtomically(dir_.File("Photo.JPG"), "jpeg bytes").ok());
     // Item IDs: the categories root takes 1 (stored as 0), the bin 2.
     Change("mkdir", "db.qvnb Alpha");  // ID 3
     Change("mkdir", "db.qvnb Beta");   // ID 4
@@ -81,7 +70,7 @@ TEST_F(QvnbListsCommandsTest, AttachListExportAndDetach) {
   const Output out = Run("attach", "db.qvnb 3 a.txt missing.bin Photo.JPG");
   EXPECT_EQ(1, out.status);
   EXPECT_EQ(0, Run("check", "db.qvnb").status);
-  const std::string& added = out.text;
+  const std::string& added = out.output;
   EXPECT_TRUE(Has(added, "File 'missing.bin' does not exist.")) << added;
   EXPECT_TRUE(Has(added, "Attached \"a.txt\" to ID 3 \"Alpha\"")) << added;
   EXPECT_TRUE(Has(added, "Attached \"Photo.jpg\"")) << added;
@@ -97,10 +86,10 @@ TEST_F(QvnbListsCommandsTest, AttachListExportAndDetach) {
   EXPECT_EQ("jpeg bytes", core::util::FileToString(dir_.File("out/Photo.jpg")));
   // Again into the same folder: nothing is replaced unasked (no terminal
   // to ask on), and --yes replaces.
-  core::platform::ReplaceFileAtomically(dir_.File("out/a.txt"), "mine");
+  EXPECT_TRUE(core::platform::ReplaceFileAtomically(dir_.File("out/a.txt"), "mine").ok());
   const Output again = Run("attachments", "--export out db.qvnb 3");
   EXPECT_EQ(1, again.status);
-  EXPECT_TRUE(Has(again.text, "Kept the existing file a.txt")) << again.text;
+  EXPECT_TRUE(Has(again.output, "Kept the existing file a.txt")) << again.output;
   EXPECT_EQ("mine", core::util::FileToString(dir_.File("out/a.txt")));
   EXPECT_TRUE(Has(Show("attachments", "--export out --yes db.qvnb 3"),
                   "Exported 2 of 2 attachments into out: a.txt, Photo.jpg"));

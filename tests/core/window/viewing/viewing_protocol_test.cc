@@ -29,21 +29,26 @@ class ViewingTest : public ::testing::Test {
     ::mkdir(dir_.File("tmp").c_str(), 0700);
     env_.Set("QV_TEMP_DIR", dir_.File("tmp"));
     env_.Set("QV_REGISTRY_FILE", dir_.File("registry"));
-    ASSERT_TRUE(store_.Create(dir_.File("a.qvnb"), Store::Mode::kCreate));
+    ASSERT_TRUE(store_.Create(dir_.File("a.qvnb"), Store::Mode::kCreate).ok());
   }
 
-  // A new item with content, made the current item.
+  // A new item with content, made the item shown.
   int32_t AddItem(std::string_view content, std::string_view extension = ".txt") {
-    const int32_t rec = store_.AppendItemWithContent(content, extension);
-    EXPECT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
-    return rec;
+    storage::ItemRecord r;
+    EXPECT_TRUE(store_.AppendItemWithContent(content, extension, &r).ok());
+    EXPECT_TRUE(viewing_.ShowRecord(r.own_offset()));
+    return r.own_offset();
+  }
+  storage::ItemRecord Record(int32_t rec) {
+    return store_.ReadItemRecord(rec).value_or(storage::ItemRecord());
   }
 
   std::string ContentOf(int32_t rec) {
     storage::ItemRecord r;
     std::string bytes;
-    EXPECT_TRUE(store_.ReadItemInto(&r, rec));
-    EXPECT_TRUE(store_.ReadContentOf(r, &bytes, true));
+    EXPECT_TRUE(store_.ReadItemRecord(rec).has_value());
+    r = store_.ReadItemRecord(rec).value_or(storage::ItemRecord());
+    EXPECT_TRUE(store_.ReadContent(r, &bytes, true));
     return bytes;
   }
 
@@ -114,8 +119,9 @@ TEST_F(ViewingTest, LockedOutsideFileKeepsTheSelectionAndStaysTracked) {
 }
 
 TEST_F(ViewingTest, UnreadableContentShowsReadingDataError) {
-  AddItem("x");
-  store_.item(Store::Slot::kCurrent).set_content(store_.item(Store::Slot::kCurrent).own_offset(), 50);
+  storage::ItemRecord r = Record(AddItem("x"));
+  r.set_content(r.own_offset(), 50);
+  ASSERT_TRUE(store_.WriteItem(&r).ok());
   EXPECT_FALSE(viewing_.PrepareOutsideFile("db", "Item"));
   ASSERT_EQ(1u, prompter_.errors.size());
   EXPECT_EQ(kReadingDataError, prompter_.errors[0]);
@@ -123,7 +129,8 @@ TEST_F(ViewingTest, UnreadableContentShowsReadingDataError) {
 
 TEST_F(ViewingTest, ItemPasswordGuardsTheNewItem) {
   const int32_t locked = AddItem("secret");
-  ASSERT_TRUE(storage::ApplyItemPassword(store_, "pw", util::PasswordKey()));
+  storage::ItemRecord r = Record(locked);
+  ASSERT_TRUE(storage::ApplyItemPassword(store_, &r, "pw", util::PasswordKey()).ok());
   prompter_.passwords = {"wrong", std::nullopt, "nope"};
   EXPECT_FALSE(viewing_.CanLeaveFor(locked));
   prompter_.passwords = {"pw"};
@@ -132,19 +139,18 @@ TEST_F(ViewingTest, ItemPasswordGuardsTheNewItem) {
 
 TEST_F(ViewingTest, BriefIsStoredOrCleared) {
   const int32_t rec = AddItem("x");
-  ASSERT_TRUE(viewing_.SaveBrief("{\\rtf1 note}"));
-  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
-  EXPECT_GT(store_.item(Store::Slot::kCurrent).brief_size(), 0);
-  ASSERT_TRUE(viewing_.SaveBrief(""));
-  ASSERT_TRUE(store_.ReadItem(Store::Slot::kCurrent, rec));
-  EXPECT_EQ(0, store_.item(Store::Slot::kCurrent).brief_offset());
-  EXPECT_EQ(0, store_.item(Store::Slot::kCurrent).brief_size());
+  ASSERT_TRUE(viewing_.SaveBrief("{\\rtf1 note}").ok());
+  EXPECT_GT(Record(rec).brief_size(), 0);
+  EXPECT_EQ(Record(rec).brief_offset(), viewing_.shown().brief_offset());
+  ASSERT_TRUE(viewing_.SaveBrief("").ok());
+  EXPECT_EQ(0, Record(rec).brief_offset());
+  EXPECT_EQ(0, Record(rec).brief_size());
 }
 
 TEST_F(ViewingTest, DamagedRecordIsReplacedOnArrival) {
   const int32_t good = AddItem("x");
   int32_t replaced = -1;
-  EXPECT_TRUE(viewing_.Arrive(good, &replaced));
+  EXPECT_TRUE(viewing_.Arrive(good, &replaced).ok());
   EXPECT_EQ(0, replaced);
 
   const int32_t bad = AddItem("y");
@@ -154,10 +160,11 @@ TEST_F(ViewingTest, DamagedRecordIsReplacedOnArrival) {
   ASSERT_EQ(8, ::pwrite(fd, &huge, 8, bad + 0x68));
   ::close(fd);
 
-  EXPECT_TRUE(viewing_.Arrive(bad, &replaced));
+  EXPECT_TRUE(viewing_.Arrive(bad, &replaced).ok());
   EXPECT_GT(replaced, bad);
-  EXPECT_EQ(replaced, store_.item(Store::Slot::kCurrent).own_offset());
-  EXPECT_FALSE(viewing_.Arrive(0, &replaced));
+  EXPECT_EQ(replaced, viewing_.shown().own_offset());
+  EXPECT_TRUE(viewing_.Arrive(0, &replaced).IsNotFound());
+  EXPECT_EQ(0, viewing_.shown().own_offset());
 }
 
 TEST_F(ViewingTest, TempFilesAreDeletedUnlessHeld) {

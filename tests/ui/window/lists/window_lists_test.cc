@@ -30,8 +30,9 @@
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/related_page.h"
 #include "ui/window/database_window.h"
-#include "ui/window/main_window_steps.h"
-#include "ui/window/ui_test_support.h"
+#include "ui/window/tree_commands.h"
+#include "ui/support/main_window_steps.h"
+#include "ui/support/ui_test_support.h"
 #include "ui/window/window_lists.h"
 
 using core::database::TreeNode;
@@ -57,27 +58,10 @@ QStringList rowTitles(QTreeWidget* tree) {
 
 }  // namespace
 
-class WindowListsTest : public QObject {
+class WindowListsTest : public testing_ui::MainWindowTestCase {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { ui::prepareDataFolders(); }
-
-  void init() {
-    driver_ = std::make_unique<testing_ui::ModalDriver>();
-    feedback_ = std::make_unique<testing_ui::Feedback>();
-    main_ = testing_ui::showMainWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
-  }
-
-  void cleanup() {
-    main_->close();
-    main_.reset();
-    QVERIFY2(driver_->unexpected.isEmpty(), qPrintable(driver_->unexpected.join(QLatin1Char('\n'))));
-    driver_.reset();
-    feedback_.reset();
-  }
-
   void attachRenameAndSaveOut() {
     DatabaseWindow* form = open(QStringLiteral("attach.qvnb"));
     TreeNode* holder = addItem(form, nullptr, "Holder");
@@ -223,7 +207,7 @@ class WindowListsTest : public QObject {
     // Drag Alpha onto the category node.
     form->treeView()->expandAll();
     form->selectNode(alpha);
-    form->dropOnTree(
+    form->commands()->dropOnTree(
         form->treeView()->visualRect(form->model()->indexFor(reading)).center());
     QCOMPARE(alpha->ParentNode(), nullptr);  // the tree stays as it is
 
@@ -265,10 +249,6 @@ class WindowListsTest : public QObject {
   // What the window's close does for the lists, then the close itself.
   void closeAndCheck(DatabaseWindow* form) { testing_ui::closeAndCheck(main_.get(), form); }
 
-  testing_ui::TestHome home_;
-  std::unique_ptr<testing_ui::ModalDriver> driver_;
-  std::unique_ptr<testing_ui::Feedback> feedback_;
-  std::unique_ptr<MainWindow> main_;
   ui::WindowLists* lists_ = nullptr;
 };
 

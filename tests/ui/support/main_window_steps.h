@@ -3,10 +3,11 @@
 // The steps the Qt tests of the desktop program take in the real main
 // window: showing it, opening a database by path, typing a title into the
 // in-place editor, finding a node by title, and closing a database and
-// checking its file with the integrity walk.
+// checking its file with the integrity walk; and the base test class that
+// gives each test a fresh main window.
 
-#ifndef QV_TESTS_UI_WINDOW_MAIN_WINDOW_STEPS_H_
-#define QV_TESTS_UI_WINDOW_MAIN_WINDOW_STEPS_H_
+#ifndef QV_TESTS_UI_SUPPORT_MAIN_WINDOW_STEPS_H_
+#define QV_TESTS_UI_SUPPORT_MAIN_WINDOW_STEPS_H_
 
 #include <memory>
 #include <string>
@@ -21,8 +22,9 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/item_tree_view.h"
+#include "ui/support/ui_test_support.h"
+#include "ui/support/window_test_case.h"
 #include "ui/window/database_window.h"
-#include "ui/window/ui_test_support.h"
 
 namespace testing_ui {
 
@@ -78,6 +80,24 @@ inline void closeAndCheck(ui::MainWindow* main, ui::DatabaseWindow* form) {
   QCOMPARE(qvnbCheck(path), QString());
 }
 
+// Each test starts in a fresh main window (main_) with no database open,
+// shown and active, and closes it at its end; the data folders are
+// prepared once.
+class MainWindowTestCase : public WindowTestCase {
+ protected:
+  void setUpTestCase() override { ui::prepareDataFolders(); }
+  void setUp() override {
+    main_ = showMainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+  }
+  void tearDown() override {
+    main_->close();
+    main_.reset();
+  }
+
+  std::unique_ptr<ui::MainWindow> main_;
+};
+
 }  // namespace testing_ui
 
-#endif  // QV_TESTS_UI_WINDOW_MAIN_WINDOW_STEPS_H_
+#endif  // QV_TESTS_UI_SUPPORT_MAIN_WINDOW_STEPS_H_

@@ -1,15 +1,14 @@
 // ui_test_support.h
 //
 // What the desktop program's Qt tests share: a private home folder with
-// its own settings, data folders and temporary folder; a driver that
-// answers the modal dialogs and message boxes a flow opens (recording what
-// the user would have read); the sounds the program would have played; and
-// the integrity check of a database file.
+// its own settings, data folders and temporary folder (private_home.h); a
+// driver that answers the modal dialogs and message boxes a flow opens
+// (recording what the user would have read, and any dialog that opens
+// while the item tree is being changed); the sounds the program would have
+// played; and the integrity check of a database file.
 
-#ifndef QV_TESTS_UI_WINDOW_UI_TEST_SUPPORT_H_
-#define QV_TESTS_UI_WINDOW_UI_TEST_SUPPORT_H_
-
-#include <sys/stat.h>
+#ifndef QV_TESTS_UI_SUPPORT_UI_TEST_SUPPORT_H_
+#define QV_TESTS_UI_SUPPORT_UI_TEST_SUPPORT_H_
 
 #include <deque>
 #include <functional>
@@ -23,44 +22,22 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "core/database/database_check.h"
 #include "core/database/database_session.h"
 #include "core/util/data_folders.h"
 #include "core/util/settings.h"
+#include "ui/support/private_home.h"
 #include "ui/window/common_dialogs.h"
 
 namespace testing_ui {
 
-// A fresh home for one test program: HOME, the XDG folders, the settings
-// file and the temporary folder all point into a temporary folder.
-class TestHome {
- public:
-  TestHome() {
-    root_ = dir_.path() + QLatin1Char('/');
-    QDir().mkpath(root_ + QStringLiteral("tmp"));
-    ::chmod(QFile::encodeName(root_ + QStringLiteral("tmp")).constData(), 0700);
-    qputenv("HOME", root_.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (root_ + QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (root_ + QStringLiteral("data")).toUtf8());
-    qputenv("QV_REGISTRY_FILE", (root_ + QStringLiteral("config/registry")).toUtf8());
-    qputenv("QV_TEMP_DIR", (root_ + QStringLiteral("tmp")).toUtf8());
-    qunsetenv("QV_DATA_DIR");
-  }
-  // The folder, ending in "/".
-  const QString& root() const { return root_; }
-  QString file(const QString& name) const { return root_ + name; }
-
- private:
-  QTemporaryDir dir_;
-  QString root_;
-};
-
 // Answers modal dialogs in the order they open. Each handler gets the
 // dialog and must close it. A dialog without a handler is recorded as
-// unexpected and cancelled, so a wrong flow fails instead of hanging.
+// unexpected and cancelled, so a wrong flow fails instead of hanging. A
+// dialog that opens while the item tree is being changed (between the
+// model's begin and end of a change) is recorded as unexpected too.
 class ModalDriver : public QObject {
  public:
   using Handler = std::function<void(QWidget*)>;
@@ -125,6 +102,11 @@ class ModalDriver : public QObject {
     seen_.removeAll(nullptr);
     if (seen_.contains(modal)) return;
     seen_ << modal;
+    if (ui::MessageHold::active()) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      unexpected << QStringLiteral("opened while the item tree was changing: ") +
+                        (box ? box->text() : modal->objectName());
+    }
     if (handlers_.empty()) {
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         unexpected << QStringLiteral("message: ") + box->text();
@@ -198,4 +180,4 @@ inline QString qvnbCheck(const QString& path, const QString& password = QString(
 
 }  // namespace testing_ui
 
-#endif  // QV_TESTS_UI_WINDOW_UI_TEST_SUPPORT_H_
+#endif  // QV_TESTS_UI_SUPPORT_UI_TEST_SUPPORT_H_

@@ -2,9 +2,9 @@
 //
 // Recording shell for tests.
 
-#include "core/platform/fake_shell.h"
+#include "support/fake_shell.h"
 
-namespace core::platform {
+namespace testing_support {
 
 namespace {
 
@@ -51,4 +51,4 @@ bool FakeShell::RegisterFileType(const std::string& extension, const std::string
   return succeed;
 }
 
-}  // namespace core::platform
+}  // namespace testing_support

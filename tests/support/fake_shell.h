@@ -14,8 +14,8 @@
 //
 // Thread safety: none; one test thread.
 
-#ifndef QV_CORE_PLATFORM_FAKE_SHELL_H_
-#define QV_CORE_PLATFORM_FAKE_SHELL_H_
+#ifndef QV_TESTS_SUPPORT_FAKE_SHELL_H_
+#define QV_TESTS_SUPPORT_FAKE_SHELL_H_
 
 #include <map>
 #include <string>
@@ -23,9 +23,9 @@
 
 #include "core/platform/shell.h"
 
-namespace core::platform {
+namespace testing_support {
 
-class FakeShell final : public Shell {
+class FakeShell final : public core::platform::Shell {
  public:
   struct Call {
     std::string action;              // "open", "start" or "register"
@@ -49,6 +49,6 @@ class FakeShell final : public Shell {
   std::map<std::string, std::vector<std::string>> programs;
 };
 
-}  // namespace core::platform
+}  // namespace testing_support
 
-#endif  // QV_CORE_PLATFORM_FAKE_SHELL_H_
+#endif  // QV_TESTS_SUPPORT_FAKE_SHELL_H_

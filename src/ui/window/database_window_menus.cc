@@ -1,0 +1,408 @@
+// database_window_menus.cc
+
+#include "ui/window/database_window_menus.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include "core/util/data_folders.h"
+#include "core/util/text_utils.h"
+#include "core/window/viewer_layout.h"
+#include "ui/editors/outside_program_panel.h"
+#include "ui/window/attachment_list.h"
+#include "ui/window/common_dialogs.h"
+#include "ui/window/database_commands.h"
+#include "ui/window/database_window.h"
+#include "ui/window/icon_library.h"
+#include "ui/window/tree_commands.h"
+#include "ui/window/viewer_host.h"
+#include "ui/window/window_lists.h"
+
+namespace ui {
+
+using core::database::NewItemKind;
+using core::database::NewItemPlace;
+using core::window::ViewerLayout;
+using Node = core::database::TreeNode;
+
+DatabaseWindowMenus::DatabaseWindowMenus(DatabaseWindow* window)
+    : QObject(window), m_window(window) {
+  buildTopBar();
+  buildCreateMenus();
+  buildItemMenu();
+  buildOrganizeMenu();
+  buildTransferMenus();
+}
+
+// ---- The top bar -------------------------------------------------------
+
+QToolButton* DatabaseWindowMenus::addButton(const char* name, const QString& hint,
+                                            const char* icon) {
+  auto* b = new QToolButton(m_topBar);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hint);
+  b->setAutoRaise(true);
+  if (const IconLibrary* icons = m_window->iconLibrary()) {
+    b->setIcon(icons->commandIcon(QString::fromLatin1(icon)));
+  }
+  if (b->icon().isNull()) b->setText(hint);
+  m_topBar->layout()->addWidget(b);
+  return b;
+}
+
+void DatabaseWindowMenus::buildTopBar() {
+  m_topBar = new QWidget(m_window);
+  m_topBar->setObjectName(QStringLiteral("pnlTop"));
+  auto* bar = new QHBoxLayout(m_topBar);
+  bar->setContentsMargins(2, 2, 2, 2);
+  bar->setSpacing(1);
+  TreeCommands* commands = m_window->commands();
+  m_btNewNode = addButton("btNewNode", QStringLiteral("Add Item"), "additem");
+  m_btSub = addButton("btSub", QStringLiteral("Add child item"), "addchild");
+  QToolButton* del = addButton("btDelNode", QStringLiteral("Delete"), "delete");
+  QToolButton* up = addButton("btUP", QStringLiteral("Move Up"), "up");
+  QToolButton* down = addButton("btDown", QStringLiteral("Move Down"), "down");
+  QToolButton* left = addButton("btLeft", QStringLiteral("Move Left"), "left");
+  QToolButton* right = addButton("btRight", QStringLiteral("Move Right"), "right");
+  QToolButton* save = addButton("btSave", QStringLiteral("Save"), "save");
+  QToolButton* editTv = addButton("btEditTV", QStringLiteral("Batch Rename Items Text"), "edittv");
+  editTv->setEnabled(false);  // the tree editing dialog is not part of this window yet
+  QToolButton* outline = addButton("btSH", QStringLiteral("Outline"), "outline");
+  m_btBrief = addButton("btBrief", QStringLiteral("Brief"), "brief");
+  m_btBrief->setCheckable(true);
+  m_btBrief->setEnabled(false);  // until the database is open
+  m_btAttachment = addButton("btAttachment", QStringLiteral("Attachment"), "attachment");
+  m_btAttachment->setCheckable(true);
+  m_btAttachment->setEnabled(false);
+  bar->addSpacing(8);
+  struct LayoutButton {
+    const char* name;
+    const char* hint;
+    const char* icon;
+  };
+  const LayoutButton layouts[] = {{"btCascade", "Cascade", "cascade"},
+                                  {"btHorizon", "Vertical", "vertical"},
+                                  {"btVertical", "Horizontal", "horizontal"}};
+  ViewerHost* viewers = m_window->viewers();
+  for (const LayoutButton& l : layouts) {
+    QToolButton* b = addButton(l.name, QString::fromLatin1(l.hint), l.icon);
+    b->setCheckable(true);
+    const auto layout = static_cast<ViewerLayout>(m_layoutButtons.size() + 1);
+    connect(b, &QToolButton::clicked, this, [viewers, layout](bool down) {
+      viewers->setViewerLayout(down ? layout : ViewerLayout::kDocked);
+    });
+    m_layoutButtons << b;
+  }
+  connect(viewers, &ViewerHost::viewerLayoutChanged, this, [this](ViewerLayout layout) {
+    for (int i = 0; i < m_layoutButtons.size(); ++i) {
+      m_layoutButtons[i]->setChecked(static_cast<int>(layout) == i + 1);
+    }
+  });
+  m_lblReadOnly = new QLabel(QStringLiteral("Read Only"), m_topBar);
+  m_lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+  m_lblReadOnly->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  m_lblReadOnly->hide();
+  bar->addSpacing(8);
+  bar->addWidget(m_lblReadOnly);
+  bar->addStretch(1);
+  QToolButton* close =
+      addButton("btCloseESOForm", QStringLiteral("Close the current database"), "closedb");
+  m_editButtons = {del, up, down, left, right, save};
+
+  connect(m_btNewNode, &QToolButton::clicked, this, [this] {
+    if (m_window->readOnly()) return beep();
+    m_pmNew->popup(m_btNewNode->mapToGlobal(QPoint(0, m_btNewNode->height())));
+  });
+  connect(m_btSub, &QToolButton::clicked, this, [this] {
+    if (m_window->readOnly() || !m_window->selectedNode()) return beep();
+    m_pmSub->popup(m_btSub->mapToGlobal(QPoint(0, m_btSub->height())));
+  });
+  connect(del, &QToolButton::clicked, this, [commands] { commands->deleteItem(); });
+  connect(up, &QToolButton::clicked, this, [commands] { commands->moveItemUp(); });
+  connect(down, &QToolButton::clicked, this, [commands] { commands->moveItemDown(); });
+  connect(left, &QToolButton::clicked, this, [commands] { commands->moveItemLeft(); });
+  connect(right, &QToolButton::clicked, this, [commands] { commands->moveItemRight(); });
+  connect(save, &QToolButton::clicked, this, [commands] { commands->saveDatabase(); });
+  connect(outline, &QToolButton::clicked, m_window, &DatabaseWindow::toggleOutlinePane);
+  connect(m_btBrief, &QToolButton::clicked, this, [viewers] { viewers->toggleBrief(); });
+  connect(viewers, &ViewerHost::briefVisibilityChanged, m_btBrief, &QToolButton::setChecked);
+  connect(m_btAttachment, &QToolButton::clicked, this, [this] {
+    m_window->toggleAttachments();
+    m_btAttachment->setChecked(m_window->attachmentsVisible());
+  });
+  connect(close, &QToolButton::clicked, m_window, &DatabaseWindow::requestClose);
+}
+
+void DatabaseWindowMenus::databaseOpened() {
+  m_btAttachment->setEnabled(true);
+  m_btBrief->setEnabled(true);
+  for (QAction* action : m_pmAttachment->actions()) action->setEnabled(true);
+}
+
+void DatabaseWindowMenus::updateReadOnlyState(bool readOnly, bool editable) {
+  m_lblReadOnly->setVisible(readOnly);
+  for (QToolButton* b : m_editButtons) b->setEnabled(!readOnly && editable);
+}
+
+void DatabaseWindowMenus::setHasAttachments(bool hasAttachments) {
+  AttachmentListView::applyButtonLook(m_btAttachment, hasAttachments, m_window->iconLibrary());
+}
+
+void DatabaseWindowMenus::setAttachmentsShown(bool shown) { m_btAttachment->setChecked(shown); }
+
+// ---- Menus -------------------------------------------------------------
+
+QAction* DatabaseWindowMenus::addEntry(QMenu* menu, const QString& key, const QString& caption,
+                                       std::function<void()> slot) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(key);
+  connect(action, &QAction::triggered, this, [slot] { slot(); });
+  m_actions.insert(key, action);
+  return action;
+}
+
+QAction* DatabaseWindowMenus::addUnavailable(QMenu* menu, const QString& key,
+                                             const QString& caption) {
+  // Present for its place in the menu; the feature belongs to a part of the
+  // window that is not built yet.
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(key);
+  action->setEnabled(false);
+  action->setProperty("unavailable", true);
+  m_actions.insert(key, action);
+  return action;
+}
+
+void DatabaseWindowMenus::buildCreateMenus() {
+  m_pmNew = new QMenu(m_window);
+  m_pmNew->setObjectName(QStringLiteral("pmNew"));
+  m_pmSub = new QMenu(m_window);
+  m_pmSub->setObjectName(QStringLiteral("pmSub"));
+  // Each kind in each place: "New sibling text item above", ..., "New
+  // child word item last"; a separator after each kind but the last.
+  const struct {
+    NewItemKind kind;
+    const char* name;
+  } kinds[] = {{NewItemKind::kText, "text"}, {NewItemKind::kHtml, "html"},
+               {NewItemKind::kWord, "word"}};
+  struct Place {
+    NewItemPlace place;
+    const char* relation;
+    const char* where;
+  };
+  const std::vector<Place> siblingPlaces = {{NewItemPlace::kSiblingAbove, "sibling", "above"},
+                                            {NewItemPlace::kSiblingBelow, "sibling", "below"},
+                                            {NewItemPlace::kSiblingLast, "sibling", "last"}};
+  const std::vector<Place> childPlaces = {{NewItemPlace::kChildFirst, "child", "first"},
+                                          {NewItemPlace::kChildLast, "child", "last"}};
+  TreeCommands* commands = m_window->commands();
+  for (const auto& [menu, places] : {std::pair{m_pmNew, &siblingPlaces}, {m_pmSub, &childPlaces}}) {
+    for (const auto& kind : kinds) {
+      for (const Place& place : *places) {
+        const QString caption = QStringLiteral("New %1 %2 item %3")
+                                    .arg(QLatin1String(place.relation), QLatin1String(kind.name),
+                                         QLatin1String(place.where));
+        addEntry(menu, caption, caption,
+                 [commands, k = kind.kind, p = place.place] { commands->newItem(k, p); });
+      }
+      if (kind.kind != NewItemKind::kWord) menu->addSeparator();
+    }
+  }
+}
+
+void DatabaseWindowMenus::addEntries(QMenu* menu, std::initializer_list<MenuEntry> entries) {
+  for (const MenuEntry& entry : entries) {
+    if (!*entry.key) {
+      menu->addSeparator();
+    } else if (entry.run) {
+      addEntry(menu, QString::fromLatin1(entry.key), QString::fromLatin1(entry.caption), entry.run);
+    } else {
+      addUnavailable(menu, QString::fromLatin1(entry.key), QString::fromLatin1(entry.caption));
+    }
+  }
+}
+
+void DatabaseWindowMenus::buildItemMenu() {
+  TreeCommands* commands = m_window->commands();
+  DatabaseWindow* window = m_window;
+  m_pmEdit = new QMenu(m_window);
+  m_pmEdit->setObjectName(QStringLiteral("pmEdit"));
+  addEntries(m_pmEdit, {{"EditWithAssociated", "Edit with associated program", [window] {
+                           ViewerHost* viewers = window->viewers();
+                           OutsideProgramPanel* panel = viewers->outsidePanel();
+                           if (panel && viewers->shownView() == panel) panel->viewData();
+                         }}});
+  QMenu* specified = m_pmEdit->addMenu(QStringLiteral("Edit With Specified Editor"));
+  specified->setObjectName(QStringLiteral("EditWithSpecified"));
+  connect(specified, &QMenu::aboutToShow, this, [window, specified] {
+    specified->clear();
+    OutsideProgramPanel* panel = window->viewers()->outsidePanel();
+    if (!panel) return;
+    for (QAction* action : panel->programsMenu()->actions()) specified->addAction(action);
+  });
+  addEntries(m_pmEdit,
+             {{"ItemInformation", "Current Item Infomation",
+               [window] { window->databaseCommands()->showItemInformation(); }},
+              {""},
+              {"Delete", "Delete", [commands] { commands->deleteItem(); }},
+              {"Rename", "Rename", [commands] { commands->startRename(); }},
+              {"CustomizeIcon", "Customize Icon"},
+              {"RevertIcon", "Revert To Default Icon", [commands] { commands->revertToDefaultIcon(); }},
+              {""},
+              {"Cut", "Cut", [window] { window->requestTreeClipboard(false); }},
+              {"Copy", "Copy", [window] { window->requestTreeClipboard(true); }},
+              {""},
+              {"MoveUp", "Move Up", [commands] { commands->moveItemUp(); }},
+              {"MoveDown", "Move Down", [commands] { commands->moveItemDown(); }},
+              {"MoveLeft", "Move Left", [commands] { commands->moveItemLeft(); }},
+              {"MoveRight", "Move Right", [commands] { commands->moveItemRight(); }},
+              {"MoveSelectionTo", "Move Selection to ..."},
+              {""},
+              {"QuickTitle", "Quick title", [commands] { commands->quickTitle(); }},
+              {"TimestampTitle", "Timestamp title", [commands] { commands->timestampTitle(); }},
+              {"ApplyCategories", "Apply Custom Categories",
+               [window] {
+                 if (WindowLists* lists = window->lists()) lists->applyCustomCategories();
+               }},
+              {"NewCategory", "New Custom Category", [window] {
+                 if (WindowLists* lists = window->lists()) lists->newCustomCategory();
+               }}});
+  connect(m_pmEdit, &QMenu::aboutToShow, this, &DatabaseWindowMenus::updateItemMenu);
+}
+
+void DatabaseWindowMenus::buildOrganizeMenu() {
+  TreeCommands* commands = m_window->commands();
+  DatabaseCommands* database = m_window->databaseCommands();
+  m_pmOrganize = new QMenu(QStringLiteral("Outline"), m_window);
+  m_pmOrganize->setObjectName(QStringLiteral("pmOrganize"));
+  addEntries(
+      m_pmOrganize,
+      {{"EditSelectedItem", "Edit Selected Item", [this] { m_pmEdit->popup(QCursor::pos()); }},
+       {""},
+       {"SetItemPassword", "Set Item Password", [database] { database->setItemPassword(); }},
+       {"SetBranchPassword", "Set Branch Password", [database] { database->setItemPassword(); }},
+       {"SetDatabasePassword", "Set Database Password",
+        [database] { database->setDatabasePassword(); }},
+       {""},
+       {"SortChildItems", "Sort Child Items", [commands] { commands->sortSelectedItem(); }},
+       {"SortAllItems", "Sort All Items", [commands] { commands->sortAllItems(); }},
+       {"ExpandAll", "Expand All Nodes", [commands] { commands->expandAll(); }},
+       {"CollapseAll", "Collapse All", [commands] { commands->collapseAll(); }},
+       {""},
+       {"BatchRename", "Batch Rename Items Text"},
+       {"BatchReplace", "Batch Replace"},
+       {"BatchDeleteHtmlMarks", "Batch Delete Html Marks"},
+       {""},
+       {"DatabaseInformation", "Database Infomation",
+        [database] { database->showDatabaseInformation(); }},
+       {"OptimizeForSize", "Optimize for Size ...", [database] { database->optimizeForSize(); }},
+       {"BackupDatabase", "Backup Database", [database] { database->backupDatabase(); }},
+       {"MergeIndex", "Merge Index into Database",
+        [database] { database->mergeIndexIntoDatabase(); }},
+       {""},
+       {"Save", "Save", [commands] { commands->saveDatabase(); }}});
+  connect(m_pmOrganize, &QMenu::aboutToShow, this, &DatabaseWindowMenus::updateOrganizeMenu);
+}
+
+void DatabaseWindowMenus::buildTransferMenus() {
+  // Import, export and attachments have their own windows and dialogs that
+  // are not part of this window yet; their menus are present and disabled.
+  m_pmImport = new QMenu(QStringLiteral("Import"), m_window);
+  m_pmImport->setObjectName(QStringLiteral("pmImport"));
+  for (const char* caption : {"Import Files ...", "Import Folder ...", "Import Database ..."}) {
+    addUnavailable(m_pmImport, QString::fromLatin1(caption), QString::fromLatin1(caption));
+  }
+  m_pmExport = new QMenu(QStringLiteral("Export"), m_window);
+  m_pmExport->setObjectName(QStringLiteral("pmExport"));
+  for (const char* caption : {"Export Branch to Folder ...", "Export as Text ...",
+                              "Export as Rich Text ...", "Export as HTML ...",
+                              "Export Branch as Database ..."}) {
+    addUnavailable(m_pmExport, QString::fromLatin1(caption), QString::fromLatin1(caption));
+  }
+  m_pmExport->addSeparator();
+  DatabaseCommands* database = m_window->databaseCommands();
+  addEntry(m_pmExport, QStringLiteral("ExportBranchToExe"),
+           QStringLiteral("Export Branch To An EXE Database ..."),
+           [database] { database->exportBranchToExe(); });
+  addEntry(m_pmExport, QStringLiteral("ExportDatabaseToExe"),
+           QStringLiteral("Export Database To An EXE Database ..."),
+           [database] { database->exportDatabaseToExe(); });
+  connect(m_pmExport, &QMenu::aboutToShow, this, [this] {
+    Node* node = m_window->selectedNode();
+    const bool open = m_window->editor() != nullptr;
+    m_actions.value(QStringLiteral("ExportBranchToExe"))
+        ->setEnabled(open && node && node->HasChildren());
+    m_actions.value(QStringLiteral("ExportDatabaseToExe"))->setEnabled(open && !m_window->readOnly());
+  });
+  // The attachment commands of the item shown; the list's own menu holds
+  // the rest.
+  m_pmAttachment = new QMenu(QStringLiteral("Attachment"), m_window);
+  m_pmAttachment->setObjectName(QStringLiteral("pmAttachment"));
+  struct AttachmentCommand {
+    const char* caption;
+    void (AttachmentListView::*command)();
+  };
+  const AttachmentCommand attachmentCommands[] = {
+      {"Add Attachment ...", &AttachmentListView::addAttachments},
+      {"Open Attachment", &AttachmentListView::openWithDefaultProgram},
+      {"Save Attachment As ...", &AttachmentListView::saveAttachmentAs},
+      {"Delete Attachment", &AttachmentListView::deleteAttachment},
+  };
+  DatabaseWindow* window = m_window;
+  for (const AttachmentCommand& a : attachmentCommands) {
+    addEntry(m_pmAttachment, QString::fromLatin1(a.caption), QString::fromLatin1(a.caption),
+             [window, command = a.command] {
+               WindowLists* lists = window->lists();
+               if (!lists) return;
+               AttachmentListView* view = lists->attachmentView();
+               if (view->isHidden()) view->setListVisible(true);
+               (view->*command)();
+             });
+  }
+  // Until the database is open.
+  for (QAction* action : m_pmAttachment->actions()) action->setEnabled(false);
+}
+
+// ---- Enabling ----------------------------------------------------------
+
+void DatabaseWindowMenus::showContextMenu(const QPoint& globalPos, bool onSelected) {
+  if (!m_window->editor()) return;
+  (onSelected ? m_pmEdit : m_pmOrganize)->popup(globalPos);
+}
+
+void DatabaseWindowMenus::updateItemMenu() {
+  Node* node = m_window->selectedNode();
+  const bool selected = node != nullptr;
+  for (const char* key : {"ItemInformation", "Delete", "Rename", "RevertIcon", "Cut", "Copy",
+                          "MoveUp", "MoveDown", "MoveLeft", "MoveRight"}) {
+    m_actions.value(QString::fromLatin1(key))->setEnabled(selected);
+  }
+  // Timestamp titles are for text-like items.
+  bool textLike = false;
+  if (node) {
+    const std::optional<core::storage::ItemRecord> record = m_window->recordOf(*node);
+    if (record && !record->extension().empty()) {
+      const std::string extensions = core::util::TextExtensions() + ".doc.wps";
+      textLike =
+          extensions.find(core::util::ToLowerAscii(record->extension())) != std::string::npos;
+    }
+  }
+  ViewerHost* viewers = m_window->viewers();
+  m_actions.value(QStringLiteral("TimestampTitle"))->setEnabled(textLike);
+  m_actions.value(QStringLiteral("QuickTitle"))->setEnabled(selected && viewers->currentEditor());
+  m_actions.value(QStringLiteral("EditWithAssociated"))
+      ->setEnabled(viewers->outsidePanel() && viewers->shownView() == viewers->outsidePanel());
+}
+
+void DatabaseWindowMenus::updateOrganizeMenu() {
+  Node* node = m_window->selectedNode();
+  m_actions.value(QStringLiteral("EditSelectedItem"))->setEnabled(node != nullptr);
+  m_actions.value(QStringLiteral("SetItemPassword"))->setEnabled(node != nullptr);
+  m_actions.value(QStringLiteral("SetBranchPassword"))->setEnabled(node && node->HasChildren());
+  m_actions.value(QStringLiteral("SortChildItems"))->setEnabled(node != nullptr);
+}
+
+}  // namespace ui
