@@ -47,6 +47,10 @@ class QTextEdit;
 class QToolBar;
 class QTimer;
 
+namespace core::formats {
+struct RtfDocument;
+}
+
 namespace ui {
 
 class EditorHost;
@@ -216,6 +220,10 @@ class RichTextEditor final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Writes the text, link tags removed, converted by convert; what
+  // saveAsText and saveAsRtf share.
+  bool saveDocumentAs(const QString& path,
+                      std::string (*convert)(const core::formats::RtfDocument&));
   void buildToolbar();
   void buildMenus();
   void applySettings();

@@ -172,30 +172,20 @@ void RichTextEditor::makeLowerCase() {
 // The text goes to the file without the link tags (their display texts
 // stay), so that no other program shows them.
 bool RichTextEditor::saveAsText(const QString& path) {
-  if (!path.contains(QLatin1Char('/'))) {
-    m_prompter.Beep();
-    return false;
-  }
-  cf::RtfDocument model = modelFromDocument(*m_editor->document());
-  cf::RemoveLinkTags(&model);
-  if (core::Status s = core::platform::ReplaceFileAtomically(ted::U(path), cf::PlainText(model));
-      !s.ok()) {
-    m_prompter.ReportFailure(core::kOperationFailure, s);
-    return false;
-  }
-  core::util::RememberFolder(ted::U(path));
-  playDone();
-  return true;
+  return saveDocumentAs(path, [](const cf::RtfDocument& model) { return cf::PlainText(model); });
 }
 
-bool RichTextEditor::saveAsRtf(const QString& path) {
+bool RichTextEditor::saveAsRtf(const QString& path) { return saveDocumentAs(path, cf::WriteRtf); }
+
+bool RichTextEditor::saveDocumentAs(const QString& path,
+                                    std::string (*convert)(const cf::RtfDocument&)) {
   if (!path.contains(QLatin1Char('/'))) {
     m_prompter.Beep();
     return false;
   }
   cf::RtfDocument model = modelFromDocument(*m_editor->document());
   cf::RemoveLinkTags(&model);
-  if (core::Status s = core::platform::ReplaceFileAtomically(ted::U(path), cf::WriteRtf(model));
+  if (core::Status s = core::platform::ReplaceFileAtomically(ted::U(path), convert(model));
       !s.ok()) {
     m_prompter.ReportFailure(core::kOperationFailure, s);
     return false;
