@@ -66,7 +66,7 @@ int Run(const Args& args) {
       if (st.st_size > kLargeFile) {
         const std::string file_name = path.substr(path.find_last_of('/') + 1);
         const std::string question =
-            "'" + file_name + "'  are more than 20MB, are you sure you wnat to import it?";
+            "'" + file_name + "' is more than 20 MB, are you sure you want to import it?";
         if (s->prompter->Ask(question, false) != core::platform::Answer::kYes) continue;
       }
       if (!core::platform::ReadWholeFile(path, &content)) {

@@ -1,6 +1,6 @@
 // cmd_export_branch.cc
 //
-// qvnb export-branch: "Export Banch As QVNB Database ...".
+// qvnb export-branch: "Export Branch As QVNB Database ...".
 
 #include <iostream>
 
@@ -55,7 +55,7 @@ const CommandRegistrar kRegistrar({
     "write an item and the items below it into a new database",
     "Usage: qvnb export-branch [--index-dir DIR] [--password TEXT] FILE ID TARGET\n\n"
     "Writes the item with item ID ID and all items below it into a new\n"
-    "database at TARGET, as \"Export Banch As QVNB Database ...\" does. The\n"
+    "database at TARGET, as \"Export Branch As QVNB Database ...\" does. The\n"
     "new database has the fixed top (\"Custom Categories\", \"Recycle Bin\"),\n"
     "the branch as its items (with new item IDs), and its tree inside the\n"
     "file. Only an item with child items can be exported.\n",

@@ -19,7 +19,7 @@ int Run(const Args& args) {
   if (!editor.CanEditTitle(node)) return Fail("The categories root cannot be renamed.");
   const std::string old_title = DisplayText(node->title);
   const EditResult result = editor.Rename(node, args.positional()[2]);
-  if (result == EditResult::kRefused) return 1;  // "Item name already exist." was shown
+  if (result == EditResult::kRefused) return 1;  // "Item name already exists." was shown
   const std::string done = result == EditResult::kDone
                                ? "Renamed item ID " + std::to_string(node->item_id) + " from \"" +
                                      old_title + "\" to \"" + DisplayText(node->title) + "\""

@@ -490,7 +490,7 @@ CompactResult CompactDatabase(Store& store, ItemTree& tree, const std::string& g
 
 std::string OriginalKeptMessage(const std::string& database_path) {
   return "The original file named as  '" + database_path +
-         ".bak' , it will be deleted when the optimizied database is loaded again.";
+         ".bak' , it will be deleted when the optimized database is loaded again.";
 }
 
 CompactResult OptimizeForSize(DatabaseSession& session, platform::Prompter& prompter,

@@ -48,7 +48,7 @@
 
 namespace core::database {
 
-inline constexpr char kOptimizeQuestion[] = "Optimize current databas, are you sure?";
+inline constexpr char kOptimizeQuestion[] = "Optimize current database, are you sure?";
 inline constexpr char kOperationCompleted[] = "Operation is completed.\r\n";
 
 struct CompactOptions {
@@ -106,7 +106,7 @@ CompactResult CompactDatabase(storage::Store& store, ItemTree& tree, const std::
                               const CompactOptions& options, platform::Prompter* prompter);
 
 // "The original file named as  '<D>.bak' , it will be deleted when the
-// optimizied database is loaded again."
+// optimized database is loaded again."
 std::string OriginalKeptMessage(const std::string& database_path);
 
 // "Optimize for Size" on an open database: beeps on an empty tree; with

@@ -50,8 +50,8 @@
 namespace core::database {
 
 inline constexpr char kDeleteItemQuestion[] =
-    "Delete current item(include its children), are you sure?";
-inline constexpr char kItemNameExists[] = "Item name already exist.";
+    "Delete the current item (including its children), are you sure?";
+inline constexpr char kItemNameExists[] = "Item name already exists.";
 inline constexpr char kCategoriesRootTitle[] = "Custom Categories";
 inline constexpr char kRecycleBinTitle[] = "Recycle Bin";
 // The longest title Quick title takes from an editor, in characters.
@@ -218,12 +218,12 @@ class TreeEditor {
   bool CanEditTitle(const TreeNode* node) const;
   // The end of in-place editing. In the categories branch a title that
   // already names another category in the category box is refused with
-  // "Item name already exist." and the old title stays.
+  // "Item name already exists." and the old title stays.
   EditResult Rename(TreeNode* node, std::string_view new_title);
 
   // ---- Deleting --------------------------------------------------------
 
-  // Asks "Delete current item(include its children), are you sure?"
+  // Asks "Delete the current item (including its children), are you sure?"
   // (unless confirmed); on Yes records the branch in the recycle bin, takes
   // it out of the tree and writes the tree index. The categories root and
   // the recycle bin are refused (kErrorSound).

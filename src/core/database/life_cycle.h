@@ -25,7 +25,7 @@ namespace core::database {
 
 inline constexpr char kDefaultNewFileName[] = "New Document";
 inline constexpr char kNewFileNameTooShort[] =
-    "The length of the new file name are at least two characters long.";
+    "The new file name must be at least two characters long.";
 inline constexpr char kFileAlreadyExists[] = "File already exists. Would you like to overwrite it?";
 inline constexpr char kCannotOverwriteOpened[] = "Cannot overwrite the opened database.";
 inline constexpr char kDatabaseExtension[] = ".qvnb";

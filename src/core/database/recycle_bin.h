@@ -38,7 +38,7 @@
 
 namespace core::database {
 
-inline constexpr char kRestoreQuestion[] = "Are you sure you wnat to restore the deleted data?";
+inline constexpr char kRestoreQuestion[] = "Are you sure you want to restore the deleted data?";
 using core::kDeleteAllQuestion;
 // "Delete the '%s', are you sure?" asked about the checked entries.
 inline constexpr char kDeleteCheckedQuestion[] = "Delete the 'checked Items', are you sure?";

@@ -54,7 +54,7 @@ namespace core::window {
 using database::EditResult;
 
 inline constexpr char kDeleteNamedQuestion[] = "Delete the '%s', are you sure?";
-inline constexpr char kNotSetAssociatedProgram[] = "Not set associated program.";
+inline constexpr char kNotSetAssociatedProgram[] = "No associated program is set.";
 inline constexpr char kNamesListFull[] =
     "The attachment names of this item are full: '%s' and the files after it were not added.";
 inline constexpr char kNameTooLong[] = "The attachment names of this item are full: the name was not changed.";
@@ -106,7 +106,7 @@ enum class ViewKind {
   kWebViewer,          // .mht .gif .png .swf: the plain web viewer, from path
   kPictureViewer,      // .bmp .jpg .jpeg .ico .emf .wmf: a picture window
   kAssociatedProgram,  // written to path and opened by the shell
-  kNoProgram,          // "Not set associated program."
+  kNoProgram,          // "No associated program is set."
   kWriteFailed,        // the working copy could not be written
 };
 struct AttachmentView {

@@ -144,7 +144,7 @@ class CategoryAssignment {
   std::vector<std::string> Titles() const;
   // "Create": a category titled name (trimmed) under the categories root,
   // made when missing. It keeps the extension ".rtf". A title another
-  // category already has is refused with "Item name already exist.". A
+  // category already has is refused with "Item name already exists.". A
   // failed write shows kOperationFailure; its cause is the editor's
   // failure().
   EditResult Create(std::string_view name, database::TreeNode** created = nullptr);

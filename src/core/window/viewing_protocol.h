@@ -40,7 +40,7 @@ inline constexpr char kCantSaveEditedItem[] =
     "Can't save current item because it is being edited by another application.\r\n"
     "Please save it and close the application.";
 using core::kReadingDataError;
-inline constexpr char kNoAssociatedProgram[] = "Not have a program associated with it.";
+inline constexpr char kNoAssociatedProgram[] = "There is no program associated with it.";
 inline constexpr char kProgramsFileName[] = "apps.data";
 inline constexpr int kRecentCount = 10;
 

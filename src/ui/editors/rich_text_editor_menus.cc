@@ -174,11 +174,11 @@ void RichTextEditor::buildMenus() {
   addCommand("pmWordCount", tr("Word Count"), [this] { showWordCount(); });
   addCommand("pmUpperCase", tr("Make Selection Uppercase"), [this] { makeUpperCase(); });
   addCommand("pmLowerCase", tr("Make Selection Lowercase"), [this] { makeLowerCase(); });
-  addCommand("pmHighlight", tr("Make Selection HighLight"), [this] { toggleHighlight(); });
+  addCommand("pmHighlight", tr("Make Selection Highlight"), [this] { toggleHighlight(); });
   addCommand("pmSaveAsText", tr("Save as Text File ..."), [this] { chooseSaveAs(false); });
   addCommand("pmSaveAsRtf", tr("Save as RTF File ..."), [this] { chooseSaveAs(true); });
   addCommand("pmFont", tr("Font ..."), [this] { chooseFont(); });
-  addCommand("pmParagraph", tr("Paragrph ..."), [this] { chooseParagraph(); });
+  addCommand("pmParagraph", tr("Paragraph ..."), [this] { chooseParagraph(); });
   addCommand("miBackground", tr("Background ..."), [this] { chooseEditorBackground(); });
   addCommand("miProtected", tr("Protected"), [this] { toggleProtected(); })->setCheckable(true);
   addCommand("miDisabled", tr("Disabled"), [this] { toggleDisabled(); })->setCheckable(true);
@@ -415,7 +415,7 @@ void RichTextEditor::chooseEditorBackground() {
 }
 
 void RichTextEditor::chooseSaveAs(bool rtf) {
-  QFileDialog dialog(this, rtf ? tr("Saved as a rtf file") : tr("Saved as a text file"), Remembered(),
+  QFileDialog dialog(this, rtf ? tr("Saved as an RTF file") : tr("Saved as a text file"), Remembered(),
                      rtf ? tr("RTF files (*.rtf)") : tr("Text files (*.txt)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(rtf ? QStringLiteral("rtf") : QStringLiteral("txt"));

@@ -36,7 +36,7 @@ TableDialog::TableDialog(QWidget* parent) : QDialog(parent) {
   m_columns = DigitsBox(QStringLiteral("2"), this);
   m_width = DigitsBox(QStringLiteral("200"), this);
   m_autoFit = new QRadioButton(tr("Auto Fit To Window"), this);
-  m_fixed = new QRadioButton(tr("Fixed Colum Width"), this);
+  m_fixed = new QRadioButton(tr("Fixed Column Width"), this);
   m_autoFit->setChecked(true);
 
   auto* form = new QFormLayout;

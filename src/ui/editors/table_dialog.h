@@ -26,7 +26,7 @@ class TableDialog final : public QDialog {
   // The boxes hold digits only; an empty box reads as 0.
   int rows() const;
   int columns() const;
-  // "Fixed Colum Width" chosen instead of "Auto Fit To Window".
+  // "Fixed Column Width" chosen instead of "Auto Fit To Window".
   bool fixedWidth() const;
   int widthValue() const;
 

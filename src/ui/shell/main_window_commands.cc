@@ -85,9 +85,9 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
       {"SaveACopy", "Save a copy ...", "", nullptr, E::kWithDatabase,
        [](W& w) { w.saveACopy(); }},
       // The database window's own optimize command does the work.
-      {"OptimizeForSize", "Optimize For Size ...", "", nullptr, E::kWithDatabase,
+      {"OptimizeForSize", "Optimize for Size ...", "", nullptr, E::kWithDatabase,
        [](W& w) { onActive(w, &DatabaseWindow::databaseCommands, &DatabaseCommands::optimizeForSize); }},
-      {"PrintEditor", "Text Present In The  RTF Editor", "", nullptr, E::kAlways,
+      {"PrintEditor", "Text Present In The RTF Editor", "", nullptr, E::kAlways,
        [](W& w) { w.editorAction("btPrint"); }},
       {"PrintBranch", "Text Items In The Current Branch", "", nullptr, E::kUnavailable},
       {"PrintAll", "All Text Items In The Current Database", "", nullptr, E::kUnavailable},

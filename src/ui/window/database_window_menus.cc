@@ -244,7 +244,7 @@ void DatabaseWindowMenus::buildItemMenu() {
     for (QAction* action : panel->programsMenu()->actions()) specified->addAction(action);
   });
   addEntries(m_pmEdit,
-             {{"ItemInformation", "Current Item Infomation",
+             {{"ItemInformation", "Current Item Information",
                [window] { window->databaseCommands()->showItemInformation(); }},
               {""},
               {"Delete", "Delete", [commands] { commands->deleteItem(); }},
@@ -296,7 +296,7 @@ void DatabaseWindowMenus::buildOrganizeMenu() {
        {"BatchReplace", "Batch Replace"},
        {"BatchDeleteHtmlMarks", "Batch Delete Html Marks"},
        {""},
-       {"DatabaseInformation", "Database Infomation",
+       {"DatabaseInformation", "Database Information",
         [database] { database->showDatabaseInformation(); }},
        {"OptimizeForSize", "Optimize for Size ...", [database] { database->optimizeForSize(); }},
        {"BackupDatabase", "Backup Database", [database] { database->backupDatabase(); }},

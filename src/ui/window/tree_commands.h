@@ -41,7 +41,7 @@ class TreeCommands final {
   void startRename();
   // The end of editing a title in place: true when the title was taken.
   bool renameNode(Node* node, const std::string& title);
-  // Asks "Delete current item(include its children), are you sure?", lets
+  // Asks "Delete the current item (including its children), are you sure?", lets
   // the item shown go (its editors ask to store their text), then moves the
   // branch into the recycle bin.
   void deleteItem();

@@ -264,7 +264,7 @@ class MainWindowTest : public testing_ui::WindowTestCase {
     create->click();
     QTRY_VERIFY(driver_->idle());
     QCOMPARE(driver_->messages.last(),
-             QStringLiteral("The length of the new file name are at least two characters long."));
+             QStringLiteral("The new file name must be at least two characters long."));
     QVERIFY(form.path().isEmpty());
 
     // With a folder of one's own, the length rule is on the folder.

@@ -44,7 +44,7 @@ using ui::MainWindow;
 
 namespace {
 
-constexpr char kDeleteQuestion[] = "Delete current item(include its children), are you sure?";
+constexpr char kDeleteQuestion[] = "Delete the current item (including its children), are you sure?";
 
 // The tree as the window shows it: one line per node, two blanks per level.
 QString shownTree(DatabaseWindow* form) {
@@ -309,7 +309,7 @@ class DatabaseWindowTest : public testing_ui::MainWindowTestCase {
     const int32_t id = findNode(form, "Item 4")->item_id;
     const int64_t before = form->session().store().FileSize();
 
-    driver_->expectMessage(QMessageBox::Yes);  // "Optimize current databas, are you sure?"
+    driver_->expectMessage(QMessageBox::Yes);  // "Optimize current database, are you sure?"
     driver_->expectMessage(QMessageBox::Ok);   // "Operation is completed. ..."
     form->databaseCommands()->optimizeForSize();
     QVERIFY(driver_->messages.last().startsWith(QStringLiteral("Operation is completed.")));

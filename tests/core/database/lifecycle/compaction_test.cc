@@ -167,7 +167,7 @@ TEST_F(CompactionTest, SwapKeepsTheOriginalAsBakAndReplacesTheIndexFiles) {
   ASSERT_TRUE(platform::FileExists(HistoryFilePath(index_dir_, id)));
   prompter_.answers.push_back(platform::Answer::kYes);
   ASSERT_TRUE(OptimizeForSize(*s_, prompter_).ok());
-  EXPECT_EQ("Optimize current databas, are you sure?", prompter_.questions.back());
+  EXPECT_EQ("Optimize current database, are you sure?", prompter_.questions.back());
   EXPECT_EQ(std::string(kOperationCompleted) + OriginalKeptMessage(path_),
             prompter_.informed.back());
   EXPECT_EQ(original, FileBytes(path_ + ".bak"));
