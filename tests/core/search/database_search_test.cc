@@ -8,6 +8,7 @@
 #include "core/search/database_search.h"
 #include "core/storage/password.h"
 #include "core/window/attachments.h"
+#include "support/command_line.h"
 
 namespace core::search {
 namespace {
@@ -137,6 +138,39 @@ TEST_F(DatabaseSearchTest, ThreadsKeepTreeOrderAndCancelKeepsEarlierHits) {
   ASSERT_FALSE(cancelled.hits.empty());
   EXPECT_LT(cancelled.hits.size(), one.hits.size());
   EXPECT_EQ("Notes", cancelled.hits.front().title);
+}
+
+// qvnb search over the same database, closed first as the desktop program
+// would hold it.
+TEST_F(DatabaseSearchTest, CommandPrintsHitsAndExitStatus) {
+  const std::string deep_id = std::to_string(deep_->item_id);
+  const std::string notes_id = std::to_string(notes_->item_id);
+  editor_.reset();
+  session_.Close();
+  const std::string dir = dir_.path();
+  auto qvnb = [&](const std::string& rest) {
+    return testing_support::RunCommandLine(
+        "HOME='" + dir + "home' XDG_CONFIG_HOME='" + dir + "home/.config' XDG_DATA_HOME='" + dir +
+        "home/.local' QV_REGISTRY_FILE='" + dir + "registry' '" + std::getenv("QV_BINARY_DIR") +
+        "/src/app/qvnb/qvnb' search --index-dir '" + dir + "index' " + rest + " 2>&1");
+  };
+  auto run = qvnb("'" + dir + "db.qvnb' FOX");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(notes_id + "\tNotes\n" + deep_id + "\tDeep\n", run.output);
+
+  run = qvnb("--json --case --branch " + notes_id + " '" + dir + "db.qvnb' fox");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("[\n  {\"id\": " + deep_id +
+                ", \"title\": \"Deep\", \"path\": [\"Notes\", \"Rich\", \"Deep\"]}\n]\n",
+            run.output);
+
+  run = qvnb("--word '" + dir + "db.qvnb' fo");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("", run.output);
+  run = qvnb("--in title,bogus '" + dir + "db.qvnb' fox");
+  EXPECT_EQ(2, run.status);
+  run = qvnb("'" + dir + "missing.qvnb' fox");
+  EXPECT_EQ(2, run.status);
 }
 
 }  // namespace
