@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/platform/file_faults.h"
@@ -48,6 +49,7 @@ Status ExclusiveFile::Open(const std::string& path, Mode mode, const FileMode& n
   }
   fd_ = fd;
   path_ = path;
+  size_ = mode == Mode::kCreateOrTruncate ? 0 : st.st_size;
   return Status::Ok();
 }
 
@@ -57,14 +59,10 @@ void ExclusiveFile::Close() {
     fd_ = -1;
   }
   path_.clear();
+  size_ = 0;
 }
 
-int64_t ExclusiveFile::Size() const {
-  if (fd_ < 0) return 0;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return 0;
-  return st.st_size;
-}
+int64_t ExclusiveFile::Size() const { return fd_ < 0 ? 0 : size_; }
 
 size_t ExclusiveFile::ReadAt(int64_t offset, size_t n, char* out) const {
   if (fd_ < 0 || offset < 0) return 0;
@@ -102,12 +100,20 @@ Status ExclusiveFile::WriteAt(int64_t offset, std::string_view data) {
     // A write that makes no progress without an error: the device is full.
     if (w <= 0) return Status::IoError("cannot write", path_, w == 0 ? ENOSPC : errno);
     done += static_cast<size_t>(w);
+    size_ = std::max(size_, offset + static_cast<int64_t>(done));
   }
   return Status::Ok();
 }
 
 Status ExclusiveFile::Truncate(int64_t length) {
-  if (TruncateFd(fd_, length, path_) != 0) return Status::IoError("cannot truncate", path_, errno);
+  if (TruncateFd(fd_, length, path_) != 0) {
+    const Status failed = Status::IoError("cannot truncate", path_, errno);
+    // The length is unknown after a failed truncate: ask the system.
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) size_ = st.st_size;
+    return failed;
+  }
+  size_ = length;
   return Status::Ok();
 }
 

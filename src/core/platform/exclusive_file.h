@@ -43,7 +43,9 @@ class ExclusiveFile {
   bool is_open() const { return fd_ >= 0; }
   OpenError last_error() const { return last_error_; }
 
-  // Current length of the file; 0 when not open.
+  // Current length of the file; 0 when not open. The file is held
+  // exclusively, so its length is known from the open and the writes made
+  // through this object, without asking the system on every read.
   int64_t Size() const;
   // Reads up to n bytes at offset; returns how many were read (short at EOF).
   size_t ReadAt(int64_t offset, size_t n, char* out) const;
@@ -57,6 +59,7 @@ class ExclusiveFile {
  private:
   int fd_ = -1;
   std::string path_;
+  int64_t size_ = 0;
   OpenError last_error_ = OpenError::kNone;
 };
 
