@@ -14,6 +14,7 @@
 #include "core/formats/rtf_plain_text.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/block_codec.h"
+#include "core/storage/read_window.h"
 #include "core/window/attachments.h"
 #include "core/window/item_kind.h"
 
@@ -66,6 +67,7 @@ class Search {
  public:
   Search(storage::Store& store, const SearchScope& scope, const SearchOptions& options)
       : store_(store),
+        window_(store),
         scope_(scope),
         options_(options),
         matcher_(ParseQuery(options.text, options.boolean), options.match),
@@ -76,7 +78,7 @@ class Search {
   bool Read(size_t index, PendingItem* item) {
     const ScopeItem& scope_item = scope_.items[index];
     item->index = index;
-    const std::optional<storage::ItemRecord> record = store_.ReadItemRecord(scope_item.offset);
+    const std::optional<storage::ItemRecord> record = window_.ReadItemRecord(scope_item.offset);
     const bool parent_locked =
         scope_item.parent >= 0 ? locked_[scope_item.parent] : scope_.below_password;
     locked_[index] = parent_locked || (record && HasPassword(*record));
@@ -92,16 +94,15 @@ class Search {
     item->is_link = record->is_link();
     item->has_content = record->content_offset() > 0;
     if (f.brief && record->brief_offset() > 0) {
-      store_.ReadBlock(record->brief_offset(), record->brief_size(), false, &item->brief);
+      window_.ReadBlock(record->brief_offset(), record->brief_size(), &item->brief);
     }
     const bool office = f.office && (item->extension.find(".doc") != std::string::npos ||
                                      item->extension.find(".wps") != std::string::npos);
     if (item->has_content && (f.content || f.links)) {
-      store_.ReadContent(*record, &item->content, false);
+      window_.ReadBlock(record->content_offset(), record->content_size(), &item->content);
     }
     if (office && record->aux_offset() > 0 && record->extracted_text_size() > 0) {
-      store_.ReadBlock(record->aux_offset(), record->extracted_text_size(), false,
-                       &item->extracted);
+      window_.ReadBlock(record->aux_offset(), record->extracted_text_size(), &item->extracted);
     }
     if ((f.attachment_names || f.attachment_content) && window::HasAttachments(*record)) {
       std::vector<window::AttachmentRow> rows;
@@ -174,6 +175,7 @@ class Search {
   }
 
   storage::Store& store_;
+  storage::ReadWindow window_;  // records and blocks, read in large pieces
   const SearchScope& scope_;
   const SearchOptions& options_;
   const Matcher matcher_;

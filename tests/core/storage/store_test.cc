@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "core/storage/block_codec.h"
 #include "core/storage/coding.h"
 #include "core/storage/payload.h"
+#include "core/storage/read_window.h"
 #include "support/temp_dir.h"
 
 namespace core::storage {
@@ -475,6 +477,40 @@ TEST_F(StoreCopyTest, AnUnreadableSourceBlockIsDroppedNotPointedAtOtherBytes) {
   const ItemRecord r = ReadTarget(copy.own_offset());
   EXPECT_EQ(0, r.brief_offset());
   EXPECT_EQ(0, r.brief_size());
+}
+
+
+// A walk through a small window gives the same records and blocks as the
+// store: inside the window, across its edge, larger than it, and past the
+// end of the file.
+TEST_F(StoreTest, ReadWindowReadsWhatTheStoreReads) {
+  std::vector<int32_t> offsets;
+  std::mt19937 gen(3);
+  for (int i = 0; i < 60; ++i) {
+    std::string content(gen() % 3000, 'x');
+    for (char& c : content) c = static_cast<char>(gen());
+    offsets.push_back(i % 10 == 9 ? AddEmptyItem() : AddItem(content));
+  }
+  offsets.push_back(AddItem(std::string(9000, 'y')));  // more than half the window
+  ReadWindow window(store_, 4096);
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t offset : offsets) {
+      const auto expected = store_.ReadItemRecord(offset);
+      const auto got = window.ReadItemRecord(offset);
+      ASSERT_TRUE(got.has_value());
+      EXPECT_TRUE(*expected == *got) << offset;
+      std::string a, b;
+      const bool read = store_.ReadContent(*expected, &a, false);
+      EXPECT_EQ(read, window.ReadBlock(expected->content_offset(), expected->content_size(), &b));
+      EXPECT_EQ(a, b);
+    }
+    std::reverse(offsets.begin(), offsets.end());
+  }
+  std::string block;
+  EXPECT_FALSE(window.ReadItemRecord(store_.FileSize() - 10).has_value());
+  EXPECT_FALSE(window.ReadBlock(store_.FileSize() - 4, 8, &block));
+  EXPECT_FALSE(window.ReadBlock(-1, 8, &block));
+  EXPECT_FALSE(window.ReadItemRecord(0).has_value());
 }
 
 }  // namespace
