@@ -11,6 +11,7 @@
 
 #include "core/formats/internal_links.h"
 #include "core/formats/rtf_plain_text.h"
+#include "core/formats/rtf_quick_text.h"
 #include "core/formats/rtf_reader.h"
 #include "core/formats/rtf_writer.h"
 
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // paragraph or span costs a fixed amount per control word.
   if (ModelBytes(doc) > 1024 + input.size() * 160) std::abort();
   const std::string text = PlainText(doc);
+  // The one-pass plain text, where it reads the input, gives the same.
+  if (auto quick = QuickPlainText(input); quick && *quick != text) std::abort();
   const std::string written = WriteRtf(doc);
   RtfDocument again;
   ReadRtf(written, &again);

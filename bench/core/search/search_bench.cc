@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/database/tree_index.h"
+#include "core/formats/rtf_plain_text.h"
 #include "core/search/database_search.h"
 #include "core/storage/block_codec.h"
 #include "core/storage/store.h"
@@ -154,8 +155,27 @@ void BM_DecodeEveryContentBlock(benchmark::State& state) {
   }
 }
 
+// The same, with the plain text of every block made on this one thread.
+void BM_PlainTextOfEveryContentBlock(benchmark::State& state) {
+  BenchDatabase& db = Database(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    size_t bytes = 0;
+    std::string block, payload;
+    db.tree->ForEach([&](TreeNode* node) {
+      const auto r = db.store->ReadItemRecord(node->offset);
+      if (r && db.store->ReadContent(*r, &block, false) &&
+          core::storage::DecodeBlock(block, &payload)) {
+        bytes += core::formats::RtfToPlainText(payload).size();
+      }
+      return true;
+    });
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
 BENCHMARK(BM_SearchWordInContent)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWordNowhere)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeEveryContentBlock)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextOfEveryContentBlock)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

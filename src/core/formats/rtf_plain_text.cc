@@ -4,6 +4,7 @@
 
 #include "core/formats/rtf_plain_text.h"
 
+#include "core/formats/rtf_quick_text.h"
 #include "core/formats/rtf_reader.h"
 #include "core/formats/text_codec.h"
 #include "core/util/utf8.h"
@@ -50,6 +51,7 @@ std::string PlainText(const RtfDocument& doc, const PlainTextOptions& options) {
 
 std::string RtfToPlainText(std::string_view content) {
   if (!IsRtf(content)) return std::string(content);
+  if (std::optional<std::string> quick = QuickPlainText(content)) return std::move(*quick);
   RtfDocument doc;
   ReadRtf(content, &doc);
   return PlainText(doc);
