@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/formats/rtf_scan.h"
 #include "core/formats/text_codec.h"
 #include "core/util/utf8.h"
 
@@ -32,7 +33,7 @@ constexpr size_t kMaxTabStops = 64;
 constexpr size_t kMaxNumberingText = 32;  // characters
 constexpr size_t kMaxFieldInstruction = 4096;  // characters
 constexpr size_t kMaxFontName = 128;           // characters
-constexpr int kMaxParam = 1'000'000'000;
+constexpr int kMaxParam = kMaxRtfParam;
 
 enum class Dest : uint8_t {
   kBody,
@@ -202,103 +203,6 @@ const std::unordered_map<std::string_view, Kw>& Keywords() {
 void AppendCapped(std::string* out, std::string_view utf8, size_t max_chars) {
   const size_t chars = util::Utf8CharCount(*out);
   if (chars < max_chars) out->append(utf8.substr(0, util::Utf8Advance(utf8, 0, max_chars - chars)));
-}
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A control word of the input: a backslash, letters, an optional number
-// (a "-" belongs to it only before a digit) and one blank that ends it.
-//   "\\fs24 x"  => name "fs", number 24, end at "x"
-//   "\\b-x"     => name "b", no number, end at "-x"
-struct ControlWord {
-  std::string_view name;
-  bool has_param = false;
-  bool negative = false;
-  int64_t value = 0;  // the number's magnitude, kMaxParam at the most
-  size_t end = 0;     // offset just after the word
-
-  int param() const { return static_cast<int>(negative ? -value : value); }
-  // The bytes of data that follow "\\binN": N; none for any other word.
-  size_t binary_length() const {
-    return name == "bin" && has_param && !negative ? static_cast<size_t>(value) : 0;
-  }
-};
-
-// REQUIRES: data[pos] is a backslash and data[pos + 1] a letter.
-ControlWord ScanControlWord(std::string_view data, size_t pos) {
-  const size_t n = data.size();
-  ControlWord w;
-  size_t j = pos + 1;
-  while (j < n && IsLetter(data[j])) ++j;
-  w.name = data.substr(pos + 1, j - pos - 1);
-  if (j + 1 < n && data[j] == '-' && data[j + 1] >= '0' && data[j + 1] <= '9') {
-    w.negative = true;
-    ++j;
-  }
-  while (j < n && data[j] >= '0' && data[j] <= '9') {
-    w.has_param = true;
-    if (w.value < kMaxParam) w.value = w.value * 10 + (data[j] - '0');
-    ++j;
-  }
-  if (w.value > kMaxParam) w.value = kMaxParam;
-  if (j < n && data[j] == ' ') ++j;
-  w.end = j;
-  return w;
-}
-
-// How far the group opened at data[open] ('{') reaches. Escapes and control
-// words are stepped over whole and the data of "\\binN" is skipped, so a
-// brace inside them is no brace.
-struct GroupExtent {
-  size_t end = 0;          // just after its closing brace, or data.size()
-  int missing_braces = 0;  // closing braces the input lacks
-  size_t whole = 0;        // end, or where the input cuts an escape or binary data short
-};
-
-GroupExtent FindGroupExtent(std::string_view data, size_t open) {
-  const size_t n = data.size();
-  GroupExtent g;
-  g.whole = n;
-  int depth = 0;
-  size_t i = open;
-  while (i < n) {
-    const char c = data[i];
-    if (c == '{') {
-      ++depth;
-      ++i;
-    } else if (c == '}') {
-      ++i;
-      if (--depth == 0) {
-        g.end = g.whole = i;
-        return g;
-      }
-    } else if (c != '\\') {
-      ++i;
-    } else if (i + 1 >= n) {
-      g.whole = i;  // a lone backslash at the end
-      break;
-    } else if (!IsLetter(data[i + 1])) {
-      i += 2;
-    } else {
-      const ControlWord w = ScanControlWord(data, i);
-      const size_t binary = w.binary_length();
-      if (binary > n - w.end) {
-        g.whole = i;  // binary data running past the end
-        break;
-      }
-      i = w.end + binary;
-    }
-  }
-  g.end = n;
-  g.missing_braces = depth;
-  return g;
 }
 
 // The group opened at data[open] as raw RTF that reads back the same way:
@@ -573,13 +477,13 @@ void Reader::ParseControl() {
     return;
   }
   const char c = data_[pos_ + 1];
-  if (!IsLetter(c)) {
+  if (!IsRtfLetter(c)) {
     pos_ += 2;
     if (c == '\'') {
       int value = -1;
       if (pos_ + 1 < n) {
-        const int hi = HexValue(data_[pos_]);
-        const int lo = HexValue(data_[pos_ + 1]);
+        const int hi = RtfHexValue(data_[pos_]);
+        const int lo = RtfHexValue(data_[pos_ + 1]);
         if (hi >= 0 && lo >= 0) {
           value = hi * 16 + lo;
           pos_ += 2;
@@ -1135,7 +1039,7 @@ void Reader::Text(std::string_view bytes) {
       return;
     case Dest::kPicture:
       for (char c : bytes) {
-        const int v = HexValue(c);
+        const int v = RtfHexValue(c);
         if (v < 0) continue;
         if (hex_high_ < 0) {
           hex_high_ = v;
