@@ -14,9 +14,11 @@ what=${1:-all}
 #   qt6-base-dev qt6-base-dev-tools  find_package(Qt6 ...), moc, uic, rcc
 #   xvfb xauth                       xvfb-run for the window picture in docs/
 #                                    (the tests themselves run offscreen)
+#   libreoffice-writer-nogui         soffice: tests check that LibreOffice reads
+#                                    the RTF the program writes
 core=(cmake ninja-build g++ ccache pkg-config zlib1g-dev libssl-dev uuid-dev
       libgtest-dev libbenchmark-dev clang libclang-rt-dev)
-ui=(qt6-base-dev qt6-base-dev-tools xvfb xauth)
+ui=(qt6-base-dev qt6-base-dev-tools xvfb xauth libreoffice-writer-nogui)
 pkgs=("${core[@]}")
 if [ "$what" != core ]; then pkgs+=("${ui[@]}"); fi
 missing=()

@@ -1,11 +1,14 @@
 // main.cpp
 //
 // quillvane: the desktop program. Wires the single-instance guard, the data
-// folders and the main window together and runs the event loop.
+// folders and the main window together and runs the event loop. A start
+// while the program runs hands its file to the running program, which
+// opens it (or shows its tab) and comes to the front.
 //
 // Usage: quillvane [--instance NAME] [DATABASE]
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "ui/shell/main_window.h"
 #include "ui/shell/single_instance.h"
@@ -15,11 +18,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quillvane"));
+  QApplication::setDesktopFileName(QStringLiteral("quillvane"));
 
   const QStringList arguments = QApplication::arguments();
-  ui::SingleInstance instance(ui::SingleInstance::nameFor(arguments));
-  if (!instance.claim()) return 0;
-
   QString startFile;
   for (int i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == QStringLiteral("--instance")) {
@@ -30,7 +31,20 @@ int main(int argc, char* argv[]) {
     break;
   }
 
+  ui::SingleInstance instance(ui::SingleInstance::nameFor(arguments));
+  QStringList handedOver;
+  if (!startFile.isEmpty()) handedOver << QFileInfo(startFile).absoluteFilePath();
+  if (!instance.claim(handedOver)) return 0;
+
   ui::MainWindow window(ui::prepareDataFolders(), startFile);
+  QObject::connect(&instance, &ui::SingleInstance::openRequested, &window,
+                   [&window](const QString& path) {
+                     // Only an existing file: a missing one would become a new
+                     // database. Deferred: it waits while a question is open.
+                     if (!QFileInfo(path).isFile()) return;
+                     window.defer(QStringLiteral("open %1").arg(path),
+                                  [&window, path] { window.openOrShow(path); });
+                   });
   QObject::connect(&instance, &ui::SingleInstance::activationRequested, &window,
                    &ui::MainWindow::bringToFront);
   window.showMaximized();

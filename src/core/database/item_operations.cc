@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/storage/block_codec.h"
 #include "core/storage/payload.h"
@@ -109,7 +110,8 @@ ImportedName ImportedItemName(std::string_view file_path) {
 std::string SingleLineTitle(std::string_view title) {
   std::string out;
   out.reserve(title.size());
-  for (size_t i = 0; i < title.size(); ++i) {
+  const size_t tabs = std::min(title.find_first_not_of('\t'), title.size());
+  for (size_t i = tabs; i < title.size(); ++i) {
     const char c = title[i];
     if (c == '\r' && i + 1 < title.size() && title[i + 1] == '\n') continue;
     out += (c == '\r' || c == '\n') ? ' ' : c;
@@ -774,6 +776,7 @@ EditResult TreeEditor::QuickTitle(TreeNode* node) {
   if (!proposal) return EditResult::kNothing;
   const std::string title = SingleLineTitle(util::TrimBlanks(FirstChars(*proposal, kQuickTitleLength)));
   if (title.empty()) return EditResult::kNothing;
+  title_undo_ = {node->item_id, node->title, title};
   node->title = title;
   MarkChanged(false);
   return EditResult::kDone;
@@ -781,8 +784,23 @@ EditResult TreeEditor::QuickTitle(TreeNode* node) {
 
 EditResult TreeEditor::TimestampTitle(TreeNode* node, std::time_t now) {
   if (read_only_ || !node) return EditResult::kNothing;
-  node->title = TimestampedTitle(node->title, now);
+  const std::string title = TimestampedTitle(node->title, now);
+  title_undo_ = {node->item_id, node->title, title};
+  node->title = title;
   MarkChanged(false);
+  return EditResult::kDone;
+}
+
+EditResult TreeEditor::UndoTitle(TreeNode** changed) {
+  if (changed) *changed = nullptr;
+  const TitleUndo undo = std::exchange(title_undo_, TitleUndo());
+  if (read_only_ || undo.item_id <= 0) return EditResult::kNothing;
+  TreeNode* node = tree().FindById(undo.item_id);
+  // A title changed since (a rename) is the user's newer wish: kept.
+  if (!node || node->title != undo.new_title) return EditResult::kNothing;
+  node->title = undo.old_title;
+  MarkChanged(false);
+  if (changed) *changed = node;
   return EditResult::kDone;
 }
 

@@ -133,8 +133,12 @@ struct ImportedName {
 };
 ImportedName ImportedItemName(std::string_view file_path);
 
-// A title as one line: line breaks become blanks (the tree index and the
-// recycle bin keep one title per line).
+// A title as it can be stored: one line, line breaks become blanks (the
+// tree index and the recycle bin keep one title per line), and no TAB at
+// its start (the tree index gives each line its level by leading TABs, so
+// such a title would come back deeper in the tree). Every place that sets
+// a title from outside input goes through it.
+//   "Home\r\nand away" => "Home and away"     "\t\tPlan\tB" => "Plan\tB"
 std::string SingleLineTitle(std::string_view title);
 // "MM-DD-YYYY " followed by title, the date being `now` in local time.
 std::string TimestampedTitle(std::string_view title, std::time_t now);
@@ -302,6 +306,12 @@ class TreeEditor {
   EditResult QuickTitle(TreeNode* node);
   // "MM-DD-YYYY " is put in front of the title.
   EditResult TimestampTitle(TreeNode* node, std::time_t now = std::time(nullptr));
+  // Undo of the last quick or timestamp title: the item gets its old title
+  // back. kNothing when there is none to undo, the item is gone or its
+  // title was changed since; one step only. *changed (may be null)
+  // receives the node whose title came back.
+  EditResult UndoTitle(TreeNode** changed = nullptr);
+  bool CanUndoTitle() const { return title_undo_.item_id > 0; }
   // The record's icon index becomes 0 (the default icon) and is written.
   EditResult RevertToDefaultIcon(TreeNode* node);
   // Pending lists, then the tree index when the tree changed, then the
@@ -334,6 +344,13 @@ class TreeEditor {
   bool structure_changed_ = false;
   std::vector<std::string> category_box_;
   Status failure_;
+  // The last quick or timestamp title, for UndoTitle: the item (by ID, so
+  // a deleted node is never touched) and its titles before and after.
+  struct TitleUndo {
+    int32_t item_id = 0;
+    std::string old_title;
+    std::string new_title;
+  } title_undo_;
 };
 
 }  // namespace core::database

@@ -133,7 +133,7 @@ size_t RecycleBin::Take(const std::vector<bool>& marked, bool restore) {
       // The same item twice in the tree would share one record: a second
       // entry for one record is only removed.
       if (in_tree.insert(e.offset).second) {
-        TreeNode* node = window_.tree().Add(nullptr, e.title, e.offset, e.item_id);
+        TreeNode* node = window_.tree().Add(nullptr, SingleLineTitle(e.title), e.offset, e.item_id);
         if (window_.icons()) node->icon_index = window_.icons()->GetIconIndex(util::ToLowerAscii(e.extension));
         window_.store().set_tree_changed(true);
         report_.restored.push_back(e);

@@ -12,6 +12,7 @@
 #include "core/database/copy_support.h"
 #include "core/database/file_copy.h"
 #include "core/database/index_binding.h"
+#include "core/database/item_operations.h"
 #include "core/database/tree_index.h"
 #include "core/platform/atomic_file.h"
 #include "core/platform/exclusive_file.h"
@@ -34,7 +35,7 @@ std::string BaseTitle(const std::string& path) {
   std::string name = FileNameOf(path);
   size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
+  return SingleLineTitle(name);
 }
 
 // Copies the item whose record is at offset in source into target as a new

@@ -4,6 +4,8 @@
 
 #include "core/util/data_folders.h"
 
+#include <mutex>
+
 #include "core/platform/folders.h"
 #include "core/platform/xdg_folders.h"
 #include "core/util/paths.h"
@@ -32,9 +34,41 @@ std::string MyDataPath() {
   return folder.empty() ? DefaultMyDataPath() : IncludeBackslash(folder);
 }
 
-std::string AppDataPath() {
+namespace {
+
+// The shared data folder fixed for this run by PinAppDataPath; empty until then.
+struct PinnedFolder {
+  std::mutex lock;
+  std::string folder;
+};
+
+PinnedFolder& Pinned() {
+  static PinnedFolder pinned;
+  return pinned;
+}
+
+std::string AppDataPathFromSetting() {
   std::string folder = AppDataPathSetting();
   return folder.empty() ? DefaultAppDataPath() : IncludeBackslash(folder);
+}
+
+}  // namespace
+
+std::string AppDataPath() {
+  {
+    PinnedFolder& pinned = Pinned();
+    const std::lock_guard<std::mutex> hold(pinned.lock);
+    if (!pinned.folder.empty()) return pinned.folder;
+  }
+  return AppDataPathFromSetting();
+}
+
+std::string PinAppDataPath() {
+  std::string folder = AppDataPathFromSetting();
+  PinnedFolder& pinned = Pinned();
+  const std::lock_guard<std::mutex> hold(pinned.lock);
+  pinned.folder = folder;
+  return folder;
 }
 
 bool SetMyDataPath(std::string_view folder) {
@@ -59,7 +93,11 @@ std::string BackupFolder() {
 
 std::string RememberedFolder() {
   std::string folder = InitialPath();
-  if (!folder.empty() && FolderExists(folder)) return IncludeBackslash(folder);
+  // The program folder is what earlier versions wrote at the first start,
+  // not a folder the user chose: the dialogs then start in the user's data.
+  if (!folder.empty() && FolderExists(folder) && IncludeBackslash(folder) != AppFolder()) {
+    return IncludeBackslash(folder);
+  }
   return MyDataPath();
 }
 

@@ -34,6 +34,13 @@ std::string DefaultAppDataPath();
 std::string MyDataPath();
 std::string AppDataPath();
 
+// Fixes the shared data folder of this run at the one the setting names now
+// and returns it: AppDataPath() then returns it until the process ends, so
+// "AppDataPath" written later (the options dialog's "Database Path:") takes
+// effect at the next start. The desktop program calls it once its folders
+// are settled at start.
+std::string PinAppDataPath();
+
 // Store a folder (a trailing "/" is added).
 bool SetMyDataPath(std::string_view folder);
 bool SetAppDataPath(std::string_view folder);
@@ -50,7 +57,8 @@ std::string IndexFolder();
 // "BackupPath".
 std::string BackupFolder();
 
-// "InitialPath" with a trailing "/" when it names an existing folder;
+// "InitialPath" with a trailing "/" when it names an existing folder other
+// than the program folder (the first-start value of earlier versions);
 // otherwise the user data folder.
 std::string RememberedFolder();
 

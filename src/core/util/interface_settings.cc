@@ -29,6 +29,14 @@ bool SetInteger(const char* name, int64_t value) {
   return WriteSettingInteger(kInterfaceKey, name, value);
 }
 
+// A font name the user chose; empty when none was chosen. Earlier versions
+// wrote the Windows fonts "Verdana" and "MS Sans Serif" as first-start
+// defaults; those read as not chosen, so the desktop's default font serves.
+std::string ChosenFontName(const char* name, std::string_view earlier_default) {
+  std::string font = ReadSettingString(kInterfaceKey, name, "");
+  return font == earlier_default ? std::string() : font;
+}
+
 }  // namespace
 
 bool AutoDetect() { return Flag("AutoDetect", true); }
@@ -37,12 +45,14 @@ bool WordSelect() { return Flag("WordSelect", true); }
 bool SetWordSelect(bool on) { return SetFlag("WordSelect", on); }
 bool WordWrap() { return Flag("WordWrap", true); }
 bool SetWordWrap(bool on) { return SetFlag("WordWrap", on); }
+bool AskSaveItem() { return Flag("AskSaveItem", true); }
+bool SetAskSaveItem(bool on) { return SetFlag("AskSaveItem", on); }
 
 Color EdColor() { return ColorValue("edColor", kWhite); }
 bool SetEdColor(Color color) { return SetColorValue("edColor", color); }
 Color EdFontColor() { return ColorValue("edFontColor", kBlack); }
 bool SetEdFontColor(Color color) { return SetColorValue("edFontColor", color); }
-std::string EdFontName() { return ReadSettingString(kInterfaceKey, "edFontName", "Verdana"); }
+std::string EdFontName() { return ChosenFontName("edFontName", "Verdana"); }
 bool SetEdFontName(std::string_view name) {
   return WriteSettingString(kInterfaceKey, "edFontName", name);
 }
@@ -53,7 +63,7 @@ Color TvColor() { return ColorValue("tvColor", kWhite); }
 bool SetTvColor(Color color) { return SetColorValue("tvColor", color); }
 Color TvFontColor() { return ColorValue("tvFontColor", kBlack); }
 bool SetTvFontColor(Color color) { return SetColorValue("tvFontColor", color); }
-std::string TvFontName() { return ReadSettingString(kInterfaceKey, "tvFontName", "MS Sans Serif"); }
+std::string TvFontName() { return ChosenFontName("tvFontName", "MS Sans Serif"); }
 bool SetTvFontName(std::string_view name) {
   return WriteSettingString(kInterfaceKey, "tvFontName", name);
 }

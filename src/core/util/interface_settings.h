@@ -33,6 +33,12 @@ bool SetWordSelect(bool on);
 bool WordWrap();
 bool SetWordWrap(bool on);
 
+// "AskSaveItem": leaving an item whose text was edited asks "Save changes
+// to ...". Default on; off (the question's "Don't ask again") stores the
+// changes without asking.
+bool AskSaveItem();
+bool SetAskSaveItem(bool on);
+
 // "edColor": rich text editor background. Default white.
 Color EdColor();
 bool SetEdColor(Color color);
@@ -41,9 +47,9 @@ bool SetEdColor(Color color);
 Color EdFontColor();
 bool SetEdFontColor(Color color);
 
-// "edFontName": default font. Default "Verdana" when missing; a stored empty
-// name reads as empty (the editor then uses the system's proportional font,
-// ProportionalFont() in system_info.h, and writes it here).
+// "edFontName": default font; empty when the user chose none (missing,
+// empty, or the earlier Windows default "Verdana"): the editor then uses the
+// desktop's default font.
 std::string EdFontName();
 bool SetEdFontName(std::string_view name);
 
@@ -52,8 +58,8 @@ int64_t EdFontSize();
 bool SetEdFontSize(int64_t points);
 
 // "tvColor", "tvFontColor", "tvFontName": item, related-item and bookmark
-// trees. Defaults white, black, "MS Sans Serif" (a name the desktop maps to
-// its default sans-serif font when no such font is installed).
+// trees. Defaults white, black and no font name (missing, empty, or the
+// earlier Windows default "MS Sans Serif"): the desktop's default font.
 Color TvColor();
 bool SetTvColor(Color color);
 Color TvFontColor();

@@ -31,9 +31,8 @@ bool ReaderRememberFolder(std::string_view file_path) {
   return SetReaderInitialPath(folder);
 }
 
-uint32_t ReaderPasswordKey() {
-  return static_cast<uint32_t>(ReadSettingInteger(kReaderKey, "PasswordKey", kDefaultPasswordKey));
-}
-bool SetReaderPasswordKey(uint32_t key) { return WriteSettingInteger(kReaderKey, "PasswordKey", key); }
+// One key for both programs: a database protected in one opens in the other.
+uint32_t ReaderPasswordKey() { return PasswordKey(); }
+bool SetReaderPasswordKey(uint32_t key) { return SetPasswordKey(key); }
 
 }  // namespace core::util

@@ -30,8 +30,9 @@ std::string ReaderRememberedFolder();
 // Writes the folder of file_path to "InitialPath" when that folder exists.
 bool ReaderRememberFolder(std::string_view file_path);
 
-// "PasswordKey": the key of the password transform; default
-// kDefaultPasswordKey (settings_keys.h), the same as the main program's.
+// The key of the password transform: the main program's own "PasswordKey"
+// (PasswordKey() in settings.h, key "Software\Quillvane\Normal"), so that
+// a protected database opens in both programs.
 uint32_t ReaderPasswordKey();
 bool SetReaderPasswordKey(uint32_t key);
 

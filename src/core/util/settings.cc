@@ -41,7 +41,9 @@ bool SetAutoBackup(bool on) { return WriteSettingInteger(kNormalKey, "AutoBackup
 bool AutoLoadLast() { return ReadSettingInteger(kNormalKey, "AutoLoadLast", 1) == 1; }
 bool SetAutoLoadLast(bool on) { return WriteSettingInteger(kNormalKey, "AutoLoadLast", on ? 1 : 0); }
 
-int64_t AutoSaveTime() { return ReadSettingInteger(kNormalKey, "AutoSaveTime", 0); }
+int64_t AutoSaveTime() {
+  return ReadSettingInteger(kNormalKey, "AutoSaveTime", kDefaultAutoSaveMinutes);
+}
 bool SetAutoSaveTime(int64_t minutes) {
   return WriteSettingInteger(kNormalKey, "AutoSaveTime", minutes);
 }
@@ -51,7 +53,7 @@ bool SetBackupPath(std::string_view folder) {
   return WriteSettingString(kNormalKey, "BackupPath", folder);
 }
 
-std::string InitialPath() { return ReadSettingString(kNormalKey, "InitialPath", AppFolder()); }
+std::string InitialPath() { return ReadSettingString(kNormalKey, "InitialPath", ""); }
 bool SetInitialPath(std::string_view folder) {
   return WriteSettingString(kNormalKey, "InitialPath", folder);
 }

@@ -38,7 +38,8 @@ bool SetAutoBackup(bool on);
 bool AutoLoadLast();
 bool SetAutoLoadLast(bool on);
 
-// "AutoSaveTime": auto-save interval in minutes, 0 = off. Default 0.
+// "AutoSaveTime": auto-save interval in minutes, 0 = off. Default
+// kDefaultAutoSaveMinutes, so that a crash loses little.
 int64_t AutoSaveTime();
 bool SetAutoSaveTime(int64_t minutes);
 
@@ -47,8 +48,9 @@ bool SetAutoSaveTime(int64_t minutes);
 std::string BackupPath();
 bool SetBackupPath(std::string_view folder);
 
-// "InitialPath": where file dialogs start, as stored. Default the program
-// folder. Readers use RememberedFolder() (data_folders.h).
+// "InitialPath": where file dialogs start, as stored. Default empty (the
+// dialogs then start in the user data folder). Readers use
+// RememberedFolder() (data_folders.h).
 std::string InitialPath();
 bool SetInitialPath(std::string_view folder);
 

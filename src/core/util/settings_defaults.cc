@@ -55,9 +55,9 @@ bool WriteFirstStartDefaults() {
     PutString(normal, "AppPath", app_folder);
     PutInteger(normal, "AutoBackup", 0);
     PutInteger(normal, "AutoLoadLast", 1);
-    PutInteger(normal, "AutoSaveTime", 0);
+    PutInteger(normal, "AutoSaveTime", kDefaultAutoSaveMinutes);
     PutString(normal, "BackupPath", "");
-    PutString(normal, "InitialPath", app_folder);
+    PutString(normal, "InitialPath", "");
     PutString(normal, "LastFile", "");
     PutStringIfEmpty(normal, "MyDataPath", my_data);
     PutStringIfEmpty(normal, "AppDataPath", app_data);
@@ -74,11 +74,12 @@ bool WriteFirstStartDefaults() {
     PutInteger(face, "WordWrap", 1);
     PutInteger(face, "edColor", kWhite);
     PutInteger(face, "edFontColor", kBlack);
-    PutString(face, "edFontName", "Verdana");
+    // Empty font names: the desktop's default font until the user chooses one.
+    PutString(face, "edFontName", "");
     PutInteger(face, "edFontSize", 9);
     PutInteger(face, "tvColor", kWhite);
     PutInteger(face, "tvFontColor", kBlack);
-    PutString(face, "tvFontName", "MS Sans Serif");
+    PutString(face, "tvFontName", "");
     PutInteger(face, "FloatForm", 1);
     PutInteger(face, "FloatLeft", 920);
     PutInteger(face, "FloatTop", 140);

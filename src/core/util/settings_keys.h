@@ -25,6 +25,9 @@ inline constexpr char kReaderKey[] = "Software\\QVNB Reader";
 // same key to check their passwords, so both programs default to this one.
 inline constexpr uint32_t kDefaultPasswordKey = 0x5A3C9E17;
 
+// The auto-save interval ("AutoSaveTime") in minutes until the user sets one.
+inline constexpr int64_t kDefaultAutoSaveMinutes = 5;
+
 // The extensions treated as text (each with its "."), written one after
 // another; also the list used when "AllowExt" is empty.
 inline constexpr char kDefaultAllowExt[] =

@@ -32,7 +32,7 @@ void Bookmarks::Forget() {
 }
 
 EditResult Bookmarks::Add(const database::TreeNode* item, const std::string& title) {
-  if (!item) {
+  if (!item || read_only_) {
     prompter_.Beep();
     return EditResult::kRefused;
   }
@@ -42,7 +42,7 @@ EditResult Bookmarks::Add(const database::TreeNode* item, const std::string& tit
 }
 
 EditResult Bookmarks::Delete(int index) {
-  if (index < 0 || index >= static_cast<int>(entries_.size())) {
+  if (read_only_ || index < 0 || index >= static_cast<int>(entries_.size())) {
     prompter_.Beep();
     return EditResult::kRefused;
   }
@@ -52,7 +52,7 @@ EditResult Bookmarks::Delete(int index) {
 }
 
 EditResult Bookmarks::Clear() {
-  if (entries_.empty()) return EditResult::kNothing;
+  if (read_only_ || entries_.empty()) return EditResult::kNothing;
   if (prompter_.Ask(kDeleteAllQuestion) != platform::Answer::kYes) return EditResult::kNothing;
   entries_.clear();
   changed_ = true;

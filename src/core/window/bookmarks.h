@@ -53,7 +53,9 @@ class Bookmarks {
   void Forget();
 
   // "Add": a bookmark titled title (the edit field's text) for item, at
-  // the end, picture 24. Beeps without an item.
+  // the end, picture 24. Beeps without an item and in read-only mode, as
+  // "Delete" and "Clear" do: a read-only database's bookmarks stay as
+  // they are.
   EditResult Add(const database::TreeNode* item, const std::string& title);
   // "Delete" and the Delete key. Beeps without a bookmark.
   EditResult Delete(int index);

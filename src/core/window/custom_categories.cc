@@ -132,6 +132,7 @@ EditResult CategoryPane::AddToCategory(const TreeNode* item, const TreeNode* cat
 }
 
 void CategoryPane::AddItems(const std::vector<const TreeNode*>& items) {
+  if (editor_.read_only()) return;
   for (const TreeNode* node : items) {
     if (node) entries_.push_back({EntryTitle(node->title), node->offset, database::kImageListEntry});
   }

@@ -44,6 +44,7 @@ void RelatedItems::SelectionChanged(int32_t item_offset) {
 }
 
 void RelatedItems::AddItems(const std::vector<const database::TreeNode*>& items) {
+  if (read_only_) return;
   for (const database::TreeNode* node : items) {
     if (node) entries_.push_back({EntryTitle(node->title), node->item_id, database::kImageListEntry});
   }

@@ -76,7 +76,7 @@ class RelatedItems {
   int32_t item() const { return item_; }
 
   // Appends entries for the items ticked in the picker (title, item ID,
-  // picture 5) and sets the changed mark.
+  // picture 5) and sets the changed mark; nothing in read-only mode.
   void AddItems(const std::vector<const database::TreeNode*>& items);
   // "Delete": see above. The list is written when the selection leaves.
   EditResult Delete(int index);

@@ -20,6 +20,7 @@
 #include "core/util/md5.h"
 #include "core/util/safe_file_title.h"
 #include "core/util/settings.h"
+#include "core/util/text_utils.h"
 
 namespace core::window {
 
@@ -152,6 +153,7 @@ void ViewingProtocol::AddTempFile(const std::string& path) {
 
 void ViewingProtocol::DeleteTempFiles() {
   for (const std::string& path : temp_files_) {
+    if (path == tracked_path_) continue;  // changes not read back stay on disk
     if (FileExists(path) && !platform::FileLocked(path)) platform::RemoveFile(path);
   }
   temp_files_.clear();
@@ -222,6 +224,12 @@ bool ViewingProtocol::CheckExternalFile() {
   if (!platform::RemoveFile(tracked_path_)) AddTempFile(tracked_path_);
   tracked_path_.clear();
   return true;
+}
+
+bool ViewingProtocol::CheckExternalFileAtClose() {
+  if (CheckExternalFile()) return true;
+  prompter_.Inform(util::ReplaceFirst(kEditedFileKept, "%s", tracked_path_));
+  return false;
 }
 
 // ---- Selection -------------------------------------------------------------

@@ -39,6 +39,12 @@ namespace core::window {
 inline constexpr char kCantSaveEditedItem[] =
     "Can't save current item because it is being edited by another application.\r\n"
     "Please save it and close the application.";
+// At close, when the file edited in an outside program cannot be read
+// back: it is kept where it is (%s), never deleted with the other
+// temporary files.
+inline constexpr char kEditedFileKept[] =
+    "The changes made in another application could not be stored in the item.\r\n"
+    "The edited file is kept: %s";
 using core::kReadingDataError;
 inline constexpr char kNoAssociatedProgram[] = "There is no program associated with it.";
 inline constexpr char kProgramsFileName[] = "apps.data";
@@ -112,7 +118,8 @@ class ViewingProtocol {
   void AddTempFile(const std::string& path);
   const std::vector<std::string>& temp_files() const { return temp_files_; }
   // Deletes every listed file that exists and no other process holds
-  // locked; the list is emptied.
+  // locked, except the tracked file while it is still tracked (its changes
+  // were not read back); the list is emptied.
   void DeleteTempFiles();
 
   // ---- Outside programs ----------------------------------------------------
@@ -138,6 +145,9 @@ class ViewingProtocol {
   // program holds locked, shows kCantSaveEditedItem and fails; it stays
   // tracked, so the next attempt checks again.
   bool CheckExternalFile();
+  // The same check when the window closes: a file that cannot be read back
+  // is kept (kEditedFileKept names it) and the check fails.
+  bool CheckExternalFileAtClose();
 
   // ---- Selection -----------------------------------------------------------
 

@@ -46,6 +46,24 @@ class InvisibleObject final : public QObject, public QTextObjectInterface {
 double Px(int twips) { return twips / kTwipsPerPixel; }
 int Twips(double px) { return static_cast<int>(std::lround(px * kTwipsPerPixel)); }
 
+// The room a bullet or number takes left of its paragraph's text (a quarter
+// inch, as word processors make it).
+constexpr int kBulletRoom = 360;
+
+// Where Qt is to start a paragraph's lines: its margin and the first line's
+// extra indent, in pixels. Qt draws a list's bullet left of the first line's
+// text, so a list paragraph starts its text where the text follows the
+// bullet in RTF (\li, or after the bullet's room when \fi leaves none),
+// with the bullet in the room before it.
+struct QtIndents {
+  double left = 0;
+  double text_indent = 0;
+};
+QtIndents IndentsForQt(const cf::ParagraphFormat& f) {
+  if (f.numbering.style == cf::NumberStyle::kNone) return {Px(f.left_indent), Px(f.first_indent)};
+  return {Px(f.left_indent + std::max(0, f.first_indent + kBulletRoom)), 0};
+}
+
 QColor ToQColor(const cf::Color& c) { return QColor(c.red, c.green, c.blue); }
 cf::Color FromQColor(const QColor& c) {
   return cf::Color{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
@@ -185,9 +203,10 @@ QTextCharFormat ToQt::CharFormat(const cf::CharFormat& f) const {
 QTextBlockFormat ToQt::BlockFormat(const cf::ParagraphFormat& f) const {
   QTextBlockFormat q;
   q.setAlignment(QtAlignment(f.alignment));
-  q.setLeftMargin(Px(f.left_indent));
+  const QtIndents indents = IndentsForQt(f);
+  q.setLeftMargin(indents.left);
   q.setRightMargin(Px(f.right_indent));
-  q.setTextIndent(Px(f.first_indent));
+  q.setTextIndent(indents.text_indent);
   q.setTopMargin(Px(f.space_before));
   q.setBottomMargin(Px(f.space_after));
   if (f.line_spacing != 0) {
@@ -557,9 +576,17 @@ cf::CharFormat FromQt::CharFormat(const QTextCharFormat& q) {
   cf::CharFormat f;
   f.font = model_.default_font;
   const QVariant stored = q.property(kCharFormatProperty);
-  if (stored.canConvert<cf::CharFormat>()) f = stored.value<cf::CharFormat>();
+  QStringList families = q.fontFamilies().toStringList();
+  if (stored.canConvert<cf::CharFormat>()) {
+    f = stored.value<cf::CharFormat>();
+  } else {
+    // Text typed in Qt shows in the document's default font where its
+    // format names none: that font is what it is stored in.
+    const QFont shown = document_.defaultFont();
+    if (shown.pointSizeF() > 0) f.size = static_cast<int>(std::lround(shown.pointSizeF() * 2));
+    if (families.isEmpty() && !shown.family().isEmpty()) families = QStringList{shown.family()};
+  }
   // Whatever Qt shows differently from the stored format was changed in Qt.
-  const QStringList families = q.fontFamilies().toStringList();
   if (!families.isEmpty()) {
     const bool same = f.font >= 0 && static_cast<size_t>(f.font) < model_.fonts.size() &&
                       Q(model_.fonts[static_cast<size_t>(f.font)].name) == families.front();
@@ -602,22 +629,42 @@ cf::ParagraphFormat FromQt::ParagraphFormat(const QTextBlock& block) const {
   const QVariant stored = q.property(kParagraphFormatProperty);
   if (stored.canConvert<cf::ParagraphFormat>()) f = stored.value<cf::ParagraphFormat>();
   if (QtAlignment(f.alignment) != (q.alignment() & Qt::AlignHorizontal_Mask)) f.alignment = ModelAlignment(q.alignment());
-  if (Twips(q.leftMargin()) != Twips(Px(f.left_indent))) f.left_indent = Twips(q.leftMargin());
+  // The indents: kept as stored unless Qt shows them otherwise, or a list
+  // was made or taken away in Qt.
+  const QTextList* list = block.textList();
+  const double left =
+      q.leftMargin() + (q.indent() + (list ? list->format().indent() : 0)) * document_.indentWidth();
+  const QtIndents shown = IndentsForQt(f);
+  const bool was_list = f.numbering.style != cf::NumberStyle::kNone;
+  if (Twips(left) != Twips(shown.left) || Twips(q.textIndent()) != Twips(shown.text_indent) ||
+      was_list != (list != nullptr)) {
+    if (list) {
+      // The text where Qt shows it, the bullet hanging in the room before it.
+      f.left_indent = std::max(Twips(left + q.textIndent()), kBulletRoom);
+      f.first_indent = -kBulletRoom;
+    } else {
+      f.left_indent = Twips(left);
+      f.first_indent = Twips(q.textIndent());
+    }
+  }
   if (Twips(q.rightMargin()) != Twips(Px(f.right_indent))) f.right_indent = Twips(q.rightMargin());
-  if (Twips(q.textIndent()) != Twips(Px(f.first_indent))) f.first_indent = Twips(q.textIndent());
   if (Twips(q.topMargin()) != Twips(Px(f.space_before))) f.space_before = Twips(q.topMargin());
   if (Twips(q.bottomMargin()) != Twips(Px(f.space_after))) f.space_after = Twips(q.bottomMargin());
   f.page_break_before = (q.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
-  // A list made or removed in Qt.
-  const QTextList* list = block.textList();
-  if (!list && f.numbering.style != cf::NumberStyle::kNone) {
+  // A list made or removed in Qt. A bullet is written as U+2022, which
+  // readers of every code page show as a bullet without a symbol font.
+  if (!list && was_list) {
     f.numbering = cf::Numbering();
   } else if (list) {
     const cf::NumberStyle style = ModelListStyle(list->format().style());
-    if (f.numbering.style == cf::NumberStyle::kNone || QtListStyle(f.numbering.style) != list->format().style()) {
-      f.numbering.style = style;
-      f.numbering.text_after = style == cf::NumberStyle::kBullet ? "" : ".";
-      if (style == cf::NumberStyle::kBullet) f.numbering.text_before = "\u00b7";
+    if (!was_list || QtListStyle(f.numbering.style) != list->format().style()) {
+      cf::Numbering n;
+      n.style = style;
+      n.text_after = style == cf::NumberStyle::kBullet ? "" : ".";
+      if (style == cf::NumberStyle::kBullet) n.text_before = "\u2022";
+      n.hanging = true;
+      n.indent = f.left_indent;  // from the margin to the text
+      f.numbering = n;
     }
   }
   return f;

@@ -87,6 +87,11 @@ void FindReplaceDialog::start(bool replace, const QString& text) {
   m_find->setFocus();
 }
 
+void FindReplaceDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  m_find->setFocus(Qt::OtherFocusReason);
+}
+
 QString FindReplaceDialog::findText() const { return m_find->text(); }
 QString FindReplaceDialog::replaceText() const { return m_replace->text(); }
 

@@ -50,6 +50,10 @@ class FindReplaceDialog final : public QDialog {
   void replaceRequested(const QString& text, const QString& replacement, const FindOptions& options);
   void replaceAllRequested(const QString& text, const QString& replacement, const FindOptions& options);
 
+ protected:
+  // Each showing puts the focus into the find field, ready for typing.
+  void showEvent(QShowEvent* event) override;
+
  private:
   bool m_replacing = false;
   QLineEdit* m_find;

@@ -6,6 +6,7 @@
 #include "ui/editors/rich_text_editor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QTextList>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +40,7 @@
 #include "core/util/system_info.h"
 #include "ui/editors/editor_host.h"
 #include "ui/editors/rich_text_editor_internal.h"
+#include "ui/editors/url_highlighter.h"
 
 namespace ui {
 
@@ -77,9 +80,30 @@ RichTextEditor::RichTextEditor(Store& store, core::platform::Prompter& prompter,
   m_editor->viewport()->installEventFilter(this);
   m_editor->viewport()->setMouseTracking(true);
   layout->addWidget(m_editor);
-  applySettings();
   buildToolbar();
   buildMenus();
+  applySettings();
+  // The toolbar's buttons never take the keyboard focus from the text: what
+  // is typed after a click on Bold goes into the text, in bold. The font
+  // boxes take it while the user types in them.
+  for (QToolButton* button : m_toolbar->findChildren<QToolButton*>()) {
+    button->setFocusPolicy(Qt::NoFocus);
+  }
+  // A click on a part of the editor that takes no focus (a button, the
+  // ruler) gives the focus to the nearest parent that takes it: this form,
+  // which passes it on to the text, rather than the window around it.
+  setFocusProxy(m_editor);
+  setFocusPolicy(Qt::ClickFocus);
+  // Ctrl+B, Ctrl+I and Ctrl+U while the focus is in the editor.
+  static const std::pair<const char*, QKeySequence::StandardKey> kStyleKeys[] = {
+      {"btBold", QKeySequence::Bold}, {"btItalic", QKeySequence::Italic},
+      {"btUnderline", QKeySequence::Underline}};
+  for (const auto& [name, key] : kStyleKeys) {
+    QAction* a = action(name);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+  }
 
   m_loadTimer = new QTimer(this);
   m_loadTimer->setSingleShot(true);
@@ -113,12 +137,9 @@ QAction* RichTextEditor::action(const char* name) const {
 void RichTextEditor::applySettings() {
   m_backColor = ted::ToQColor(core::util::EdColor());
   m_fontColor = ted::ToQColor(core::util::EdFontColor());
-  std::string name = core::util::EdFontName();
-  if (name.empty()) {
-    name = core::util::ProportionalFont();
-    core::util::SetEdFontName(name);
-  }
-  QFont font(Q(name));
+  // Without a font of the user's choice the text takes the desktop's.
+  const std::string name = core::util::EdFontName();
+  QFont font = name.empty() ? QApplication::font() : QFont(Q(name));
   font.setPointSize(static_cast<int>(std::clamp<int64_t>(core::util::EdFontSize(), 1, 1638)));
   m_editor->document()->setDefaultFont(font);
   // The text keeps 6 pixels from the edges of the editor.
@@ -128,6 +149,8 @@ void RichTextEditor::applySettings() {
   palette.setColor(QPalette::Text, m_fontColor);
   m_editor->setPalette(palette);
   m_editor->setLineWrapMode(core::util::WordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  setUrlDetection(core::util::AutoDetect());
+  setWordSelection(core::util::WordSelect());
 }
 
 // ---- Loading -----------------------------------------------------------------
@@ -135,7 +158,10 @@ void RichTextEditor::applySettings() {
 void RichTextEditor::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!m_loaded) m_loadTimer->start();
-  m_editor->setFocus();
+  // Docked, the editor waits for a click, Enter or Tab: the keyboard stays
+  // in the item tree where the user selected the item. A floating editor
+  // window takes it.
+  if (isWindow()) m_editor->setFocus();
 }
 
 void RichTextEditor::setDocumentRtf(const std::string& content) {
@@ -154,9 +180,12 @@ void RichTextEditor::setDocumentRtf(const std::string& content) {
   const QFont font = document->defaultFont();
   QTextDocument scratch;
   m_editor->setDocument(&scratch);
+  // Addresses are looked for once the whole text is in, not run by run.
+  if (m_urlHighlighter) m_urlHighlighter->setDocument(nullptr);
   document->setDocumentMargin(6);
   setDocumentFromModel(document, model);
   m_editor->setDocument(document);
+  if (m_urlHighlighter) m_urlHighlighter->setDocument(document);
   document->setDefaultFont(font);
   m_editor->blockSignals(blocked);
 }
@@ -311,8 +340,14 @@ void RichTextEditor::closeEvent(QCloseEvent* event) {
 
 void RichTextEditor::applyCharFormat(const std::function<void(QTextCharFormat*)>& change) {
   QTextCursor cursor = m_editor->textCursor();
-  // Without a selection the word at the caret takes the format.
-  if (!cursor.hasSelection()) cursor.select(QTextCursor::WordUnderCursor);
+  // Without a selection the word the caret is in takes the format. At a
+  // word's start or end only what is typed next takes it, as in any word
+  // processor: Ctrl+B, a word, Ctrl+B gives one bold word.
+  if (!cursor.hasSelection()) {
+    QTextCursor word = cursor;
+    word.select(QTextCursor::WordUnderCursor);
+    if (word.selectionStart() < cursor.position() && cursor.position() < word.selectionEnd()) cursor = word;
+  }
   QTextCharFormat format;
   change(&format);
   cursor.mergeCharFormat(format);
@@ -403,9 +438,17 @@ void RichTextEditor::insertLink(const QString& displayText, const QString& targe
   }
   QTextCursor cursor = m_editor->textCursor();
   cursor.clearSelection();
+  cursor.beginEditBlock();
   // A blank after the link keeps the text typed next out of it.
   cursor.insertText(QStringLiteral(" "));
   cursor.movePosition(QTextCursor::PreviousCharacter);
+  if (cursor.block() == m_editor->document()->lastBlock()) {
+    // On the last line an empty line follows, so that there is always a
+    // line below a link to go on writing in.
+    QTextCursor end(m_editor->document());
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+  }
   QTextCharFormat link = cursor.charFormat();
   link.setAnchor(true);
   link.setAnchorHref(target);
@@ -415,6 +458,7 @@ void RichTextEditor::insertLink(const QString& displayText, const QString& targe
   link.setProperty(kLinkIdProperty, m_nextLinkId++);
   cursor.insertText(displayText, link);
   cursor.movePosition(QTextCursor::NextCharacter);
+  cursor.endEditBlock();
   m_editor->setTextCursor(cursor);
 }
 
@@ -486,6 +530,19 @@ bool RichTextEditor::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == m_editor->viewport() && event->type() == QEvent::Drop) {
     m_pendingUndoName = QStringLiteral("Dragdrop");
+  }
+  if (watched == m_editor->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (handleUrlClick(static_cast<QMouseEvent*>(event))) return true;
+        [[fallthrough]];
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease:
+        if (handleWordSelectDrag(event)) return true;
+        break;
+      default:
+        break;
+    }
   }
   if (watched == m_editor->viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);

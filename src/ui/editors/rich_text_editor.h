@@ -38,8 +38,11 @@
 #include "ui/editors/editor_ruler.h"
 
 class QAction;
+class QComboBox;
 class QFont;
+class QFontComboBox;
 class QMenu;
+class QMouseEvent;
 class QPrinter;
 class QTextBlockFormat;
 class QTextCursor;
@@ -54,6 +57,7 @@ struct RtfDocument;
 namespace ui {
 
 class EditorHost;
+class UrlHighlighter;
 
 class RichTextEditor final : public QWidget {
   Q_OBJECT
@@ -97,9 +101,20 @@ class RichTextEditor final : public QWidget {
   // line that is not blank, cleaned for a file name and cut to 40 characters.
   QString quickTitle() const;
 
-  // The font boxes of the database window.
+  // What the font name and size boxes of the toolbar ("cbFontName",
+  // "cbFontSize") apply to the target: a name only when it is in the name
+  // box's list, a size only when it is a number (digits, at most one ".").
   void setFontName(const QString& name);
   void setFontSize(const QString& size);
+  // Addresses in the text shown as links and opened by Ctrl+click ("URL
+  // Detection"); whole words selected when a drag leaves the word it
+  // started in ("Word Select"). Both follow the settings at creation.
+  void setUrlDetection(bool on);
+  bool urlDetection() const { return m_urlHighlighter != nullptr; }
+  void setWordSelection(bool on) { m_wordSelect = on; }
+  // The address at position pos of the document; empty when there is none
+  // or URL detection is off.
+  QString detectedUrlAt(int pos) const;
 
   // ---- Editing ----
   // "Toggle edit mode": a read-only editor has no context menu.
@@ -225,6 +240,13 @@ class RichTextEditor final : public QWidget {
   bool saveDocumentAs(const QString& path,
                       std::string (*convert)(const core::formats::RtfDocument&));
   void buildToolbar();
+  void buildFontBoxes();
+  // Shows the target's font in the font boxes (the font report).
+  void showFontInBoxes(const QString& name, const QString& size);
+  // Ctrl+click on a detected address, and whole-word selection while
+  // dragging; true when the event was handled.
+  bool handleUrlClick(QMouseEvent* event);
+  bool handleWordSelectDrag(QEvent* event);
   void buildMenus();
   void applySettings();
   void syncToolbar();
@@ -278,6 +300,12 @@ class RichTextEditor final : public QWidget {
   QTimer* m_loadTimer = nullptr;
   EditorRuler* m_ruler = nullptr;
   QMenu* m_insertMenu = nullptr;
+  QFontComboBox* m_fontNameBox = nullptr;
+  QComboBox* m_fontSizeBox = nullptr;
+  QString m_fontNameTable;  // the text of "ftname.txt"; empty without one
+  UrlHighlighter* m_urlHighlighter = nullptr;
+  bool m_wordSelect = false;
+  int m_dragAnchor = -1;     // where a word-selecting drag started; -1 = none
   FindReplaceDialog* m_findDialog = nullptr;
   QColor m_backColor = Qt::white;
   QColor m_fontColor = Qt::black;

@@ -71,6 +71,8 @@ void RichTextEditor::buildToolbar() {
   add("btRedo", tr("Redo"), false, [this](bool) { redo(); });
   add("btPrint", tr("Print"), false, [this](bool) { print(); });
   m_toolbar->addSeparator();
+  buildFontBoxes();
+  m_toolbar->addSeparator();
   add("btBold", tr("Bold"), true, [this](bool on) {
     applyCharFormat([on](QTextCharFormat* f) { f->setFontWeight(on ? QFont::Bold : QFont::Normal); });
   });
@@ -102,7 +104,7 @@ void RichTextEditor::buildToolbar() {
   add("btReplace", tr("Replace"), false, [this](bool) { showFindDialog(true); });
   m_toolbar->addSeparator();
   add("btPin", tr("Pin window"), true, [this](bool on) { m_pinned = on; });
-  add("btnClose", tr("关闭窗口"), false, [this](bool) {
+  add("btnClose", tr("Close"), false, [this](bool) {
     if (closeEditor(true)) {
       m_closing = true;
       close();

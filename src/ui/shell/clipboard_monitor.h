@@ -2,8 +2,12 @@
 //
 // The clipboard monitor: while it is on, text put on the clipboard by any
 // program offers the paste menu at the mouse pointer: at the caret of the
-// active editor, before or after its text, or as a new sibling or child
-// item of the selected item. Turning it on needs an open database.
+// text field of the active database window (its text item's editor, or the
+// note when that has the focus), before or after its text, or as a new
+// sibling or child item of the selected item. A clipboard without text, or
+// with blanks only, offers nothing; entries that cannot take the text (no
+// text field, a read-only database, no selected item) are disabled.
+// Turning it on needs an open database.
 
 #ifndef QV_UI_SHELL_CLIPBOARD_MONITOR_H_
 #define QV_UI_SHELL_CLIPBOARD_MONITOR_H_
@@ -11,8 +15,10 @@
 #include <functional>
 
 #include <QObject>
+#include <QPointer>
 
 class QMenu;
+class QTextEdit;
 class QWidget;
 
 namespace ui {
@@ -46,9 +52,13 @@ class ClipboardMonitor final : public QObject {
  private:
   void clipboardChanged();
   void updatePasteMenu();
+  // The text field that the caret, before and after entries paste into;
+  // null when none can take text.
+  QTextEdit* textTarget(DatabaseWindow* window) const;
 
   ActiveWindowFn m_activeWindow;
   QMenu* m_pasteMenu = nullptr;
+  QPointer<QTextEdit> m_target;
   bool m_on = false;
 };
 

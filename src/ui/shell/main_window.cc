@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QElapsedTimer>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +21,11 @@
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/base/messages.h"
@@ -51,9 +54,11 @@ namespace ui {
 namespace {
 
 constexpr char kQvnbFilter[] = "QVNB files|*.qvnb;";
-// The start file opens this long after the window first shows, so the
-// window is painted before the database's questions and progress.
-constexpr int kStartFileDelayMs = 200;
+// How long the status bar shows that a database was saved.
+constexpr int kSavedMessageMs = 4000;
+// The window title follows edits that no signal reports (a save through a
+// database window's own button) at least this often.
+constexpr int kTitleCheckMs = 1000;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -62,7 +67,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 MainWindow::MainWindow(const StartupState& startup, const QString& startFile, QWidget* parent)
     : QMainWindow(parent), m_startup(startup), m_startFile(startFile) {
   setObjectName(QStringLiteral("MainWindow"));
-  setWindowTitle(applicationTitle());
+  updateWindowTitle();
   m_icons.load();
   setWindowIcon(QIcon(QStringLiteral(":/app/quillvane.png")));
 
@@ -86,6 +91,7 @@ MainWindow::MainWindow(const StartupState& startup, const QString& startFile, QW
       [this] { return busy(); },
       [this] {
         if (m_active && m_active->isOpen()) m_active->commands()->saveDatabase();
+        updateWindowTitle();
       },
       this);
   m_clipboardMonitor = new ClipboardMonitor([this] { return m_active.data(); }, this);
@@ -105,6 +111,9 @@ MainWindow::MainWindow(const StartupState& startup, const QString& startFile, QW
     prepareTabMenu(m_tabs->tabAt(pos));
     m_pmTab->popup(m_tabs->mapToGlobal(pos));
   });
+  m_titleCheck = new QTimer(this);
+  m_titleCheck->setInterval(kTitleCheckMs);
+  connect(m_titleCheck, &QTimer::timeout, this, &MainWindow::updateWindowTitle);
   resize(1000, 700);
 }
 
@@ -208,6 +217,8 @@ bool MainWindow::openDatabasePath(const QString& path) {
     // The editor reports its caret in the status bar and follows the View
     // menu's toolbar and ruler items.
     connect(editor, &RichTextEditor::caretReport, m_lblColRow, &QLabel::setText);
+    connect(editor->editor()->document(), &QTextDocument::modificationChanged, this,
+            &MainWindow::updateWindowTitle);
     if (QToolBar* bar = editor->findChild<QToolBar*>()) {
       bar->setVisible(m_actions.value(QStringLiteral("ViewEditorToolbar"))->isChecked());
     }
@@ -221,7 +232,19 @@ bool MainWindow::openDatabasePath(const QString& path) {
     if (previous) activateForm(previous);
     return false;
   }
+  // Tree edits (new, renamed, moved, deleted items) mark the title at once.
+  if (QAbstractItemModel* model = form->treeView()->model()) {
+    connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateWindowTitle,
+            Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateWindowTitle,
+            Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &MainWindow::updateWindowTitle,
+            Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::dataChanged, this, &MainWindow::updateWindowTitle,
+            Qt::QueuedConnection);
+  }
   core::util::SetLastFile(file);
+  updateWindowTitle();
   return true;
 }
 
@@ -243,6 +266,47 @@ void MainWindow::setActiveDatabaseWindow(DatabaseWindow* form) {
   if (form && m_actions.contains(QStringLiteral("ShowHideOutlinePane"))) {
     m_actions.value(QStringLiteral("ShowHideOutlinePane"))->setChecked(form->outlinePaneVisible());
   }
+  updateWindowTitle();
+}
+
+bool MainWindow::hasUnsavedChanges(DatabaseWindow* form) {
+  if (!form || !form->isOpen()) return false;
+  if (form->treeChanged()) return true;
+  for (RichTextEditor* editor : form->viewers()->editors()) {
+    if (editor->isModified()) return true;
+  }
+  return false;
+}
+
+void MainWindow::updateWindowTitle() {
+  DatabaseWindow* form = m_active.data();
+  if (!form || !form->isOpen()) {
+    setWindowTitle(applicationTitle());
+    setWindowModified(false);
+    if (m_titleCheck) m_titleCheck->stop();
+    return;
+  }
+  // "[*]" shows the modified mark ("*") while the database has unsaved changes.
+  setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(form->fileTitle(), applicationTitle()));
+  setWindowModified(hasUnsavedChanges(form));
+  if (m_titleCheck && !m_titleCheck->isActive()) m_titleCheck->start();
+}
+
+void MainWindow::switchTab(int step) {
+  const int count = m_tabs->count();
+  if (count < 2) return;
+  m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + count) % count);
+}
+
+bool MainWindow::openOrShow(const QString& path) {
+  const QString wanted = QFileInfo(path).absoluteFilePath();
+  for (DatabaseWindow* form : databaseWindows()) {
+    if (QFileInfo(form->path()).absoluteFilePath() == wanted) {
+      m_tabs->setCurrentIndex(tabOf(form));
+      return true;
+    }
+  }
+  return openDatabasePath(wanted);
 }
 
 void MainWindow::activateForm(DatabaseWindow* form) {
@@ -275,6 +339,7 @@ void MainWindow::removeForm(DatabaseWindow* form) {
   if (m_active == form) m_active = nullptr;
   m_stack->removeWidget(form);
   delete form;
+  updateWindowTitle();
 }
 
 RichTextEditor* MainWindow::activeEditor() const {
@@ -295,7 +360,6 @@ void MainWindow::closeActiveWindow() {
   ++m_busy;
   removeForm(form);
   --m_busy;
-  waitMessages(100);
   if (m_tabs->count() == 0) {
     m_tabs->hide();
     m_active = nullptr;
@@ -318,18 +382,11 @@ void MainWindow::closeAll() {
   while (m_tabs->count() > 0) m_tabs->removeTab(0);
   m_tabs->hide();
   m_active = nullptr;
+  updateWindowTitle();
 }
 
 void MainWindow::databaseWindowClosing(DatabaseWindow* form) {
   if (m_treeClipboard.source == form) resetTreeClipboard();
-}
-
-void MainWindow::waitMessages(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, ms);
-  }
 }
 
 void MainWindow::applyOutlineAppearance(const QColor& background, const QString& fontName,
@@ -364,10 +421,9 @@ void MainWindow::showEvent(QShowEvent* event) {
       if (!last.isEmpty() && QFileInfo(last).isFile()) start = last;
     }
   }
+  // Opened as soon as the event loop runs: the window is shown first.
   if (!start.isEmpty()) {
-    m_deferred->post(
-        QStringLiteral("open %1").arg(start), [this, start] { openDatabasePath(start); },
-        kStartFileDelayMs);
+    m_deferred->post(QStringLiteral("open %1").arg(start), [this, start] { openDatabasePath(start); });
   }
   m_autoSave->start();
 }
@@ -380,6 +436,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  if (!askToSaveBeforeExit()) {
+    event->ignore();
+    return;
+  }
   m_icons.save();
   m_clipboardMonitor->turnOff();
   if (m_tabs->count() > 0) {
@@ -391,6 +451,31 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   m_autoSave->stop();
   if (m_tray) m_tray->hide();
   event->accept();
+}
+
+bool MainWindow::askToSaveBeforeExit() {
+  for (DatabaseWindow* form : databaseWindows()) {
+    if (form->readOnly()) continue;
+    QList<RichTextEditor*> edited;
+    for (RichTextEditor* editor : form->viewers()->editors()) {
+      if (editor->isModified()) edited << editor;
+    }
+    if (edited.isEmpty()) continue;
+    activateForm(form);
+    switch (askYesNoCancel(
+        QStringLiteral("Save changes to '%1' before exiting?").arg(form->fileTitle()))) {
+      case QMessageBox::Cancel:
+        return false;
+      case QMessageBox::Yes:
+        for (RichTextEditor* editor : edited) editor->commit();
+        break;
+      default:
+        // Dropped: the editors close without asking again.
+        for (RichTextEditor* editor : edited) editor->editor()->document()->setModified(false);
+        break;
+    }
+  }
+  return true;
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -438,12 +523,23 @@ void MainWindow::openDatabase() {
 void MainWindow::saveActive() {
   DatabaseWindow* form = needsWindow();
   if (!form || form->readOnly()) return;
-  form->commands()->saveDatabase();
+  saveWindow(form);
 }
 
+void MainWindow::saveWindow(DatabaseWindow* form) {
+  // Saved means in the database: the text being edited is stored in its
+  // item first (not only in the editor's working copy), so nothing is
+  // left to ask about when the item or the program is left.
+  for (RichTextEditor* editor : form->viewers()->editors()) editor->commit();
+  form->commands()->saveDatabase();
+  updateWindowTitle();
+  // A failed save has shown its message; it is not reported as saved.
+  if (hasUnsavedChanges(form)) return;
+  statusBar()->showMessage(QStringLiteral("Saved '%1'").arg(form->fileTitle()), kSavedMessageMs);
+}
 void MainWindow::saveAll() {
   for (DatabaseWindow* form : databaseWindows()) {
-    if (!form->readOnly()) form->commands()->saveDatabase();
+    if (!form->readOnly()) saveWindow(form);
   }
 }
 
@@ -482,9 +578,21 @@ void MainWindow::openSample() {
   if (!sample.isEmpty()) openDatabasePath(sample);
 }
 
+QString MainWindow::helpPath() {
+  const QString installed = installedDataFolder();
+  const QString guide = installed + QStringLiteral("help/index.html");
+  return !installed.isEmpty() && QFileInfo::exists(guide) ? guide : QString();
+}
+
 void MainWindow::openHelp() {
-  const QString help = q(core::util::AppDataPath()) + QStringLiteral("help.html");
-  if (QFileInfo::exists(help)) core::util::ShellOpen(help.toStdString());
+  const QString guide = helpPath();
+  if (guide.isEmpty()) {
+    return showInfo(QStringLiteral("The user guide is not installed (help/index.html in the "
+                                   "program's data folder)."));
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
+    showInfo(QStringLiteral("No web browser could open the user guide '%1'.").arg(guide));
+  }
 }
 
 void MainWindow::about() {
@@ -511,7 +619,8 @@ void MainWindow::refreshRecentMenu() {
   for (int place = 0; place < m_recentItems.size(); ++place) {
     const QString path =
         place < static_cast<int>(files.size()) ? q(files[static_cast<size_t>(place)]) : QString();
-    m_recentItems[place]->setText(path);
+    // A "&" in a path is shown, not taken as the entry's key.
+    m_recentItems[place]->setText(QString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_recentItems[place]->setVisible(!path.trimmed().isEmpty());
   }
 }
@@ -553,7 +662,7 @@ void MainWindow::tabMenuCommand(const QString& which) {
   } else if (which == QStringLiteral("Close")) {
     if (m_tabMenuTab == m_tabs->currentIndex()) {
       closeCommand();
-    } else {
+    } else if (form->canClose()) {  // the same guard as the current tab's
       removeForm(form);
     }
   } else if (which == QStringLiteral("Save")) {

@@ -33,6 +33,7 @@ class QProgressBar;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QTabBar;
+class QTimer;
 
 namespace ui {
 
@@ -108,6 +109,12 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void refreshRecentMenu();
   // Brings the window to the front (a later start asked for it).
   void bringToFront();
+  // Shows the database at path: switches to its tab when it is open, else
+  // opens it (a file handed over by a later start). True when it is shown.
+  bool openOrShow(const QString& path);
+  // The installed user guide (help/index.html of the installed data
+  // folder); empty when it is missing.
+  static QString helpPath();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -153,7 +160,19 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void activateForm(DatabaseWindow* form);
   int tabOf(const DatabaseWindow* form) const;
   void removeForm(DatabaseWindow* form);
-  void waitMessages(int ms);
+  // "name[*] — Quillvane" for the active database, the modified mark
+  // following its unsaved changes; "Quillvane" without one.
+  void updateWindowTitle();
+  // Whether the window's tree or one of its editors has unsaved changes.
+  static bool hasUnsavedChanges(DatabaseWindow* form);
+  // Save and Save All: the editors' text into the database, then the
+  // database; "Saved 'name'" in the status bar when it succeeded.
+  void saveWindow(DatabaseWindow* form);
+  // The exit question for databases with unsaved text: false when the user
+  // cancels the exit.
+  bool askToSaveBeforeExit();
+  // Moves step tabs on, wrapping around.
+  void switchTab(int step);
   DatabaseWindow* needsWindow();
 
   // Commands
@@ -195,6 +214,7 @@ class MainWindow final : public QMainWindow, public WindowHost {
   int m_tabMenuTab = -1;
   QMenu* m_toolsMenu = nullptr;
   QMenu* m_pmVisited = nullptr;
+  QTimer* m_titleCheck = nullptr;
 
   QLabel* m_lblHint = nullptr;
   QLabel* m_lblColRow = nullptr;

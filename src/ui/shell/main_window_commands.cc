@@ -5,10 +5,13 @@
 // handler), the menu bar's layout by command name, and the toolbar. The
 // actions, menus, toolbar and enabling are all built from these tables.
 
+#include <map>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -70,6 +73,22 @@ bool activeShows(const MainWindow& w, bool (DatabaseWindow::*shows)() const) {
   return form && (form->*shows)();
 }
 
+// Commands that have a key of the desktop's own (QKeySequence::StandardKey),
+// by object name.
+const std::map<QString, QKeySequence::StandardKey>& standardKeys() {
+  static const std::map<QString, QKeySequence::StandardKey> keys = {
+      {QStringLiteral("New"), QKeySequence::New},
+      {QStringLiteral("Open"), QKeySequence::Open},
+      {QStringLiteral("Save"), QKeySequence::Save},
+      {QStringLiteral("SaveACopy"), QKeySequence::SaveAs},
+      {QStringLiteral("Close"), QKeySequence::Close},
+      {QStringLiteral("Exit"), QKeySequence::Quit},
+      {QStringLiteral("Find"), QKeySequence::Find},
+      {QStringLiteral("Help"), QKeySequence::HelpContents},
+  };
+  return keys;
+}
+
 }  // namespace
 
 const std::vector<MainWindow::Command>& MainWindow::commandTable() {
@@ -77,51 +96,51 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
   using W = MainWindow;
   static const std::vector<Command> table = {
       // File
-      {"New", "New ...", "Ctrl+N", "new", E::kAlways, [](W& w) { w.newDatabase(); }},
-      {"Open", "Open ...", "Ctrl+O", "open", E::kAlways, [](W& w) { w.openDatabase(); }},
-      {"OpenFavorite", "Open Favorite Database ...", "Ctrl+W", nullptr, E::kUnavailable},
-      {"Save", "Save", "Ctrl+S", "save", E::kWithDatabase, [](W& w) { w.saveActive(); }},
-      {"SaveAll", "Save All", "", "saveall", E::kWithDatabase, [](W& w) { w.saveAll(); }},
-      {"SaveACopy", "Save a copy ...", "", nullptr, E::kWithDatabase,
+      {"New", "&New ...", "Ctrl+N", "new", E::kAlways, [](W& w) { w.newDatabase(); }},
+      {"Open", "&Open ...", "Ctrl+O", "open", E::kAlways, [](W& w) { w.openDatabase(); }},
+      {"OpenFavorite", "Open &Favorite Database ...", "Ctrl+Shift+O", nullptr, E::kUnavailable},
+      {"Save", "&Save", "Ctrl+S", "save", E::kWithDatabase, [](W& w) { w.saveActive(); }},
+      {"SaveAll", "Save &All", "", "saveall", E::kWithDatabase, [](W& w) { w.saveAll(); }},
+      {"SaveACopy", "Save a cop&y ...", "Ctrl+Shift+S", nullptr, E::kWithDatabase,
        [](W& w) { w.saveACopy(); }},
       // The database window's own optimize command does the work.
-      {"OptimizeForSize", "Optimize for Size ...", "", nullptr, E::kWithDatabase,
+      {"OptimizeForSize", "Optimi&ze For Size ...", "", nullptr, E::kWithDatabase,
        [](W& w) { onActive(w, &DatabaseWindow::databaseCommands, &DatabaseCommands::optimizeForSize); }},
-      {"PrintEditor", "Text Present In The RTF Editor", "", nullptr, E::kAlways,
+      {"PrintEditor", "Text Present In The RTF &Editor", "", nullptr, E::kAlways,
        [](W& w) { w.editorAction("btPrint"); }},
-      {"PrintBranch", "Text Items In The Current Branch", "", nullptr, E::kUnavailable},
-      {"PrintAll", "All Text Items In The Current Database", "", nullptr, E::kUnavailable},
-      {"Close", "Close", "", "close", E::kWithDatabase, [](W& w) { w.closeCommand(); }},
-      {"CloseAll", "Close All", "Alt+A", nullptr, E::kWithDatabase, [](W& w) { w.closeAll(); }},
-      {"Exit", "Exit", "", "exit", E::kAlways, [](W& w) { w.close(); }},
+      {"PrintBranch", "Text Items In The Current &Branch", "", nullptr, E::kUnavailable},
+      {"PrintAll", "&All Text Items In The Current Database", "", nullptr, E::kUnavailable},
+      {"Close", "&Close", "Ctrl+W", "close", E::kWithDatabase, [](W& w) { w.closeCommand(); }},
+      {"CloseAll", "Clos&e All", "Ctrl+Shift+W", nullptr, E::kWithDatabase, [](W& w) { w.closeAll(); }},
+      {"Exit", "E&xit", "Ctrl+Q", "exit", E::kAlways, [](W& w) { w.close(); }},
       // Edit
-      {"Paste", "Paste", "Ctrl+V", "paste", E::kAlways, [](W& w) { w.pasteCommand(); }},
-      {"Undo", "Undo", "Ctrl+Z", "undo", E::kAlways, [](W& w) { w.forwardToFocus("undo"); }},
-      {"Copy", "Copy", "Ctrl+C", "copy", E::kAlways, [](W& w) { w.copyCommand(true); }},
-      {"Cut", "Cut", "Ctrl+X", "cut", E::kAlways, [](W& w) { w.copyCommand(false); }},
-      {"SelectAll", "Select All", "Ctrl+A", "selectall", E::kAlways,
+      {"Paste", "&Paste", "Ctrl+V", "paste", E::kAlways, [](W& w) { w.pasteCommand(); }},
+      {"Undo", "&Undo", "Ctrl+Z", "undo", E::kAlways, [](W& w) { w.forwardToFocus("undo"); }},
+      {"Copy", "&Copy", "Ctrl+C", "copy", E::kAlways, [](W& w) { w.copyCommand(true); }},
+      {"Cut", "Cu&t", "Ctrl+X", "cut", E::kAlways, [](W& w) { w.copyCommand(false); }},
+      {"SelectAll", "Select &All", "Ctrl+A", "selectall", E::kAlways,
        [](W& w) { w.forwardToFocus("selectAll"); }},
-      {"QuickTitle", "Quick title", "Ctrl+Q", nullptr, E::kAlways,
+      {"QuickTitle", "&Quick title", "Ctrl+Shift+T", nullptr, E::kAlways,
        [](W& w) { onActive(w, &DatabaseWindow::commands, &TreeCommands::quickTitle); }},
-      {"TimestampTitle", "Timestamp title", "Ctrl+T", nullptr, E::kAlways,
+      {"TimestampTitle", "Ti&mestamp title", "Ctrl+T", nullptr, E::kAlways,
        [](W& w) { onActive(w, &DatabaseWindow::commands, &TreeCommands::timestampTitle); }},
-      {"Rename", "Rename", "F2", nullptr, E::kAlways,
+      {"Rename", "&Rename", "F2", nullptr, E::kAlways,
        [](W& w) {
          DatabaseWindow* form = w.activeDatabaseWindow();
          if (form && !form->readOnly()) form->commands()->startRename();
        }},
       // These act on the rich text editor shown in the active database window.
-      {"Find", "Find", "Ctrl+F", "find", E::kAlways, [](W& w) { w.editorAction("btFind"); }},
-      {"Replace", "Replace", "Ctrl+R", nullptr, E::kAlways,
+      {"Find", "&Find", "Ctrl+F", "find", E::kAlways, [](W& w) { w.editorAction("btFind"); }},
+      {"Replace", "R&eplace", "Ctrl+R", nullptr, E::kAlways,
        [](W& w) { w.editorAction("btReplace"); }},
-      {"InsertPicture", "Insert Picture ...", "Ctrl+Alt+P", nullptr, E::kAlways,
+      {"InsertPicture", "&Insert Picture ...", "Ctrl+Alt+P", nullptr, E::kAlways,
        [](W& w) {
          DatabaseWindow* form = w.activeDatabaseWindow();
          if (form && form->selectedNode()) return w.editorAction("miInsertPicture");
          beep();
        }},
-      {"InsertOleObject", "Insert Ole Object ...", "Ctrl+Alt+O", nullptr, E::kUnavailable},
-      {"ResetLinks", "Reset Links", "Ctrl+L", nullptr, E::kAlways,
+      {"InsertOleObject", "Insert &Ole Object ...", "Ctrl+Alt+O", nullptr, E::kUnavailable},
+      {"ResetLinks", "Reset &Links", "Ctrl+L", nullptr, E::kAlways,
        [](W& w) {
          DatabaseWindow* form = w.activeDatabaseWindow();
          if (!form) return;
@@ -132,37 +151,38 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
          }
        }},
       // Navigation and tree
-      {"Back", "Back", "F7", "back", E::kAlways,
+      {"Back", "Bac&k", "F7", "back", E::kAlways,
        [](W& w) {
          if (!w.m_active) return beep();
          w.m_active->commands()->back();
        }},
-      {"Forward", "Forward", "F8", "forward", E::kAlways,
+      {"Forward", "&Forward", "F8", "forward", E::kAlways,
        [](W& w) {
          if (!w.m_active) return beep();
          w.m_active->commands()->forward();
        }},
-      {"ExpandAll", "Expand All Nodes", "Alt+K", "expand", E::kAlways,
+      {"ExpandAll", "E&xpand All Nodes", "Alt+K", "expand", E::kAlways,
        [](W& w) { onActive(w, &DatabaseWindow::commands, &TreeCommands::expandAll); }},
-      {"CollapseAll", "Collapse All", "Alt+Z", "collapse", E::kAlways,
+      {"CollapseAll", "&Collapse All", "Alt+Z", "collapse", E::kAlways,
        [](W& w) { onActive(w, &DatabaseWindow::commands, &TreeCommands::collapseAll); }},
-      {"EditTreeView", "Edit TreeView", "Shift+T", nullptr, E::kUnavailable},
-      {"CustomizeIcon", "Customize Icon ...", "F10", nullptr, E::kUnavailable},
-      {"SearchDatabase", "Search Database", "Ctrl+Alt+S", nullptr, E::kUnavailable},
-      {"ClipboardMonitor", "Clipboard Monitor", "Alt+J", "clipboard", E::kAlways,
+      {"EditTreeView", "&Edit TreeView", "Ctrl+Shift+E", nullptr, E::kUnavailable},
+      {"CustomizeIcon", "C&ustomize Icon ...", "Ctrl+F10", nullptr, E::kUnavailable},
+      {"SearchDatabase", "&Search Database", "Ctrl+Shift+F", "search", E::kWithDatabase,
+       [](W& w) { onActive(w, &DatabaseWindow::databaseCommands, &DatabaseCommands::searchDatabase); }},
+      {"ClipboardMonitor", "&Clipboard Monitor", "Alt+J", "clipboard", E::kAlways,
        [](W& w) { w.m_clipboardMonitor->toggle(); }, kCheckable},
-      {"FloatingWindow", "Floating window", "Alt+F", nullptr, E::kUnavailable},
-      {"Option", "Option ...", "Alt+O", "options", E::kAlways, [](W& w) { w.optionsCommand(); }},
-      {"IEFavorites", "IE Favorites", "Ctrl+Alt+F", nullptr, E::kUnavailable},
-      {"ViewWebPageSource", "View web page source", "Shift+H", nullptr, E::kUnavailable},
-      {"SaveCurrentPage", "Save Current Page", "Alt+W", nullptr, E::kUnavailable},
-      {"Help", "help", "F1", "help", E::kAlways, [](W& w) { w.openHelp(); }},
-      {"FullScreen", "Full Screen", "Alt+Q", nullptr, E::kUnavailable},
-      {"StretchToWindow", "Stretch to Window", "Alt+S", nullptr, E::kUnavailable},
-      {"RestoreOriginalSize", "Restore The Original Size", "Alt+R", nullptr, E::kUnavailable},
-      {"SlideMode", "Start/Stop Slide Mode", "Alt+H", nullptr, E::kUnavailable},
-      {"SlideshowSpeed", "Change Slideshow Speed", "Ctrl+Alt+H", nullptr, E::kUnavailable},
-      {"ShowHideOutlinePane", "Show or Hide Outline Pane", "Alt+L", "outline", E::kAlways,
+      {"FloatingWindow", "&Floating window", "Ctrl+Shift+L", nullptr, E::kUnavailable},
+      {"Option", "&Option ...", "Ctrl+Alt+S", "options", E::kAlways, [](W& w) { w.optionsCommand(); }},
+      {"IEFavorites", "IE F&avorites", "Ctrl+Alt+F", nullptr, E::kUnavailable},
+      {"ViewWebPageSource", "&View web page source", "Ctrl+Shift+U", nullptr, E::kUnavailable},
+      {"SaveCurrentPage", "Save Current &Page", "Alt+W", nullptr, E::kUnavailable},
+      {"Help", "&Help", "F1", "help", E::kAlways, [](W& w) { w.openHelp(); }},
+      {"FullScreen", "Full Sc&reen", "Alt+Q", nullptr, E::kUnavailable},
+      {"StretchToWindow", "Stretch to &Window", "Alt+S", nullptr, E::kUnavailable},
+      {"RestoreOriginalSize", "Restore The Ori&ginal Size", "Alt+R", nullptr, E::kUnavailable},
+      {"SlideMode", "Start/Stop Slide &Mode", "Shift+F5", nullptr, E::kUnavailable},
+      {"SlideshowSpeed", "Change Slideshow Spee&d", "Ctrl+Alt+H", nullptr, E::kUnavailable},
+      {"ShowHideOutlinePane", "S&how or Hide Outline Pane", "Alt+L", "outline", E::kAlways,
        [](W& w) {
          DatabaseWindow* form = w.activeDatabaseWindow();
          if (!form) return;
@@ -170,13 +190,13 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
          w.action(QStringLiteral("ShowHideOutlinePane"))->setChecked(form->outlinePaneVisible());
        },
        kCheckedAtStart},
-      {"AddressBook", "Address Book", "Ctrl+B", "addressbook", E::kUnavailable},
-      {"HistoryManager", "Database History Manager", "Ctrl+Shift+D", nullptr, E::kUnavailable},
+      {"AddressBook", "Address &Book", "Ctrl+Shift+B", "addressbook", E::kUnavailable},
+      {"HistoryManager", "Database &History Manager", "Ctrl+Shift+D", nullptr, E::kUnavailable},
       // View
-      {"ViewOutlinePane", "Outline Pane", "", nullptr, E::kAlways,
+      {"ViewOutlinePane", "&Outline Pane", "", nullptr, E::kAlways,
        [](W& w) { toggleOnActive(w, &DatabaseWindow::toggleOutlinePane); }, kCheckable,
        [](const W& w) { return activeShows(w, &DatabaseWindow::outlinePaneVisible); }},
-      {"ViewToolbar", "Toolbar", "", nullptr, E::kAlways,
+      {"ViewToolbar", "&Toolbar", "", nullptr, E::kAlways,
        [](W& w) {
          if (QToolBar* bar = mainToolBar(w)) bar->setVisible(!bar->isVisible());
        },
@@ -185,57 +205,61 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
          QToolBar* bar = mainToolBar(w);
          return bar && bar->isVisible();
        }},
-      {"ViewOutlineToolbar", "Outline Toolbar", "", nullptr, E::kAlways,
+      {"ViewOutlineToolbar", "Outline Tool&bar", "", nullptr, E::kAlways,
        [](W& w) { toggleOnActive(w, &DatabaseWindow::toggleTopBar); }, kCheckable,
        [](const W& w) { return activeShows(w, &DatabaseWindow::topBarVisible); }},
-      {"ViewAttachmentWindow", "Attachment Window", "", nullptr, E::kAlways,
+      {"ViewAttachmentWindow", "&Attachment Window", "", nullptr, E::kAlways,
        [](W& w) { toggleOnActive(w, &DatabaseWindow::toggleAttachments); }, kCheckable,
        [](const W& w) { return activeShows(w, &DatabaseWindow::attachmentsVisible); }},
-      {"ViewBriefWindow", "Brief Window", "", nullptr, E::kAlways,
+      {"ViewBriefWindow", "Br&ief Window", "", nullptr, E::kAlways,
        [](W& w) { onActive(w, &DatabaseWindow::viewers, &ViewerHost::toggleBrief); }, kCheckable,
        [](const W& w) { return w.m_active && w.m_active->viewers()->briefVisible(); }},
-      {"ViewLeftBottomPane", "Left Bottom pane", "", nullptr, E::kAlways,
+      {"ViewLeftBottomPane", "&Left Bottom pane", "", nullptr, E::kAlways,
        [](W& w) { toggleOnActive(w, &DatabaseWindow::toggleLeftBottomPane); }, kCheckable,
        [](const W& w) { return activeShows(w, &DatabaseWindow::leftBottomPaneVisible); }},
-      {"ViewEditorToolbar", "Editor Toolbar", "", nullptr, E::kAlways,
+      {"ViewEditorToolbar", "&Editor Toolbar", "", nullptr, E::kAlways,
        [](W& w) {
          showInEditors(w, w.action(QStringLiteral("ViewEditorToolbar"))->isChecked(),
                        editorToolBar);
        },
        kCheckedAtStart},
-      {"ViewEditorRuler", "Editor Ruler", "", nullptr, E::kAlways,
+      {"ViewEditorRuler", "Editor R&uler", "", nullptr, E::kAlways,
        [](W& w) {
          showInEditors(w, w.action(QStringLiteral("ViewEditorRuler"))->isChecked(), editorRuler);
        },
        kCheckedAtStart},
-      {"ViewStatusBar", "Status Bar", "", nullptr, E::kAlways,
+      {"ViewStatusBar", "&Status Bar", "", nullptr, E::kAlways,
        [](W& w) { w.statusBar()->setVisible(!w.statusBar()->isVisible()); }, kCheckable,
        [](const W& w) { return w.statusBar()->isVisible(); }},
+      {"NextTab", "&Next Database Tab", "Ctrl+PgDown", nullptr, E::kWithDatabase,
+       [](W& w) { w.switchTab(1); }},
+      {"PreviousTab", "&Previous Database Tab", "Ctrl+PgUp", nullptr, E::kWithDatabase,
+       [](W& w) { w.switchTab(-1); }},
       // Tools
-      {"MainWindow", "Main Window", "", nullptr, E::kAlways,
+      {"MainWindow", "&Main Window", "", nullptr, E::kAlways,
        [](W& w) {
          w.setVisible(!w.isVisible());
          w.action(QStringLiteral("MainWindow"))->setChecked(w.isVisible());
        },
        kCheckedAtStart},
-      {"ClearRecentFiles", "Clear Recent Files List", "", nullptr, E::kAlways,
+      {"ClearRecentFiles", "Clear &Recent Files List", "", nullptr, E::kAlways,
        [](W& w) { w.clearRecent(); }},
       // Help
-      {"SampleDatabase", "Sample Database", "", nullptr, E::kAlways,
+      {"SampleDatabase", "&Sample Database", "", nullptr, E::kAlways,
        [](W& w) { w.openSample(); }},
-      {"Website", "Website ...", "", nullptr, E::kWithWebSite,
+      {"Website", "&Website ...", "", nullptr, E::kWithWebSite,
        [](W&) {
          const std::string site = webSite();
          if (!site.empty()) core::util::ShellOpen(site);
        }},
-      {"Contact", "Contact ...", "", nullptr, E::kWithWebSite,
+      {"Contact", "&Contact ...", "", nullptr, E::kWithWebSite,
        [](W&) {
          std::string site = webSite();
          if (site.empty()) return;
          if (site.back() != '/') site += '/';
          core::util::ShellOpen(site + "support.htm");
        }},
-      {"About", "About ...", "", nullptr, E::kAlways, [](W& w) { w.about(); }},
+      {"About", "&About ...", "", nullptr, E::kAlways, [](W& w) { w.about(); }},
   };
   return table;
 }
@@ -247,8 +271,17 @@ void MainWindow::buildActions() {
     auto* action = new QAction(QString::fromLatin1(command.caption), this);
     const QString name = QString::fromLatin1(command.name);
     action->setObjectName(name);
-    const QKeySequence shortcut(QString::fromLatin1(command.shortcut));
+    const QKeySequence shortcut(QString::fromLatin1(command.shortcut), QKeySequence::PortableText);
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    // The desktop's own keys for the command, where it has some (e.g. Ctrl+F4
+    // beside Ctrl+W for Close); the table's key stays the first.
+    if (const auto standard = standardKeys().find(name); standard != standardKeys().end()) {
+      QList<QKeySequence> keys{shortcut};
+      for (const QKeySequence& key : QKeySequence::keyBindings(standard->second)) {
+        if (!keys.contains(key)) keys << key;
+      }
+      action->setShortcuts(keys);
+    }
     if (command.icon) action->setIcon(m_icons.commandIcon(QString::fromLatin1(command.icon)));
     action->setCheckable(command.check != kNotCheckable);
     action->setChecked(command.check == kCheckedAtStart);
@@ -262,6 +295,7 @@ void MainWindow::buildActions() {
     }
     QString hint = action->text();
     hint.remove(QStringLiteral(" ..."));
+    hint.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     if (!shortcut.isEmpty()) {
       hint += QStringLiteral(" (%1)").arg(shortcut.toString(QKeySequence::NativeText));
     }
@@ -310,31 +344,31 @@ void MainWindow::buildMenus() {
     std::vector<const char*> entries;
   };
   const MenuLayout layouts[] = {
-      {"mnFile", "File",
+      {"mnFile", "&File",
        {"New", "Open", "OpenFavorite", "", "Save", "SaveAll", "SaveACopy", "OptimizeForSize",
-        "Print>", "PrintEditor", "PrintBranch", "PrintAll", "<", "", "Close", "CloseAll", "",
+        "&Print>", "PrintEditor", "PrintBranch", "PrintAll", "<", "", "Close", "CloseAll", "",
         "Exit"}},
-      {"mnEdit", "Edit",
+      {"mnEdit", "&Edit",
        {"Undo", "", "Cut", "Copy", "Paste", "SelectAll", "", "Rename", "QuickTitle",
         "TimestampTitle", "", "Find", "Replace", "InsertPicture", "InsertOleObject",
         "ResetLinks"}},
       // The active database window's own menus (below) stand here.
-      {"mnOutline", "Outline", {}},
-      {"mnImport", "Import", {}},
-      {"mnExport", "Export", {}},
-      {"mnAttachment", "Attachment", {}},
-      {"mnView", "View",
+      {"mnOutline", "&Outline", {}},
+      {"mnImport", "&Import", {}},
+      {"mnExport", "E&xport", {}},
+      {"mnAttachment", "&Attachment", {}},
+      {"mnView", "&View",
        {"ViewOutlinePane", "ViewToolbar", "ViewOutlineToolbar", "ViewAttachmentWindow",
         "ViewBriefWindow", "ViewLeftBottomPane", "", "ViewEditorToolbar", "ViewEditorRuler", "",
-        "ViewStatusBar", "", "Back", "Forward", "ExpandAll", "CollapseAll",
+        "ViewStatusBar", "", "NextTab", "PreviousTab", "", "Back", "Forward", "ExpandAll", "CollapseAll",
         "ShowHideOutlinePane", "", "FullScreen", "StretchToWindow", "RestoreOriginalSize",
         "SlideMode", "SlideshowSpeed"}},
-      {"mnTools", "Tools",
+      {"mnTools", "&Tools",
        {"MainWindow", "FloatingWindow", "", "ClipboardMonitor", "SaveCurrentPage",
         "ViewWebPageSource", "IEFavorites", "", "EditTreeView", "CustomizeIcon",
         "SearchDatabase", "HistoryManager", "AddressBook", "", "ClearRecentFiles", "Option", "",
         "Exit"}},
-      {"mnHelp", "Help", {"Help", "SampleDatabase", "", "Website", "Contact", "", "About"}},
+      {"mnHelp", "&Help", {"Help", "SampleDatabase", "", "Website", "Contact", "", "About"}},
   };
   // Which database window menu each of the four window menus shows.
   const struct {
@@ -432,7 +466,7 @@ void MainWindow::buildRecentMenu() {
     m_recentItems << item;
   }
   m_pmRecent->addSeparator();
-  QAction* clear = m_pmRecent->addAction(QStringLiteral("Clear all"));
+  QAction* clear = m_pmRecent->addAction(QStringLiteral("C&lear all"));
   clear->setObjectName(QStringLiteral("RecentClearAll"));
   connect(clear, &QAction::triggered, this, [this] { clearRecent(); });
 }
@@ -458,11 +492,10 @@ void MainWindow::buildVisitedMenu() {
 void MainWindow::buildTabMenu() {
   m_pmTab = new QMenu(this);
   m_pmTab->setObjectName(QStringLiteral("pmTab"));
-  for (const char* caption : {"Select", "Close", "Close All", "Save", "Read Only"}) {
+  for (const char* caption : {"&Select", "&Close", "Close &All", "Sa&ve", "&Read Only"}) {
     QAction* item = m_pmTab->addAction(QString::fromLatin1(caption));
-    item->setObjectName(QStringLiteral("Tab") +
-                        QString::fromLatin1(caption).remove(QLatin1Char(' ')));
-    const QString which = QString::fromLatin1(caption);
+    const QString which = QString::fromLatin1(caption).remove(QLatin1Char('&'));
+    item->setObjectName(QStringLiteral("Tab") + QString(which).remove(QLatin1Char(' ')));
     connect(item, &QAction::triggered, this, [this, which] { tabMenuCommand(which); });
   }
   m_pmTab->actions().last()->setCheckable(true);

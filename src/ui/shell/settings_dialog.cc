@@ -2,6 +2,7 @@
 
 #include "ui/shell/settings_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "core/util/files.h"
 #include "core/util/interface_settings.h"
 #include "core/util/settings.h"
+#include "ui/controls/rtf_qt_bridge.h"
 #include "ui/window/common_dialogs.h"
 
 namespace ui {
@@ -71,8 +73,12 @@ QWidget* SettingsDialog::buildGeneralPage() {
   m_autoBackup->setObjectName(QStringLiteral("cbAutoBackup"));
   m_autoLoadLast = new QCheckBox(QStringLiteral("Load the last opened file at startup"), page);
   m_autoLoadLast->setObjectName(QStringLiteral("cbAutoLoadLast"));
+  m_askSaveItem = new QCheckBox(QStringLiteral("Ask before saving the changes of an item I leave"),
+                                page);
+  m_askSaveItem->setObjectName(QStringLiteral("cbAskSaveItem"));
   layout->addWidget(m_autoBackup);
   layout->addWidget(m_autoLoadLast);
+  layout->addWidget(m_askSaveItem);
   auto* interval = new QHBoxLayout;
   interval->addWidget(new QLabel(QStringLiteral("Auto Save Interval:"), page));
   m_autoSaveTime = new QLineEdit(page);
@@ -100,6 +106,13 @@ QWidget* SettingsDialog::buildGeneralPage() {
   databaseRow->addWidget(m_databasePath);
   databaseRow->addWidget(databaseBrowse);
   form->addRow(QStringLiteral("Database Path:"), databaseRow);
+  auto* restartNote =
+      new QLabel(QStringLiteral("A new database path takes effect when the program is started "
+                                "again."),
+                 page);
+  restartNote->setObjectName(QStringLiteral("lbDatabasePathNote"));
+  restartNote->setWordWrap(true);
+  form->addRow(QString(), restartNote);
   layout->addLayout(form);
   layout->addStretch(1);
   auto* save = saveButton(page, QStringLiteral("Save and Apply"), "btSaveGeneral");
@@ -239,6 +252,7 @@ void SettingsDialog::loadSettings() {
   GeneralOptions general;
   general.autoBackup = core::util::AutoBackup();
   general.autoLoadLast = core::util::AutoLoadLast();
+  general.askSaveItem = core::util::AskSaveItem();
   general.autoSaveTime = QString::number(core::util::AutoSaveTime());
   // The backup-folder service makes the default backup folder when none is set.
   general.backupPath = q(core::util::BackupFolder());
@@ -246,9 +260,10 @@ void SettingsDialog::loadSettings() {
 
   EditorOptions editor;
   editor.allowExt = q(core::util::AllowExt());
-  QString fontName = q(core::util::EdFontName());
-  if (fontName.isEmpty()) fontName = QFont().family();
-  editor.font = QFont(fontName);
+  // No chosen font: the desktop's default font.
+  editor.font = QApplication::font();
+  const QString fontName = q(core::util::EdFontName());
+  if (!fontName.isEmpty()) editor.font.setFamily(fontName);
   editor.font.setPointSize(static_cast<int>(core::util::EdFontSize()));
   editor.fontColor = toQColor(core::util::EdFontColor());
   editor.background = toQColor(core::util::EdColor());
@@ -259,7 +274,7 @@ void SettingsDialog::loadSettings() {
   // The sample text, when the shared data folder has one.
   std::string sample;
   if (core::util::ReadFileToString(core::util::AppDataPath() + "sample.rtf", &sample)) {
-    m_sample->setPlainText(q(core::formats::RtfToPlainText(sample)));
+    ui::setDocumentFromModel(m_sample->document(), core::formats::LoadRichText(sample));
   }
 
   OutlineOptions outline;
@@ -270,13 +285,14 @@ void SettingsDialog::loadSettings() {
 }
 
 GeneralOptions SettingsDialog::generalOptions() const {
-  return {m_autoBackup->isChecked(), m_autoLoadLast->isChecked(), m_autoSaveTime->text(),
-          m_backupPath->text()};
+  return {m_autoBackup->isChecked(), m_autoLoadLast->isChecked(), m_askSaveItem->isChecked(),
+          m_autoSaveTime->text(), m_backupPath->text()};
 }
 
 void SettingsDialog::setGeneralOptions(const GeneralOptions& options) {
   m_autoBackup->setChecked(options.autoBackup);
   m_autoLoadLast->setChecked(options.autoLoadLast);
+  m_askSaveItem->setChecked(options.askSaveItem);
   m_autoSaveTime->setText(options.autoSaveTime);
   m_backupPath->setText(options.backupPath);
 }
@@ -349,6 +365,7 @@ void SettingsDialog::saveGeneral() {
   const GeneralOptions options = generalOptions();
   core::util::SetAutoBackup(options.autoBackup);
   core::util::SetAutoLoadLast(options.autoLoadLast);
+  core::util::SetAskSaveItem(options.askSaveItem);
   if (m_autoSaveChanged) {
     bool number = false;
     const qlonglong minutes = options.autoSaveTime.toLongLong(&number);

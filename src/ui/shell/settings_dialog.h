@@ -33,6 +33,7 @@ namespace ui {
 struct GeneralOptions {
   bool autoBackup = false;
   bool autoLoadLast = true;
+  bool askSaveItem = true;  // ask before keeping the changes of an item left
   QString autoSaveTime;  // as typed
   QString backupPath;
 };
@@ -94,6 +95,7 @@ class SettingsDialog final : public QDialog {
   // General
   QCheckBox* m_autoBackup;
   QCheckBox* m_autoLoadLast;
+  QCheckBox* m_askSaveItem;
   QLineEdit* m_autoSaveTime;
   QLineEdit* m_backupPath;
   QLineEdit* m_databasePath;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -20,7 +21,12 @@
 namespace ui {
 namespace {
 
+// The messages, one a line: "open " + a percent-encoded absolute path, for
+// each file the later start was given, then "activate".
 constexpr char kActivate[] = "activate\n";
+constexpr char kOpen[] = "open ";
+// The longest line read; a longer one is dropped with its connection.
+constexpr qint64 kMaxLine = 64 * 1024;
 constexpr int kWaitMs = 1000;
 // A claim takes milliseconds; a lock held longer belongs to a start that
 // hangs, and this one then runs without the guard rather than not at all.
@@ -93,6 +99,9 @@ bool SingleInstance::askRunningInstance(const QString& path) {
   QLocalSocket socket;
   socket.connectToServer(path);
   if (!socket.waitForConnected(kWaitMs)) return false;
+  for (const QString& file : m_files) {
+    socket.write(kOpen + file.toUtf8().toPercentEncoding() + '\n');
+  }
   socket.write(kActivate);
   socket.waitForBytesWritten(kWaitMs);
   socket.disconnectFromServer();
@@ -105,8 +114,9 @@ bool SingleInstance::runUnguarded(const QString& why) {
   return true;
 }
 
-bool SingleInstance::claim() {
+bool SingleInstance::claim(const QStringList& files) {
   m_error.clear();
+  m_files = files;
   std::string why;
   if (core::platform::PrivateRuntimeFolder(&why).empty()) {
     return runUnguarded(QString::fromStdString(why));
@@ -139,9 +149,23 @@ void SingleInstance::listenTo(QLocalServer* server) {
   connect(m_server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
       auto handle = [this, socket] {
-        if (!socket->canReadLine()) return;
-        if (socket->readLine().startsWith("activate")) emit activationRequested();
-        socket->disconnectFromServer();
+        while (socket->canReadLine()) {
+          const QByteArray line = socket->readLine(kMaxLine).trimmed();
+          if (line.startsWith(kOpen)) {
+            const QString file =
+                QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(qstrlen(kOpen))));
+            // Only whole paths: the later start made them absolute.
+            if (QDir::isAbsolutePath(file)) emit openRequested(QDir::cleanPath(file));
+          } else if (line == QByteArrayView(kActivate).chopped(1)) {
+            emit activationRequested();
+            socket->disconnectFromServer();
+            return;
+          } else {
+            socket->disconnectFromServer();  // not one of ours
+            return;
+          }
+        }
+        if (socket->bytesAvailable() >= kMaxLine) socket->disconnectFromServer();
       };
       connect(socket, &QLocalSocket::readyRead, this, handle);
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

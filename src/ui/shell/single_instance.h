@@ -1,8 +1,10 @@
 // single_instance.h
 //
 // One running desktop program per user: the first start listens on a
-// local socket; a later start connects, asks the first to come to the front
-// and ends. The later start does not hand over its command line. Tests run
+// local socket; a later start connects, hands over the files it was given
+// (the first opens each, as opening a ".qvnb" from the file manager while
+// the program runs expects), asks the first to come to the front and ends.
+// Tests run
 // several instances side by side by giving each its own name
 // ("--instance NAME" or $QV_INSTANCE_NAME).
 //
@@ -43,8 +45,9 @@ class SingleInstance final : public QObject {
 
   // True when this is the first instance (it now listens), or when the
   // guard could not be set up (error() says why); false when another
-  // instance answered and was asked to come to the front.
-  bool claim();
+  // instance answered: it was handed files (absolute paths) and asked to
+  // come to the front.
+  bool claim(const QStringList& files = {});
 
   const QString& name() const { return m_name; }
   // Why the last claim ran without the guard; empty when it did not.
@@ -53,6 +56,9 @@ class SingleInstance final : public QObject {
  signals:
   // A later start asked this instance to come to the front.
   void activationRequested();
+  // A later start asked this instance to show a file (an absolute path);
+  // sent before activationRequested.
+  void openRequested(const QString& path);
 
  private:
   bool askRunningInstance(const QString& path);
@@ -62,6 +68,7 @@ class SingleInstance final : public QObject {
 
   QString m_name;
   QString m_error;
+  QStringList m_files;
   QLocalServer* m_server = nullptr;
 };
 

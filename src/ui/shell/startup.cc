@@ -108,7 +108,8 @@ QString installedDataFolder() {
 QStringList sharedDataFiles() {
   return {QStringLiteral("sample.qvnb"), QStringLiteral("imgs.lst"),
           QStringLiteral("imgs.txt"),    QStringLiteral("done.wav"),
-          QStringLiteral("error.wav"),   QStringLiteral("QVNBReader._xe")};
+          QStringLiteral("error.wav"),   QStringLiteral("QVNBReader._xe"),
+          QStringLiteral("sample.rtf")};
 }
 
 StartupState prepareDataFolders() {
@@ -125,6 +126,9 @@ StartupState prepareDataFolders() {
     core::util::WriteFirstStartDefaults();
   }
   core::platform::MakeFolders(core::util::MyDataPath());
+  // This run keeps the shared data folder it starts with: a new "Database
+  // Path:" chosen in the options is used from the next start.
+  core::util::PinAppDataPath();
   state.firstStart = registry.ReadInteger(core::util::kNormalKey, kFirstStartDone) != 1;
   if (state.firstStart) {
     core::util::SetAllowExt(core::util::kDefaultAllowExt);

@@ -62,7 +62,9 @@ AttachmentListView::AttachmentListView(Store& store, core::platform::Prompter& p
                            QStringLiteral("Last Visited")});
   const int widths[] = {200, 90, 130, 180, 180};
   for (int i = 0; i < 5; ++i) m_view->setColumnWidth(i, widths[i]);
-  m_view->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+  // Rows are told apart by alternating colours: a style sheet border on the
+  // items (a grid) left no room for their text, and the rows showed blank.
+  m_view->setAlternatingRowColors(true);
   m_view->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -136,13 +138,16 @@ void AttachmentListView::updateMenu() {
   }
   const bool rows = m_view->topLevelItemCount() > 0;
   const bool row = currentRow() >= 0;
+  const bool writable = !m_list->read_only();
   action(QStringLiteral("Export All Attachments"))->setEnabled(rows);
-  action(QStringLiteral("Add Attachment ..."))->setEnabled(item);
-  for (const char* name : {"View Attachment", "Open With Specified Program ...", "Rename ...",
-                           "Delete ...", "Save as ..."}) {
+  action(QStringLiteral("Add Attachment ..."))->setEnabled(item && writable);
+  for (const char* name : {"View Attachment", "Open With Specified Program ...", "Save as ..."}) {
     action(QString::fromLatin1(name))->setEnabled(item && row);
   }
-  action(QStringLiteral("Delete All ..."))->setEnabled(item && rows);
+  for (const char* name : {"Rename ...", "Delete ..."}) {
+    action(QString::fromLatin1(name))->setEnabled(item && row && writable);
+  }
+  action(QStringLiteral("Delete All ..."))->setEnabled(item && rows && writable);
 }
 
 void AttachmentListView::setReadOnly(bool on) { m_list->set_read_only(on); }
@@ -180,6 +185,8 @@ void AttachmentListView::itemShown(const Node* node) {
   m_view->clear();
   m_filling = false;
   setListVisible(false);
+  // The button's look follows every item shown.
+  emit attachmentsChanged(NodeHasAttachments(m_store, node));
 }
 
 void AttachmentListView::setListVisible(bool visible) {
@@ -205,7 +212,7 @@ void AttachmentListView::applyButtonLook(QAbstractButton* button, bool hasAttach
 }
 
 void AttachmentListView::addAttachments() {
-  if (!m_node) {
+  if (!m_node || m_list->read_only()) {
     beep();
     return;
   }
@@ -216,7 +223,7 @@ void AttachmentListView::addAttachments() {
 }
 
 void AttachmentListView::addFiles(const QStringList& paths) {
-  if (!m_node) {
+  if (!m_node || m_list->read_only()) {
     beep();
     return;
   }

@@ -19,6 +19,11 @@ BookmarkPage::BookmarkPage(ListContext context, QWidget* parent)
   connect(add, &QPushButton::clicked, this, &BookmarkPage::addBookmark);
 }
 
+void BookmarkPage::setReadOnly(bool on) {
+  EntryListPage::setReadOnly(on);
+  m_list.set_read_only(on);
+}
+
 void BookmarkPage::pageShown() {
   if (!m_list.entries().empty()) return;
   m_list.Load();

@@ -21,6 +21,8 @@ class BookmarkPage final : public EntryListPageOf<core::window::Bookmarks> {
  public:
   explicit BookmarkPage(ListContext context, QWidget* parent = nullptr);
 
+  void setReadOnly(bool on) override;
+
   QLineEdit* edit() const { return m_edit; }
 
   // The page was shown: the bookmarks are loaded the first time.

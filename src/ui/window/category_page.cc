@@ -73,11 +73,16 @@ void CategoryPage::categorySelected(const ListContext::Node* node) {
   refreshEntries();
 }
 
+void CategoryPage::itemShown(const ListContext::Node* node) {
+  m_edit->setText(node ? QString::fromStdString(node->title) : QString());
+}
+
 void CategoryPage::addCurrentItem() {
   if (m_list.AddCurrentItem(m_context.selected()) == EditResult::kDone) refreshEntries();
 }
 
 void CategoryPage::batchAddItems() {
+  if (m_context.readOnly()) return;
   // A cancelled picker adds nothing but still marks the list changed.
   m_list.AddItems(pickItems().value_or(std::vector<const ListContext::Node*>()));
   refreshEntries();

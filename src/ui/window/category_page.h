@@ -34,6 +34,8 @@ class CategoryPage final : public EntryListPageOf<core::window::CategoryPane> {
   void refreshBox();
   // A category node was selected in the item tree.
   void categorySelected(const ListContext::Node* node);
+  // The item shown changed: the edit field takes its title.
+  void itemShown(const ListContext::Node* node);
   // Save and close: writes the shown category's pending entries.
   void writePending();
   // The database was compacted: the stored entries hold new offsets.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -101,6 +102,19 @@ QMessageBox::StandardButton askYesNoCancel(const QString& text) {
   MessageHold::checkQuestion(text);
   return runBox(QMessageBox::Question, text,
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, true);
+}
+
+QMessageBox::StandardButton askWithCheckBox(const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            const QString& optOut, bool* ticked) {
+  MessageHold::checkQuestion(text);
+  QMessageBox box(QMessageBox::Question, applicationTitle(), text, buttons, dialogParent());
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  auto* check = new QCheckBox(optOut, &box);
+  box.setCheckBox(check);
+  const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+  if (ticked) *ticked = check->isChecked();
+  return answer;
 }
 
 void beep() {

@@ -54,6 +54,11 @@ void showError(const QString& text);
 bool askYesNo(const QString& text);
 // A Yes/No/Cancel question that stays on top.
 QMessageBox::StandardButton askYesNoCancel(const QString& text);
+// A question with a check box under it (optOut is its caption, e.g. "Don't
+// ask again"); *ticked receives its state when the box closes.
+QMessageBox::StandardButton askWithCheckBox(const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            const QString& optOut, bool* ticked);
 
 // The system's error beep.
 void beep();

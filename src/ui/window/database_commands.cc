@@ -21,6 +21,7 @@
 #include "ui/window/item_tree_model.h"
 #include "ui/window/qt_prompter.h"
 #include "ui/window/recycle_bin_dialog.h"
+#include "ui/window/search_dialog.h"
 #include "ui/window/set_password_dialog.h"
 #include "ui/window/viewer_host.h"
 #include "ui/window/window_lists.h"
@@ -72,6 +73,19 @@ void DatabaseCommands::showDatabaseInformation() {
   if (!m_window->editor()) return;
   DatabaseInfoDialog form(m_window, DatabaseInfoDialog::Mode::kDatabase, m_window);
   form.exec();
+}
+
+void DatabaseCommands::searchDatabase() {
+  if (!m_window->editor()) return;
+  const core::database::TreeNode* node = m_window->selectedNode();
+  if (!node) return beep();
+  SearchDialog dialog(m_window->session().store(), m_window->session().tree(), node, m_window);
+  DatabaseWindow* window = m_window;
+  QObject::connect(&dialog, &SearchDialog::finished, window,
+                   [window](const QString& text, const core::search::SearchResult& result) {
+                     window->showSearchResults(text, result);
+                   });
+  dialog.exec();
 }
 
 void DatabaseCommands::showItemInformation() {

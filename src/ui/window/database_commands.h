@@ -3,8 +3,8 @@
 // The commands of a database window that act on the database as a whole
 // or on the selected item's protection: the database and item passwords,
 // the information dialogs, "Optimize for Size", backup, merging the
-// external index into the database, the recycle bin dialog and the two EXE
-// database exports. Each one shows its result the way the window always
+// external index into the database, the recycle bin dialog, the search and
+// the two EXE database exports. Each one shows its result the way the window always
 // does: a sound on success, a beep when there is nothing to do, the fixed
 // failure message (its cause goes to the "quillvane.window" log).
 
@@ -37,6 +37,9 @@ class DatabaseCommands final {
   void mergeIndexIntoDatabase();
   // Opens the "Recycle Bin" dialog for the bin node.
   void showRecycleBin();
+  // The search dialog, for the selected item's branch; its hits open in a
+  // results window of their own. Beeps without a selected item.
+  void searchDatabase();
   // "Export Database To An EXE Database ..." and "Export Branch To An EXE
   // Database ...": target empty asks with the save dialog.
   bool exportDatabaseToExe(const QString& target = QString());

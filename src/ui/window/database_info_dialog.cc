@@ -49,6 +49,8 @@ void DatabaseInfoDialog::fill() {
   if (m_mode == Mode::kDatabase) {
     const auto facts = core::database::GatherDatabaseFacts(store, m_window->session().tree(),
                                                            std::nullopt, &m_window->prompter());
+    // The gauge that counted the items goes with the work.
+    m_window->hideProgress();
     m_rows = core::database::DatabaseInfoRows(facts);
   } else {
     core::database::ItemFacts facts;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/util/data_folders.h"
@@ -22,6 +23,9 @@
 #include "core/window/viewing_protocol.h"
 #include "ui/editors/rich_text_editor.h"
 #include "ui/window/attachment_list.h"
+#include "ui/window/bookmark_page.h"
+#include "ui/window/category_page.h"
+#include "ui/window/related_page.h"
 #include "ui/window/brief_pane.h"
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_commands.h"
@@ -32,6 +36,7 @@
 #include "ui/window/item_tree_view.h"
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/qt_prompter.h"
+#include "ui/window/search_results_window.h"
 #include "ui/window/tree_commands.h"
 #include "ui/window/viewer_host.h"
 #include "ui/window/window_host.h"
@@ -136,6 +141,9 @@ DatabaseWindow::DatabaseWindow(WindowHost* host, const QString& path, QWidget* p
   connect(m_treeView, &ItemTreeView::deleteKeyPressed, this, [this] {
     if (!readOnly()) m_commands->deleteItem();
   });
+  connect(m_treeView, &ItemTreeView::viewFocusRequested, m_viewers,
+          &ViewerHost::focusShownView);
+  connect(m_treeView, &ItemTreeView::undoRequested, this, [this] { m_commands->undoTitle(); });
   connect(m_treeView, &ItemTreeView::contextMenuAt, m_menus,
           &DatabaseWindowMenus::showContextMenu);
   connect(m_treeView, &ItemTreeView::dragOverAt, this,
@@ -256,6 +264,8 @@ void DatabaseWindow::attachLists() {
       [this](std::string_view title, std::string_view extension) {
         return core::window::TempFileNameFor(fileTitle().toStdString(), title, extension);
       });
+  applyOutlineAppearance(toQColor(core::util::TvColor()), fromStd(core::util::TvFontName()),
+                         toQColor(core::util::TvFontColor()));
   connect(m_lists->attachmentView(), &AttachmentListView::attachmentsChanged, m_menus,
           &DatabaseWindowMenus::setHasAttachments);
   connect(m_lists->attachmentView(), &AttachmentListView::visibilityChanged, m_menus,
@@ -302,7 +312,9 @@ void DatabaseWindow::updateReadOnlyState() {
   const bool ro = readOnly();
   m_menus->updateReadOnlyState(ro, m_editor != nullptr);
   m_treeView->setDeleteKeyEnabled(!ro);
-  // The views follow: a read-only database is only read.
+  // The views and the lists follow at once: a read-only database is only
+  // read.
+  if (m_lists) m_lists->setReadOnly(ro);
   m_viewers->briefPane()->setReadOnly(ro);
   for (RichTextEditor* editor : m_viewers->editors()) editor->editor()->setReadOnly(ro);
 }
@@ -347,19 +359,53 @@ bool DatabaseWindow::leftBottomPaneVisible() const {
 
 void DatabaseWindow::applyOutlineAppearance(const QColor& background, const QString& fontName,
                                       const QColor& fontColor) {
-  QPalette palette = m_treeView->palette();
-  palette.setColor(QPalette::Base, background);
-  palette.setColor(QPalette::Text, fontColor);
-  m_treeView->setPalette(palette);
-  if (!fontName.isEmpty()) {
-    QFont font = m_treeView->font();
-    font.setFamily(fontName);
-    m_treeView->setFont(font);
+  // The item tree and the trees of the left bottom pane look alike.
+  QList<QAbstractItemView*> trees = {m_treeView};
+  if (m_lists) {
+    LeftBottomPane* pane = m_lists->leftBottomPane();
+    trees << pane->bookmarkPage()->tree() << pane->relatedPage()->tree()
+          << pane->categoryPage()->tree();
+  }
+  for (QAbstractItemView* tree : trees) {
+    QPalette palette = tree->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, fontColor);
+    tree->setPalette(palette);
+    if (!fontName.isEmpty()) {
+      QFont font = tree->font();
+      font.setFamily(fontName);
+      tree->setFont(font);
+    }
   }
 }
 
 void DatabaseWindow::hideProgress() {
   if (m_host) m_host->hideProgress();
+}
+
+void DatabaseWindow::showSearchResults(const QString& text,
+                                       const core::search::SearchResult& result) {
+  if (result.hits.empty()) return;  // no hits: the dialog simply closed
+  auto iconFor = [this](const core::search::SearchHit& hit) -> QIcon {
+    const IconLibrary* icons = iconLibrary();
+    if (!icons) return {};
+    if (!hit.office_extension.empty() && m_iconNames) {
+      return icons->itemIcon(m_iconNames->GetIconIndex(hit.office_extension));
+    }
+    const Node* node = m_session->tree().FindById(hit.item_id);
+    return node ? icons->itemIcon(node->icon_index) : QIcon();
+  };
+  auto* results =
+      new SearchResultsWindow(text, result, iconFor, m_treeView->height() - 10, this);
+  connect(results, &SearchResultsWindow::itemChosen, this, [this](int itemId) {
+    Node* node = m_session->tree().FindById(itemId);
+    if (!node) {
+      showInfo(QString::fromUtf8(core::kItemAlreadyDeleted));
+      return;
+    }
+    selectNode(node);
+  });
+  results->show();
 }
 
 std::optional<core::storage::ItemRecord> DatabaseWindow::recordOf(const Node& node) {
@@ -368,7 +414,9 @@ std::optional<core::storage::ItemRecord> DatabaseWindow::recordOf(const Node& no
 }
 
 std::pair<int, int> DatabaseWindow::nodeImages(const Node* node) {
-  if (!m_opened) return {node->icon_index, node->icon_index};
+  // While closing (m_opened already false) the store is still open until
+  // the session closes: the nodes keep their pictures to the end.
+  if (!m_session->is_open()) return {node->icon_index, node->icon_index};
   auto& store = m_session->store();
   return {core::database::GetNodeImage(store, *node, m_iconNames.get()),
           core::database::GetNodeSelectedImage(store, *node, m_iconNames.get())};
@@ -394,6 +442,12 @@ void DatabaseWindow::focusInEvent(QFocusEvent* event) {
 
 bool DatabaseWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_treeView && event->type() == QEvent::FocusIn) emit activated(this);
+  if (m_lists && watched == m_lists->leftBottomPane() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    // However the pane came or went (a button, the menu, a deleted
+    // category, closing), the pane button follows.
+    m_menus->setLeftBottomPaneShown(event->type() == QEvent::Show);
+  }
   if (event->type() == QEvent::Show && watched->isWidgetType()) {
     // A pane shown for the first time gets a share of its splitter.
     auto* pane = static_cast<QWidget*>(watched);

@@ -27,6 +27,7 @@
 #include "core/database/database_session.h"
 #include "core/database/icon_names.h"
 #include "core/database/item_operations.h"
+#include "core/search/database_search.h"
 
 class QSplitter;
 
@@ -137,6 +138,9 @@ class DatabaseWindow final : public QWidget, private core::database::TreeWindowH
   static void reportResult(core::database::EditResult result);
   // Hides the main window's progress gauge after a long operation.
   void hideProgress();
+  // Opens a results window for the hits of a search; a click on a hit
+  // selects its item (or says it has been deleted since).
+  void showSearchResults(const QString& text, const core::search::SearchResult& result);
   // The close button: asks the main window to close this window.
   void requestClose() { emit closeRequested(this); }
   // Cut and Copy of the item menu: the selected node goes into the main

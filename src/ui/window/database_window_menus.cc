@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QToolButton>
 
 #include "core/util/data_folders.h"
@@ -17,6 +18,7 @@
 #include "ui/window/database_commands.h"
 #include "ui/window/database_window.h"
 #include "ui/window/icon_library.h"
+#include "ui/window/left_bottom_pane.h"
 #include "ui/window/tree_commands.h"
 #include "ui/window/viewer_host.h"
 #include "ui/window/window_lists.h"
@@ -68,6 +70,9 @@ void DatabaseWindowMenus::buildTopBar() {
   QToolButton* left = addButton("btLeft", QStringLiteral("Move Left"), "left");
   QToolButton* right = addButton("btRight", QStringLiteral("Move Right"), "right");
   QToolButton* save = addButton("btSave", QStringLiteral("Save"), "save");
+  QToolButton* search = addButton("btGJ", QStringLiteral("Search"), "search");
+  connect(search, &QToolButton::clicked, this,
+          [this] { m_window->databaseCommands()->searchDatabase(); });
   QToolButton* editTv = addButton("btEditTV", QStringLiteral("Batch Rename Items Text"), "edittv");
   editTv->setEnabled(false);  // the tree editing dialog is not part of this window yet
   QToolButton* outline = addButton("btSH", QStringLiteral("Outline"), "outline");
@@ -77,6 +82,27 @@ void DatabaseWindowMenus::buildTopBar() {
   m_btAttachment = addButton("btAttachment", QStringLiteral("Attachment"), "attachment");
   m_btAttachment->setCheckable(true);
   m_btAttachment->setEnabled(false);
+  bar->addSpacing(8);
+  // The left bottom pane: btLB shows or hides it, the other three show it
+  // on their page. They work once the database is open.
+  m_btLB = addButton("btLB", QStringLiteral("Show/hide left bottom pane"), "bottom");
+  m_btLB->setCheckable(true);
+  m_paneButtons = {m_btLB,
+                   addButton("btBKM", QStringLiteral("Show bookmark pane"), "bookmark"),
+                   addButton("btCategory", QStringLiteral("Show custom categories pane"), "folder"),
+                   addButton("btRelate", QStringLiteral("Show related items pane"), "link")};
+  connect(m_btLB, &QToolButton::clicked, this, [this] {
+    m_window->toggleLeftBottomPane();
+    m_btLB->setChecked(m_window->leftBottomPaneVisible());
+  });
+  for (int page = 0; page < 3; ++page) {
+    connect(m_paneButtons[page + 1], &QToolButton::clicked, this, [this, page] {
+      if (WindowLists* lists = m_window->lists()) {
+        lists->leftBottomPane()->showPage(static_cast<LeftBottomPane::Page>(page));
+      }
+    });
+  }
+  for (QToolButton* b : m_paneButtons) b->setEnabled(false);
   bar->addSpacing(8);
   struct LayoutButton {
     const char* name;
@@ -139,6 +165,7 @@ void DatabaseWindowMenus::buildTopBar() {
 void DatabaseWindowMenus::databaseOpened() {
   m_btAttachment->setEnabled(true);
   m_btBrief->setEnabled(true);
+  for (QToolButton* b : m_paneButtons) b->setEnabled(true);
   for (QAction* action : m_pmAttachment->actions()) action->setEnabled(true);
 }
 
@@ -153,11 +180,48 @@ void DatabaseWindowMenus::setHasAttachments(bool hasAttachments) {
 
 void DatabaseWindowMenus::setAttachmentsShown(bool shown) { m_btAttachment->setChecked(shown); }
 
+void DatabaseWindowMenus::setLeftBottomPaneShown(bool shown) { m_btLB->setChecked(shown); }
+
 // ---- Menus -------------------------------------------------------------
+
+namespace {
+
+// The letter after the "&" of a caption; null when it has none.
+QChar mnemonicOf(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toLower();
+    ++i;  // "&&" is an ampersand
+  }
+  return {};
+}
+
+// caption with an Alt+letter key that no other entry of menu uses: the first
+// free letter that starts a word, else the first free letter.
+QString withMnemonic(const QMenu* menu, const QString& caption) {
+  if (!mnemonicOf(caption).isNull()) return caption;
+  QSet<QChar> used;
+  for (const QAction* action : menu->actions()) {
+    const QChar key = mnemonicOf(action->text());
+    if (!key.isNull()) used.insert(key);
+  }
+  auto free = [&](int i) { return caption[i].isLetter() && !used.contains(caption[i].toLower()); };
+  for (int i = 0; i < caption.size(); ++i) {
+    if ((i == 0 || caption[i - 1] == QLatin1Char(' ')) && free(i)) {
+      return QString(caption).insert(i, QLatin1Char('&'));
+    }
+  }
+  for (int i = 0; i < caption.size(); ++i) {
+    if (free(i)) return QString(caption).insert(i, QLatin1Char('&'));
+  }
+  return caption;
+}
+
+}  // namespace
 
 QAction* DatabaseWindowMenus::addEntry(QMenu* menu, const QString& key, const QString& caption,
                                        std::function<void()> slot) {
-  QAction* action = menu->addAction(caption);
+  QAction* action = menu->addAction(withMnemonic(menu, caption));
   action->setObjectName(key);
   connect(action, &QAction::triggered, this, [slot] { slot(); });
   m_actions.insert(key, action);
@@ -168,7 +232,7 @@ QAction* DatabaseWindowMenus::addUnavailable(QMenu* menu, const QString& key,
                                              const QString& caption) {
   // Present for its place in the menu; the feature belongs to a part of the
   // window that is not built yet.
-  QAction* action = menu->addAction(caption);
+  QAction* action = menu->addAction(withMnemonic(menu, caption));
   action->setObjectName(key);
   action->setEnabled(false);
   action->setProperty("unavailable", true);
@@ -235,14 +299,30 @@ void DatabaseWindowMenus::buildItemMenu() {
                            OutsideProgramPanel* panel = viewers->outsidePanel();
                            if (panel && viewers->shownView() == panel) panel->viewData();
                          }}});
-  QMenu* specified = m_pmEdit->addMenu(QStringLiteral("Edit With Specified Editor"));
+  QMenu* specified = m_pmEdit->addMenu(withMnemonic(m_pmEdit, QStringLiteral("Edit With Specified Editor")));
   specified->setObjectName(QStringLiteral("EditWithSpecified"));
+  // The programs of the panel's menu, as entries of this menu's own that
+  // run for the item shown when chosen (never the panel's entries, which
+  // belong to the item the panel was made for).
   connect(specified, &QMenu::aboutToShow, this, [window, specified] {
     specified->clear();
-    OutsideProgramPanel* panel = window->viewers()->outsidePanel();
-    if (!panel) return;
-    for (QAction* action : panel->programsMenu()->actions()) specified->addAction(action);
+    ViewerHost* viewers = window->viewers();
+    OutsideProgramPanel* panel = viewers->outsidePanel();
+    if (!panel || viewers->shownView() != panel) return;
+    for (QAction* program : panel->programsMenu()->actions()) {
+      if (program->isSeparator()) {
+        specified->addSeparator();
+        continue;
+      }
+      const QString caption = program->text();
+      specified->addAction(caption, specified, [window, caption] {
+        ViewerHost* host = window->viewers();
+        OutsideProgramPanel* shown = host->outsidePanel();
+        if (shown && host->shownView() == shown) shown->runProgramEntry(caption);
+      });
+    }
   });
+  m_specifiedMenu = specified;
   addEntries(m_pmEdit,
              {{"ItemInformation", "Current Item Information",
                [window] { window->databaseCommands()->showItemInformation(); }},
@@ -362,8 +442,16 @@ void DatabaseWindowMenus::buildTransferMenus() {
                (view->*command)();
              });
   }
-  // Until the database is open.
+  // Until the database is open; then adding and deleting follow read-only
+  // mode.
   for (QAction* action : m_pmAttachment->actions()) action->setEnabled(false);
+  connect(m_pmAttachment, &QMenu::aboutToShow, this, [this] {
+    if (!m_window->editor()) return;
+    const bool writable = !m_window->readOnly();
+    for (const char* key : {"Add Attachment ...", "Delete Attachment"}) {
+      m_actions.value(QString::fromLatin1(key))->setEnabled(writable);
+    }
+  });
 }
 
 // ---- Enabling ----------------------------------------------------------
@@ -390,11 +478,23 @@ void DatabaseWindowMenus::updateItemMenu() {
           extensions.find(core::util::ToLowerAscii(record->extension())) != std::string::npos;
     }
   }
+  // Quick and timestamp titles: text-like items (the "AllowExt" list,
+  // Word and Works documents), not in read-only mode.
+  const bool writable = !m_window->readOnly();
   ViewerHost* viewers = m_window->viewers();
-  m_actions.value(QStringLiteral("TimestampTitle"))->setEnabled(textLike);
-  m_actions.value(QStringLiteral("QuickTitle"))->setEnabled(selected && viewers->currentEditor());
-  m_actions.value(QStringLiteral("EditWithAssociated"))
-      ->setEnabled(viewers->outsidePanel() && viewers->shownView() == viewers->outsidePanel());
+  m_actions.value(QStringLiteral("TimestampTitle"))->setEnabled(textLike && writable);
+  m_actions.value(QStringLiteral("QuickTitle"))->setEnabled(textLike && writable);
+  // Outside programs serve the item the outside-program panel shows, never
+  // a category (whose content is its entry list) or the special nodes.
+  const bool outside = viewers->outsidePanel() && viewers->shownView() == viewers->outsidePanel();
+  m_actions.value(QStringLiteral("EditWithAssociated"))->setEnabled(outside);
+  m_specifiedMenu->setEnabled(outside);
+  m_specifiedMenu->menuAction()->setEnabled(outside);
+  // A category can be given to an ordinary item only.
+  m_actions.value(QStringLiteral("ApplyCategories"))
+      ->setEnabled(writable && node && node->item_id > 0 &&
+                   !core::database::IsInCategoriesBranch(node));
+  m_actions.value(QStringLiteral("NewCategory"))->setEnabled(writable);
 }
 
 void DatabaseWindowMenus::updateOrganizeMenu() {

@@ -2,11 +2,11 @@
 //
 // The commands of a database window as the user reaches them: the top bar
 // of buttons above the tree (add, delete, move, save, outline, note,
-// attachments, the three layout buttons, close) and the menus (the create
-// menus of "Add Item" and "Add child item", the item menu the tree's
-// context menu shows on a node, the organize menu it shows elsewhere, and
-// the import, export and attachment menus the main window's menu bar
-// shows). Each menu enables its entries when it is about to show; a
+// attachments, the left bottom pane and its three pages, the three layout
+// buttons, close) and the menus (the create menus of "Add Item" and "Add
+// child item", the item menu the tree's context menu shows on a node, the
+// organize menu it shows elsewhere, and the import, export and attachment
+// menus the main window's menu bar shows). Each menu enables its entries when it is about to show; a
 // command whose window is not part of the program yet is present and
 // disabled (its action carries the property "unavailable").
 
@@ -59,6 +59,8 @@ class DatabaseWindowMenus final : public QObject {
   // The attachment button shows whether the item shown has attachments.
   void setHasAttachments(bool hasAttachments);
   void setAttachmentsShown(bool shown);
+  // The left bottom pane button follows the pane.
+  void setLeftBottomPaneShown(bool shown);
 
  private:
   QToolButton* addButton(const char* name, const QString& hint, const char* icon);
@@ -88,12 +90,16 @@ class DatabaseWindowMenus final : public QObject {
   QToolButton* m_btSub = nullptr;
   QToolButton* m_btBrief = nullptr;
   QToolButton* m_btAttachment = nullptr;
+  // The left bottom pane: shown or hidden, or shown on one of its pages.
+  QToolButton* m_btLB = nullptr;
+  QList<QToolButton*> m_paneButtons;
   QList<QToolButton*> m_layoutButtons;
   QList<QToolButton*> m_editButtons;
 
   QMenu* m_pmNew = nullptr;
   QMenu* m_pmSub = nullptr;
   QMenu* m_pmEdit = nullptr;
+  QMenu* m_specifiedMenu = nullptr;  // "Edit With Specified Editor"
   QMenu* m_pmOrganize = nullptr;
   QMenu* m_pmImport = nullptr;
   QMenu* m_pmExport = nullptr;

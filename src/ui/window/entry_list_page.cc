@@ -43,6 +43,7 @@ EntryListPage::EntryListPage(ListContext context, const char* pageName, const ch
   clear->setObjectName(QString::fromLatin1(clearName));
   m_buttons->addWidget(del);
   m_buttons->addWidget(clear);
+  m_editButtons = {del, clear};
   m_fixedButtons = m_buttons->count();
   m_layout = new QVBoxLayout(this);
   m_layout->setContentsMargins(2, 2, 2, 2);
@@ -63,7 +64,12 @@ QPushButton* EntryListPage::addButton(const char* name, const QString& caption) 
   auto* button = new QPushButton(caption, this);
   button->setObjectName(QString::fromLatin1(name));
   insertButton(button, m_buttons->count() - m_fixedButtons);
+  m_editButtons << button;
   return button;
+}
+
+void EntryListPage::setReadOnly(bool on) {
+  for (QPushButton* button : m_editButtons) button->setEnabled(!on);
 }
 
 void EntryListPage::insertButton(QWidget* button, int position) {

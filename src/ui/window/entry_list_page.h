@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <QList>
 #include <QWidget>
 
 #include "core/window/entry_list.h"
@@ -45,6 +46,9 @@ class EntryListPage : public QWidget {
   void clearEntries();
   // A click on the current entry.
   void followEntry();
+  // Read-only mode reaches the page at once: "Add", "Delete" and "Clear"
+  // are disabled (the lists refuse the changes themselves too).
+  virtual void setReadOnly(bool on);
 
  signals:
   // The item picker was opened (tests answer it).
@@ -89,6 +93,8 @@ class EntryListPage : public QWidget {
   QHBoxLayout* m_buttons = nullptr;
   int m_fixedButtons = 0;
   DeleteKey m_deleteKey;
+  // "Add", "Delete", "Clear": the buttons that change the list.
+  QList<QPushButton*> m_editButtons;
 };
 
 // A page over one of the core's lists (Bookmarks, RelatedItems,

@@ -63,7 +63,22 @@ void ItemTreeView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && !isEditing()) {
+    emit viewFocusRequested();
+    event->accept();
+    return;
+  }
   QTreeView::keyPressEvent(event);
+}
+
+bool ItemTreeView::focusNextPrevChild(bool next) {
+  // Tab leaves the tree for the item shown; Shift+Tab goes on as usual.
+  if (next && !isEditing() && hasFocus()) {
+    emit viewFocusRequested();
+    if (!hasFocus()) return true;
+  }
+  return QTreeView::focusNextPrevChild(next);
 }
 
 void ItemTreeView::mousePressEvent(QMouseEvent* event) {

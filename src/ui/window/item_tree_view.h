@@ -37,8 +37,17 @@ class ItemTreeView final : public QTreeView {
   // While off, the Delete key does nothing (in-place editing, read-only).
   void setDeleteKeyEnabled(bool on) { m_deleteKey = on; }
 
+ public slots:
+  // The main window's Undo while the tree has the focus (it calls the
+  // focus widget's undo()): undoes the last quick or timestamp title.
+  void undo() { emit undoRequested(); }
+
  signals:
   void deleteKeyPressed();
+  // Enter or Tab in the tree (not while a title is edited): the keyboard
+  // goes to the item shown.
+  void viewFocusRequested();
+  void undoRequested();
   // A right click: onSelected tells whether it hit the selected node.
   void contextMenuAt(const QPoint& globalPos, bool onSelected);
   void dragOverAt(const QPoint& pos);
@@ -48,6 +57,7 @@ class ItemTreeView final : public QTreeView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void mousePressEvent(QMouseEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -65,8 +65,15 @@ void LeftBottomPane::itemShown(const ListContext::Node* node) {
   const auto r = node ? m_context.editor->store().ReadItemRecord(node->offset) : std::nullopt;
   const bool category = r && r->own_offset() == node->offset && r->is_category();
   m_bookmarks->itemShown(node, category);
+  m_categories->itemShown(node);
   m_related->itemShown(node ? node->offset : 0);
   if (node && category) m_categories->categorySelected(node);
+}
+
+void LeftBottomPane::setReadOnly(bool on) {
+  m_bookmarks->setReadOnly(on);
+  m_categories->setReadOnly(on);
+  m_related->setReadOnly(on);
 }
 
 void LeftBottomPane::writePending() {

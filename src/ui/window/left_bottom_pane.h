@@ -47,6 +47,8 @@ class LeftBottomPane final : public QWidget {
   void writePending();
   // After compaction: bookmarks and category entries are read again.
   void reload();
+  // Read-only mode switched: every page follows at once.
+  void setReadOnly(bool on);
 
  signals:
   void paneVisibilityChanged(bool visible);

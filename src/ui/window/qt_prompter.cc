@@ -2,6 +2,8 @@
 
 #include "ui/window/qt_prompter.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -28,8 +30,29 @@ void QtPrompter::ReportFailure(std::string_view message, const core::Status& cau
   showError(fromView(message));
 }
 
+void QtPrompter::offerCheckBox(const QString& caption,
+                               std::function<void(core::platform::Answer)> ticked) {
+  m_checkBoxCaption = caption;
+  m_checkBoxTicked = std::move(ticked);
+}
+
 core::platform::Answer QtPrompter::Ask(std::string_view question, bool with_cancel) {
   using core::platform::Answer;
+  if (!m_checkBoxCaption.isEmpty()) {
+    const QString caption = std::exchange(m_checkBoxCaption, QString());
+    const auto onTicked = std::exchange(m_checkBoxTicked, nullptr);
+    bool ticked = false;
+    const QMessageBox::StandardButtons buttons =
+        QMessageBox::Yes | QMessageBox::No | (with_cancel ? QMessageBox::Cancel : QMessageBox::NoButton);
+    const QMessageBox::StandardButton button =
+        askWithCheckBox(fromView(question), buttons, caption, &ticked);
+    const Answer answer = button == QMessageBox::Yes  ? Answer::kYes
+                          : button == QMessageBox::No ? Answer::kNo
+                          : with_cancel               ? Answer::kCancel
+                                                      : Answer::kNo;
+    if (ticked && onTicked) onTicked(answer);
+    return answer;
+  }
   if (!with_cancel) return askYesNo(fromView(question)) ? Answer::kYes : Answer::kNo;
   switch (askYesNoCancel(fromView(question))) {
     case QMessageBox::Yes:

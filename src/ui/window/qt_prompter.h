@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include "core/platform/prompter.h"
 
@@ -32,6 +33,13 @@ class QtPrompter final : public core::platform::Prompter {
   void Beep() override;
   void Progress(int64_t position, int64_t maximum) override;
 
+  // The next question shows a check box captioned caption under it; when
+  // it is ticked, ticked is called with the answer. Holds for one question;
+  // clearCheckBox() withdraws it when the step asked nothing.
+  void offerCheckBox(const QString& caption,
+                     std::function<void(core::platform::Answer)> ticked);
+  void clearCheckBox() { m_checkBoxCaption.clear(); m_checkBoxTicked = nullptr; }
+
   // While off, progress reports update the gauge but let no window messages
   // run (the tree is being changed and must not be painted half-way).
   void setServeEvents(bool on) { m_serveEvents = on; }
@@ -41,6 +49,8 @@ class QtPrompter final : public core::platform::Prompter {
   ProgressFn m_progress;
   QElapsedTimer m_sinceProgress;
   bool m_serveEvents = true;
+  QString m_checkBoxCaption;
+  std::function<void(core::platform::Answer)> m_checkBoxTicked;
 };
 
 }  // namespace ui

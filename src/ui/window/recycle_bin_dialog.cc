@@ -4,7 +4,9 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +40,25 @@ RecycleBinDialog::RecycleBinDialog(DatabaseWindow* window, core::database::TreeN
   m_lv->setColumnWidth(3, 120);
   m_lv->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(m_lv);
+  // The commands a user looks for without a right click, as buttons under
+  // the list; the menu keeps the checked-items variants.
+  auto* buttons = new QHBoxLayout;
+  auto button = [this, buttons](const char* name, const QString& caption,
+                                std::function<void()> slot) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [slot] { slot(); });
+    buttons->addWidget(b);
+    return b;
+  };
+  m_btRestore = button("btRestore", QStringLiteral("&Restore"), [this] { restoreSelected(); });
+  m_btRemove = button("btRemove", QStringLiteral("Re&move"), [this] { deleteSelected(); });
+  m_btEmpty = button("btEmpty", QStringLiteral("&Empty"), [this] { clearBin(); });
+  buttons->addStretch(1);
+  button("btClose", QStringLiteral("&Close"), [this] { accept(); });
+  layout->addLayout(buttons);
+  connect(m_lv, &QTreeWidget::itemSelectionChanged, this, &RecycleBinDialog::updateButtons);
   resize(600, 360);
 
   m_menu = new QMenu(this);
@@ -98,6 +119,14 @@ void RecycleBinDialog::fill() {
   if (keep >= 0 && keep < m_lv->topLevelItemCount()) {
     m_lv->setCurrentItem(m_lv->topLevelItem(keep));
   }
+  updateButtons();
+}
+
+void RecycleBinDialog::updateButtons() {
+  const bool row = selectedRow() >= 0;
+  m_btRestore->setEnabled(row);
+  m_btRemove->setEnabled(row);
+  m_btEmpty->setEnabled(!m_bin->entries().empty());
 }
 
 int RecycleBinDialog::selectedRow() const {

@@ -2,7 +2,9 @@
 //
 // The "Recycle Bin" dialog of a database window: lists the deleted items
 // with their kind, size and creation date, each with a check mark, and
-// restores them into the tree or removes them from the bin for good. The
+// restores them into the tree or removes them from the bin for good, with
+// the buttons "Restore", "Remove" and "Empty" under the list and the same
+// commands, for checked entries too, in its context menu. The
 // bin's lists are read and written by core::database::RecycleBin; the
 // dialog writes them back when it closes after a change.
 
@@ -16,6 +18,7 @@
 #include "core/database/recycle_bin.h"
 
 class QMenu;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -49,6 +52,8 @@ class RecycleBinDialog final : public QDialog {
 
  private:
   void fill();
+  // "Restore" and "Remove" need a selected entry, "Empty" any entry.
+  void updateButtons();
   void afterCommand(core::database::EditResult result, bool treeChanged);
   bool confirmRestore();
   int selectedRow() const;
@@ -58,6 +63,9 @@ class RecycleBinDialog final : public QDialog {
   std::unique_ptr<core::database::RecycleBin> m_bin;
   QTreeWidget* m_lv;
   QMenu* m_menu;
+  QPushButton* m_btRestore = nullptr;
+  QPushButton* m_btRemove = nullptr;
+  QPushButton* m_btEmpty = nullptr;
   bool m_closed = false;
 };
 

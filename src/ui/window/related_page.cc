@@ -33,6 +33,11 @@ RelatedPage::RelatedPage(ListContext context, QWidget* parent)
   });
 }
 
+void RelatedPage::setReadOnly(bool on) {
+  EntryListPage::setReadOnly(on);
+  m_list.set_read_only(on);
+}
+
 void RelatedPage::writeList() {
   if (core::Status s = m_list.Write(); !s.ok()) m_context.editor->Fail(s);
 }
@@ -60,6 +65,7 @@ void RelatedPage::itemShown(int32_t itemOffset) {
 }
 
 void RelatedPage::addRelatedItem() {
+  if (m_list.read_only()) return;
   if (const auto items = pickItems()) m_list.AddItems(*items);
   m_list.set_changed();
   refreshEntries();

@@ -24,6 +24,8 @@ class RelatedPage final : public EntryListPageOf<core::window::RelatedItems> {
  public:
   explicit RelatedPage(ListContext context, QWidget* parent = nullptr);
 
+  void setReadOnly(bool on) override;
+
   QToolButton* pin() const { return m_pin; }
 
   // The page was shown; onPageChange: by switching pages (then it loads

@@ -194,6 +194,16 @@ void TreeCommands::quickTitle() {
   editSelected([](TreeEditor& editor, Node* node) { return editor.QuickTitle(node); });
 }
 
+void TreeCommands::undoTitle() {
+  TreeEditor* editor = m_window->editor();
+  if (!editor || m_window->readOnly() || !editor->CanUndoTitle()) return beep();
+  Node* changed = nullptr;
+  const EditResult result = editor->UndoTitle(&changed);
+  if (changed) m_window->model()->nodeChanged(changed);
+  m_window->viewers()->updateInfoPage();
+  if (result != EditResult::kDone) beep();
+}
+
 void TreeCommands::revertToDefaultIcon() {
   editSelected([](TreeEditor& editor, Node* node) { return editor.RevertToDefaultIcon(node); });
 }

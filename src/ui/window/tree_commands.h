@@ -55,6 +55,8 @@ class TreeCommands final {
   // "Quick title": the open editor's proposal becomes the selected item's
   // title.
   void quickTitle();
+  // Undo in the tree: the last quick or timestamp title is taken back.
+  void undoTitle();
   void revertToDefaultIcon();
   void saveDatabase();
   // Text becomes a new text item after (or below) the selected one; its

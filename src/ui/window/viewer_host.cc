@@ -19,6 +19,7 @@
 
 #include "core/base/messages.h"
 #include "core/storage/store.h"
+#include "core/util/interface_settings.h"
 #include "core/window/item_kind.h"
 #include "core/window/viewing_protocol.h"
 #include "ui/editors/outside_program_panel.h"
@@ -102,7 +103,8 @@ void ViewerHost::closeViewers() {
   setViewerLayout(ViewerLayout::kDocked);
   leaveShownItem(false);
   if (WindowLists* lists = m_window->lists()) lists->savePendingLists();
-  m_viewing->CheckExternalFile();
+  // An outside edit comes back; one that cannot is kept on disk and named.
+  m_viewing->CheckExternalFileAtClose();
 }
 
 void ViewerHost::deleteTempFiles(const std::vector<std::string>& attachmentTempFiles) {
@@ -156,6 +158,9 @@ void ViewerHost::updateInfoPage() {
   const QString kind = record ? QString::fromStdString(record->extension()) : QString();
   if (node->item_id == 0) {
     m_contentNote->setText(QStringLiteral("The custom categories of this database."));
+  } else if (record && record->is_category()) {
+    m_contentNote->setText(
+        QStringLiteral("A custom category: its items are listed in the categories pane."));
   } else if (record && record->is_recycle_bin()) {
     m_contentNote->setText(
         QStringLiteral("Deleted items wait here until they are restored or "
@@ -166,6 +171,23 @@ void ViewerHost::updateInfoPage() {
             .arg(node->item_id)
             .arg(kind));
   }
+}
+
+bool ViewerHost::focusShownView() {
+  if (RichTextEditor* editor = currentEditor()) {
+    editor->editor()->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  QWidget* view = shownView();
+  if (!view || !view->isVisible()) return false;
+  // The panel's first control that takes the keyboard.
+  for (QWidget* child : view->findChildren<QWidget*>()) {
+    if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+      child->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return false;
 }
 
 void ViewerHost::showOutsidePanel(const std::string& extension) {
@@ -211,10 +233,24 @@ RichTextEditor* ViewerHost::openEditor() {
 }
 
 void ViewerHost::closeEditors(bool keepPinned) {
+  QtPrompter& prompter = m_window->qtPrompter();
   for (RichTextEditor* editor : editors()) {
     if (keepPinned && editor->isPinned()) continue;
-    // Closing asks to store a changed text and frees the editor.
+    // Closing asks to store a changed text and frees the editor. The
+    // question offers not to be asked again; once chosen, a changed text is
+    // stored without a question.
+    if (!core::util::AskSaveItem()) {
+      editor->commit();
+    } else {
+      prompter.offerCheckBox(QStringLiteral("Don't ask again: always save the changes"),
+                             [](core::platform::Answer answer) {
+                               if (answer == core::platform::Answer::kYes) {
+                                 core::util::SetAskSaveItem(false);
+                               }
+                             });
+    }
     editor->close();
+    prompter.clearCheckBox();
     m_views->removeWidget(editor);
     m_editors.removeAll(editor);
   }
@@ -363,6 +399,8 @@ void ViewerHost::showSelectedItem(Node* node) {
   loadBrief();
   const core::storage::ItemRecord& record = m_viewing->shown();
   if (node->item_id == 0 || record.is_category() || record.is_recycle_bin()) {
+    // A category's entries show in the categories pane.
+    if (lists && node->item_id != 0 && record.is_category()) lists->showCategoryPane();
     showInfoPage();
     return;
   }

@@ -91,6 +91,9 @@ class ViewerHost final : public QObject {
   void showInfoPage();
   // The title and note of the information page follow the selected node.
   void updateInfoPage();
+  // Enter or Tab in the tree: the keyboard goes to the view shown (the
+  // editor's text, the outside-program panel). False when no view takes it.
+  bool focusShownView();
 
   // ---- The note pane ----
   BriefPane* briefPane() const { return m_brief; }

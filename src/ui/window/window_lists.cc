@@ -10,6 +10,7 @@
 #include "core/window/custom_categories.h"
 #include "ui/window/attachment_list.h"
 #include "ui/window/categories_dialog.h"
+#include "ui/window/common_dialogs.h"
 #include "ui/window/category_page.h"
 #include "ui/window/item_roles.h"
 #include "ui/window/item_tree_model.h"
@@ -56,6 +57,13 @@ void WindowLists::itemShown(ListContext::Node* node) {
   m_pane->itemShown(node);
 }
 
+void WindowLists::setReadOnly(bool on) {
+  m_attachments->setReadOnly(on);
+  m_pane->setReadOnly(on);
+}
+
+void WindowLists::showCategoryPane() { m_pane->showPage(LeftBottomPane::kCategoryPage); }
+
 void WindowLists::savePendingLists() {
   itemLeaving();
   m_pane->writePending();
@@ -86,6 +94,9 @@ void WindowLists::categoryRenamed(const std::string& oldTitle, const std::string
 
 void WindowLists::applyCustomCategories() {
   if (m_context.readOnly()) return;
+  // The categories root, the bin and the categories are no entries.
+  const ListContext::Node* node = m_form->selectedNode();
+  if (!node || node->item_id <= 0 || core::database::IsInCategoriesBranch(node)) return beep();
   core::window::CategoryAssignment dialog(*m_context.editor, &m_pane->categoryPage()->list());
   CategoriesDialog form(dialog, m_form->selectedNode(), m_context.icons, m_context.changeTree, m_form);
   form.exec();

@@ -42,6 +42,13 @@ class WindowLists final : public QObject {
   void itemLeaving();
   void itemShown(ListContext::Node* node);
 
+  // Read-only mode switched: the attachment list and every page of the
+  // left bottom pane refuse changes from now on, not only from the next
+  // selection change.
+  void setReadOnly(bool on);
+  // A custom category was selected: the pane shows its categories page.
+  void showCategoryPane();
+
   // Save and close: pending bookmarks, the shown category's entries and
   // the item's attachment list and related items.
   void savePendingLists();

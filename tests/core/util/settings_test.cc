@@ -51,9 +51,9 @@ TEST_F(SettingsTest, DefaultsWhenNothingIsStored) {
   EXPECT_EQ(AppPath(), "");
   EXPECT_FALSE(AutoBackup());
   EXPECT_TRUE(AutoLoadLast());
-  EXPECT_EQ(AutoSaveTime(), 0);
+  EXPECT_EQ(AutoSaveTime(), kDefaultAutoSaveMinutes);  // on, so a crash loses little
   EXPECT_EQ(BackupPath(), "");
-  EXPECT_EQ(InitialPath(), AppFolder());
+  EXPECT_EQ(InitialPath(), "");  // file dialogs start in the user data folder
   EXPECT_EQ(LastFile(), "");
   EXPECT_EQ(PasswordKey(), 0x5A3C9E17u);
   EXPECT_EQ(LegacyCodePage(), "WINDOWS-1252");
@@ -62,11 +62,12 @@ TEST_F(SettingsTest, DefaultsWhenNothingIsStored) {
   EXPECT_TRUE(WordWrap());
   EXPECT_EQ(EdColor(), 0xFFFFFFu);
   EXPECT_EQ(EdFontColor(), 0u);
-  EXPECT_EQ(EdFontName(), "Verdana");
+  // No font chosen: the desktop's default font.
+  EXPECT_EQ(EdFontName(), "");
   EXPECT_EQ(EdFontSize(), 9);
   EXPECT_EQ(TvColor(), 0xFFFFFFu);
   EXPECT_EQ(TvFontColor(), 0u);
-  EXPECT_EQ(TvFontName(), "MS Sans Serif");
+  EXPECT_EQ(TvFontName(), "");
   EXPECT_TRUE(FloatForm());
   EXPECT_EQ(FloatLeft(), 920);
   EXPECT_EQ(FloatTop(), 140);
@@ -98,12 +99,17 @@ TEST_F(SettingsTest, EveryWriteIsSeenByTheNextRead) {
       {kInterfaceKey, "edFontName", [] { return SetEdFontName(""); }, [] { return EdFontName().empty(); }},
       {kInterfaceKey, "edFontSize", [] { return SetEdFontSize(12); }, [] { return EdFontSize() == 12; }},
       {kInterfaceKey, "tvFontName", [] { return SetTvFontName("DejaVu Sans"); }, [] { return TvFontName() == "DejaVu Sans"; }},
+      // The Windows fonts earlier versions wrote as defaults read as not chosen.
+      {kInterfaceKey, "edFontName", [] { return SetEdFontName("Verdana"); }, [] { return EdFontName().empty(); }},
+      {kInterfaceKey, "tvFontName", [] { return SetTvFontName("MS Sans Serif"); }, [] { return TvFontName().empty(); }},
       {kInterfaceKey, "WordWrap", [] { return SetWordWrap(false); }, [] { return !WordWrap(); }},
       {kInterfaceKey, "FloatLeft", [] { return SetFloatLeft(-5); }, [] { return FloatLeft() == -5; }},
       {kInterfaceKey, "AutoLeft", [] { return SetAutoLeft(0); }, [] { return AutoLeft() == 0; }},
       {kInterfaceKey, "Image", [] { return SetImageSeconds(7); }, [] { return ImageSeconds() == 7; }},
       {kReaderKey, "Current", [] { return SetReaderCurrent("/x/Garden"); }, [] { return ReaderCurrent() == "/x/Garden"; }},
-      {kReaderKey, "PasswordKey", [] { return SetReaderPasswordKey(7); }, [] { return ReaderPasswordKey() == 7u; }},
+      // Both programs use the one "PasswordKey", so protected databases open in both.
+      {kNormalKey, "PasswordKey", [] { return SetReaderPasswordKey(7); }, [] { return ReaderPasswordKey() == 7u && PasswordKey() == 7u; }},
+      {kNormalKey, "PasswordKey", [] { return SetPasswordKey(9); }, [] { return ReaderPasswordKey() == 9u; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -138,14 +144,17 @@ TEST_F(SettingsTest, FirstStartWriterWritesEveryValueAndKeepsKeys) {
   EXPECT_EQ(reg.FindString(kRecentFileKey, "9"), "");
   EXPECT_EQ(reg.FindString(kNormalKey, "AllowExt"), kDefaultAllowExt);
   EXPECT_EQ(reg.FindString(kNormalKey, "AppPath"), AppFolder());
-  EXPECT_EQ(reg.FindString(kNormalKey, "InitialPath"), AppFolder());
+  EXPECT_EQ(reg.FindString(kNormalKey, "InitialPath"), "");
+  EXPECT_EQ(reg.FindInteger(kNormalKey, "AutoSaveTime"), kDefaultAutoSaveMinutes);
+  EXPECT_EQ(reg.FindString(kInterfaceKey, "edFontName"), "");
+  EXPECT_EQ(reg.FindString(kInterfaceKey, "tvFontName"), "");
   EXPECT_EQ(reg.FindString(kNormalKey, "BackupPath"), "");
   EXPECT_EQ(reg.FindString(kNormalKey, "AppDataPath"), dir_.File("data/quillvane/"));
   EXPECT_EQ(reg.FindInteger(kInterfaceKey, "FloatTop"), 140);
   EXPECT_EQ(reg.FindInteger(kInterfaceKey, "edColor"), 0xFFFFFF);
   // Defaults replace ordinary values...
   EXPECT_FALSE(AutoBackup());
-  EXPECT_EQ(EdFontName(), "Verdana");
+  EXPECT_EQ(EdFontName(), "");
   // ...but not the password key or a data folder chosen just before.
   EXPECT_EQ(PasswordKey(), 1234u);
   EXPECT_EQ(MyDataPath(), "/chosen/data/");
@@ -177,6 +186,11 @@ TEST_F(SettingsTest, DataFoldersAndDerivedFolders) {
   EXPECT_EQ(RememberedFolder(), dir_.path());
   EXPECT_FALSE(RememberFolder("/no/such/folder/f.qvnb"));
   EXPECT_EQ(InitialPath(), dir_.path());
+  // The program folder, written at the first start by earlier versions, is
+  // not a remembered folder: dialogs never start in the build folder.
+  ASSERT_TRUE(SetInitialPath(AppFolder()));
+  EXPECT_EQ(RememberedFolder(), dir_.File("mydata/"));
+  ASSERT_TRUE(SetInitialPath(dir_.path()));
   EXPECT_FALSE(ReaderRememberFolder("/no/such/folder/f.qvnb"));
   EXPECT_EQ(ReaderRememberedFolder(), AppFolder());
   EXPECT_TRUE(ReaderRememberFolder(dir_.File("x.qvnb")));

@@ -133,6 +133,65 @@ TEST_F(RtfQtBridgeTest, ChangesMadeInQtComeBack) {
   EXPECT_EQ(back.paragraphs[1].spans[0].format.size, 20);
 }
 
+// Text typed into an empty document is stored in the document's default
+// font and size; a list made in Qt is stored with its indents and a bullet
+// every reader shows, and shows its bullet when read back.
+TEST_F(RtfQtBridgeTest, TypedTextAndListMadeInQtAreStoredAsShown) {
+  QTextDocument qt;
+  QFont font(QStringLiteral("DejaVu Serif"));
+  font.setPointSizeF(9);
+  qt.setDefaultFont(font);
+  QTextCursor cursor(&qt);
+  cursor.insertText("intro");
+  cursor.insertBlock();
+  cursor.createList(QTextListFormat::ListDisc);
+  cursor.insertText("one");
+  cursor.insertBlock();
+  cursor.insertText("two");
+  const cf::RtfDocument back = ui::modelFromDocument(qt);
+  ASSERT_EQ(back.paragraphs.size(), 3u);
+  ASSERT_EQ(back.fonts.size(), 1u);
+  EXPECT_EQ(back.fonts[0].name, "DejaVu Serif");
+  const cf::Span& typed = back.paragraphs[0].spans.at(0);
+  EXPECT_EQ(typed.format.size, 18);
+  EXPECT_EQ(typed.format.font, 0);
+  EXPECT_EQ(back.paragraphs[0].format->numbering.style, cf::NumberStyle::kNone);
+  for (size_t i : {1u, 2u}) {
+    const cf::ParagraphFormat& f = back.paragraphs[i].format;
+    EXPECT_EQ(f.numbering.style, cf::NumberStyle::kBullet);
+    EXPECT_EQ(f.first_indent, -360);
+    EXPECT_GE(f.left_indent, 360);
+    EXPECT_EQ(f.numbering.indent, f.left_indent);
+  }
+  const std::string rtf = cf::WriteRtf(back);
+  EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Serif;}}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\fs18"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\pntext\\'95\\tab}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\fi-360\\li"), std::string::npos);
+
+  // Read back: one list, its bullet in the room left of the text.
+  QTextDocument again;
+  ui::setDocumentFromModel(&again, Read(rtf));
+  const QTextBlock one = again.begin().next();
+  ASSERT_TRUE(one.textList());
+  EXPECT_EQ(one.textList(), one.next().textList());
+  EXPECT_GE(one.blockFormat().leftMargin(), 24.0);
+  EXPECT_EQ(one.blockFormat().textIndent(), 0.0);
+  EXPECT_EQ(cf::WriteRtf(ui::modelFromDocument(again)), rtf);
+}
+
+// Bullets stored without room for them (\li0, as earlier versions wrote
+// them) are shown in room of their own, and stored as they were.
+TEST_F(RtfQtBridgeTest, BulletWithoutIndentIsShownInsideTheEdge) {
+  const cf::RtfDocument model =
+      Read("{\\rtf1\\pard{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}item\\par}");
+  QTextDocument qt;
+  const cf::RtfDocument back = RoundTrip(model, &qt);
+  ASSERT_TRUE(qt.begin().textList());
+  EXPECT_GE(qt.begin().blockFormat().leftMargin(), 24.0);
+  EXPECT_EQ(back, model);
+}
+
 TEST_F(RtfQtBridgeTest, TableCellsAndPicturesAreQtObjects) {
   const cf::RtfDocument model = Read(kRich);
   QTextDocument qt;

@@ -373,11 +373,15 @@ void RichTextEditorCommandsTest::saveAsTextAndRtf_dropAdjacentLinkTags() {
   auto form = open(addItem("Links"));
   QTest::keyClicks(form->editor(), QStringLiteral("See "));
   form->insertLink(QStringLiteral("First"), QString::number(firstId));
+  // On the last line a link brings an empty line below it.
+  QCOMPARE(form->editor()->document()->blockCount(), 2);
+  QVERIFY(form->editor()->document()->lastBlock().text().isEmpty());
   // Back before the blank that follows the link: the next one touches it.
   QTextCursor c = form->editor()->textCursor();
   c.movePosition(QTextCursor::PreviousCharacter);
   form->editor()->setTextCursor(c);
   form->insertLink(QStringLiteral("Second"), QString::number(secondId));
+  QCOMPARE(form->editor()->document()->blockCount(), 2);  // not on the last line: none
 
   const QString text = m_dir->filePath(QStringLiteral("out.txt"));
   QVERIFY(form->saveAsText(text));
@@ -649,10 +653,12 @@ void RichTextEditorCommandsTest::settings_shapeTheEditorAndBackgroundIsStored() 
   form->setEditorBackground(QColor(10, 20, 30));
   QCOMPARE(core::util::EdColor(), core::util::RgbColor(10, 20, 30));
   QCOMPARE(form->editor()->palette().color(QPalette::Base), QColor(10, 20, 30));
-  // An empty font name is replaced by the system's proportional font.
+  // Without a chosen font the text takes the desktop's, and the setting
+  // stays empty so that it keeps following the desktop.
   QVERIFY(core::util::SetEdFontName(""));
   auto other = open(addItem("System font"));
-  QVERIFY(!core::util::EdFontName().empty());
+  QCOMPARE(other->editor()->document()->defaultFont().family(), QApplication::font().family());
+  QVERIFY(core::util::EdFontName().empty());
 }
 
 void RichTextEditorCommandsTest::links_toItemFileAndFolder() {

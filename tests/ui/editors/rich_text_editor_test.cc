@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextListFormat>
 
 #include <map>
 #include <memory>
@@ -64,6 +65,7 @@ class RichTextEditorTest : public QObject, public testing_editors::EditorFixture
   void readOnlyDatabase_isNeverWritten();
   void quickTitle_isFirstNonBlankLineCleanedAndCut();
   void storedRtf_readsTheSameInLibreOffice();
+  void bulletListAt9pt_survivesSaveReopenAndLibreOffice();
 
 };
 
@@ -250,6 +252,92 @@ void RichTextEditorTest::storedRtf_readsTheSameInLibreOffice() {
   QVERIFY(text.contains(QStringLiteral("Plain")));
   QVERIFY(text.contains(QRegularExpression(QStringLiteral("<b>\\s*bold\\s*</b>"))));
   QVERIFY(!text.contains(QRegularExpression(QStringLiteral("<b>[^<]*Plain"))));
+}
+
+// Converts rtf with LibreOffice into HTML; empty when LibreOffice is not
+// installed.
+QString ConvertWithLibreOffice(const QTemporaryDir& dir, const std::string& rtf) {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) return {};
+  const QString rtfPath = dir.filePath(QStringLiteral("list.rtf"));
+  if (!core::util::StringToFile(rtf, rtfPath.toStdString())) return {};
+  QProcess lo;
+  lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+                     QStringLiteral("--outdir"), dir.path(), rtfPath});
+  if (!lo.waitForFinished(180000)) return {};
+  QFile html(dir.filePath(QStringLiteral("list.html")));
+  if (!html.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(html.readAll());
+}
+
+// Text typed at 9 pt in a named font as a bulleted list, one item bold and
+// red, the list indented: stored with a font table, the size, the indents
+// and a bullet that readers without list support show too; reopened as it
+// was typed.
+void RichTextEditorTest::bulletListAt9pt_survivesSaveReopenAndLibreOffice() {
+  const int32_t rec = addItem("List");
+  const int32_t other = addItem("Other", "{\\rtf1 other}");
+  const QString family = QStringLiteral("DejaVu Serif");
+  {
+    auto form = open(rec);
+    form->setFontName(family);
+    form->setFontSize(QStringLiteral("9"));
+    form->action("btBullet")->trigger();
+    QTest::keyClicks(form->editor(), QStringLiteral("one"));
+    QTest::keyClick(form->editor(), Qt::Key_Return);
+    QTest::keyClicks(form->editor(), QStringLiteral("two"));
+    form->action("btIndentInc")->trigger();
+    QTextCursor c = form->editor()->textCursor();
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    form->editor()->setTextCursor(c);
+    form->action("btBold")->trigger();
+    form->setTextColor(QColor(200, 0, 0));
+    form->commit();
+  }
+  const std::string rtf = stored(rec);
+  const QString text = QString::fromStdString(rtf);
+  QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\\\fonttbl\\{\\\\f\\d+[^;]*DejaVu Serif;"))),
+           rtf.c_str());
+  QVERIFY(text.contains(QStringLiteral("\\fs18")));
+  QVERIFY(!text.contains(QStringLiteral("\\fs24")));
+  QVERIFY(text.contains(QStringLiteral("\\fi-360")));
+  QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\\\li(\\d+)"))));
+  QCOMPARE(text.count(QStringLiteral("{\\pntext")), 2);
+  QVERIFY(text.contains(QStringLiteral("\\pnlvlblt")));
+  QVERIFY(!text.contains(QStringLiteral("\\pnindent0")));
+  QVERIFY(text.contains(QStringLiteral("\\red200\\green0\\blue0")));
+
+  open(other);
+  auto form = open(rec);
+  QTextDocument* document = form->editor()->document();
+  QCOMPARE(document->blockCount(), 2);
+  const QTextBlock first = document->begin();
+  const QTextBlock second = first.next();
+  for (const QTextBlock& b : {first, second}) {
+    QVERIFY(b.textList());
+    QCOMPARE(b.textList()->format().style(), QTextListFormat::ListDisc);
+    const QTextCharFormat f = b.begin().fragment().charFormat();
+    QCOMPARE(f.fontPointSize(), 9.0);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), family);
+  }
+  // The bullet has room left of the text; the second item is further in.
+  const double firstLeft = first.blockFormat().leftMargin() + first.textList()->format().indent() * 40;
+  const double secondLeft = second.blockFormat().leftMargin() + second.textList()->format().indent() * 40;
+  QVERIFY(firstLeft >= 24);
+  QVERIFY(secondLeft > firstLeft);
+  const QTextCharFormat two = second.begin().fragment().charFormat();
+  QVERIFY(two.fontWeight() >= QFont::Bold);
+  QCOMPARE(two.foreground().color(), QColor(200, 0, 0));
+  QVERIFY(first.begin().fragment().charFormat().fontWeight() < QFont::Bold);
+  // Stored again unchanged, the text is the same.
+  QCOMPARE(form->editor()->toPlainText(), QStringLiteral("one\ntwo"));
+
+  const QString html = ConvertWithLibreOffice(*m_dir, rtf);
+  if (html.isEmpty()) QSKIP("LibreOffice is not installed");
+  QVERIFY2(html.contains(QStringLiteral("9pt")), qPrintable(html));
+  QVERIFY(html.contains(QRegularExpression(QStringLiteral("<b>\\s*two\\s*</b>"))));
+  QVERIFY(html.contains(QStringLiteral("<li")) || html.contains(QChar(0x2022)));
 }
 
 QTEST_MAIN(RichTextEditorTest)

@@ -4,12 +4,18 @@
 // file association, the sample opened once by the deferred open), the
 // deferred commands and the auto-save tick, the checks of opening a path,
 // the recent-files list, the exit sequence, the clipboard monitor and the
-// "Create Database" dialog's name rules.
+// "Create Database" dialog's name rules, the keys and menus (no key used
+// twice, a mnemonic on every menu and entry, the user guide naming only keys
+// that exist), the window title and the save and exit feedback.
 
 #include "ui/shell/main_window.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFile>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -28,12 +34,62 @@
 #include "ui/shell/clipboard_monitor.h"
 #include "ui/shell/deferred_commands.h"
 #include "ui/shell/new_database_dialog.h"
+#include "ui/editors/rich_text_editor.h"
 #include "ui/shell/startup.h"
 #include "ui/window/database_window.h"
+#include "ui/window/viewer_host.h"
+#include "ui/support/main_window_steps.h"
 #include "ui/support/ui_test_support.h"
 #include "ui/support/window_test_case.h"
 
 using ui::MainWindow;
+
+namespace {
+
+// The letter after a single "&" of a caption; null when it has none.
+QChar mnemonic(const QString& caption) {
+  for (int i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != QLatin1Char('&')) continue;
+    if (caption[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toLower();
+  }
+  return {};
+}
+
+// The faults of one menu's entries: an entry without a mnemonic, or a
+// mnemonic used twice.
+QStringList mnemonicFaults(QMenu* menu) {
+  QStringList faults;
+  QHash<QChar, QString> used;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || action->text().isEmpty()) continue;
+    const QChar key = mnemonic(action->text());
+    if (key.isNull()) {
+      faults << menu->title() + QStringLiteral(": no mnemonic in ") + action->text();
+    } else if (used.contains(key)) {
+      faults << menu->title() + QStringLiteral(": ") + action->text() + QStringLiteral(" and ") +
+                    used.value(key) + QStringLiteral(" share Alt+") + key;
+    } else {
+      used.insert(key, action->text());
+    }
+    if (action->menu()) faults << mnemonicFaults(action->menu());
+  }
+  return faults;
+}
+
+// Receives the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
 
 class MainWindowTest : public testing_ui::WindowTestCase {
   Q_OBJECT
@@ -249,9 +305,217 @@ class MainWindowTest : public testing_ui::WindowTestCase {
     QApplication::clipboard()->setText(QStringLiteral("a line of text"));
     QMenu* paste = main_->clipboardMonitor()->pasteMenu();
     QTRY_VERIFY(paste->isVisible());
+    // No text field is shown: only the new-item entries take the text.
+    QVERIFY(!paste->actions().at(ui::ClipboardMonitor::kAtCaret)->isEnabled());
+    QVERIFY(paste->actions().at(ui::ClipboardMonitor::kAsSiblingItem)->isEnabled());
     paste->hide();
+    // Blanks offer nothing, and make no item.
+    QApplication::clipboard()->setText(QStringLiteral("  \n\t "));
+    QTest::qWait(50);
+    QVERIFY(!paste->isVisible());
+    ui::DatabaseWindow* form = main_->activeDatabaseWindow();
+    const size_t items = form->session().tree().size();
+    main_->clipboardMonitor()->paste(ui::ClipboardMonitor::kAsSiblingItem);
+    QCOMPARE(form->session().tree().size(), items);
+    // Text becomes an item titled with its first line, without an editor.
+    QApplication::clipboard()->setText(QStringLiteral("\n  First line\nsecond"));
+    QTRY_VERIFY(paste->isVisible());
+    paste->hide();
+    main_->clipboardMonitor()->paste(ui::ClipboardMonitor::kAsSiblingItem);
+    QCOMPARE(form->session().tree().size(), items + 1);
+    QVERIFY(testing_ui::findNode(form, "First line"));
     monitor->trigger();
     QVERIFY(!main_->clipboardMonitor()->isOn());
+  }
+
+  // Paste at the caret, before and after the text serve the text item's
+  // editor, and the note when it has the focus.
+  void clipboardPastesIntoTheTextFieldShown() {
+    start(ui::prepareDataFolders());
+    QVERIFY(textItemShown(QStringLiteral("Pasted.qvnb")));
+    QTextEdit* edit = main_->activeEditor()->editor();
+    edit->setPlainText(QStringLiteral("middle"));
+    main_->action(QStringLiteral("ClipboardMonitor"))->trigger();
+    QApplication::clipboard()->setText(QStringLiteral("top"));
+    QMenu* paste = main_->clipboardMonitor()->pasteMenu();
+    QTRY_VERIFY(paste->isVisible());
+    QVERIFY(paste->actions().at(ui::ClipboardMonitor::kBeforeText)->isEnabled());
+    paste->actions().at(ui::ClipboardMonitor::kBeforeText)->trigger();
+    paste->hide();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("top\nmiddle"));
+    main_->activeDatabaseWindow()->setReadOnly(true);
+    QApplication::clipboard()->setText(QStringLiteral("refused"));
+    QTRY_VERIFY(paste->isVisible());
+    for (int i = ui::ClipboardMonitor::kAtCaret; i <= ui::ClipboardMonitor::kAsChildItem; ++i) {
+      QVERIFY(!paste->actions().at(i)->isEnabled());
+    }
+    paste->hide();
+    main_->activeDatabaseWindow()->setReadOnly(false);
+    main_->action(QStringLiteral("ClipboardMonitor"))->trigger();
+    main_->action(QStringLiteral("Save"))->trigger();
+    QVERIFY(!main_->isWindowModified());
+  }
+
+  // Every key of the window belongs to one action (two actions on one key
+  // do nothing in Qt), the desktop's habits hold, and every menu opens with
+  // Alt and a letter of its own.
+  void keysAreUniqueAndEveryMenuHasMnemonics() {
+    start(ui::prepareDataFolders());
+    ui::DatabaseWindow* form = textItemShown(QStringLiteral("Keys.qvnb"));
+    QVERIFY(form);
+    for (QMenu* menu : main_->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+      emit menu->aboutToShow();  // the database window's menus fill theirs
+    }
+    QHash<QString, QString> owner;
+    QStringList clashes;
+    for (QAction* action : main_->findChildren<QAction*>()) {
+      for (const QKeySequence& key : action->shortcuts()) {
+        const QString text = key.toString(QKeySequence::PortableText);
+        const QString name = action->objectName().isEmpty() ? action->text() : action->objectName();
+        if (owner.contains(text) && owner.value(text) != name) {
+          clashes << text + QStringLiteral(": ") + owner.value(text) + QStringLiteral(", ") + name;
+        }
+        owner.insert(text, name);
+      }
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+    const struct {
+      const char* key;
+      const char* command;
+    } habits[] = {{"Ctrl+Q", "Exit"},        {"Ctrl+W", "Close"},         {"F1", "Help"},
+                  {"Ctrl+F", "Find"},        {"Ctrl+S", "Save"},          {"Ctrl+PgDown", "NextTab"},
+                  {"Ctrl+PgUp", "PreviousTab"}, {"Ctrl+Shift+F", "SearchDatabase"}};
+    for (const auto& habit : habits) {
+      QCOMPARE(owner.value(QString::fromLatin1(habit.key)), QString::fromLatin1(habit.command));
+    }
+    QVERIFY(!main_->action(QStringLiteral("AddressBook"))->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+B"))));
+
+    QStringList faults;
+    QHash<QChar, QString> menuKeys;
+    for (QAction* entry : main_->menuBar()->actions()) {
+      const QChar key = mnemonic(entry->text());
+      if (key.isNull() || menuKeys.contains(key)) faults << QStringLiteral("menu bar: ") + entry->text();
+      menuKeys.insert(key, entry->text());
+      if (entry->menu()) faults << mnemonicFaults(entry->menu());
+    }
+    faults << mnemonicFaults(main_->tabMenu()) << mnemonicFaults(main_->clipboardMonitor()->pasteMenu());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+
+    // Ctrl+PgDown moves to the next tab, wrapping around.
+    QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Second.qvnb"))));
+    QCOMPARE(main_->tabs()->currentIndex(), 1);
+    main_->action(QStringLiteral("NextTab"))->trigger();
+    QCOMPARE(main_->activeDatabaseWindow(), form);
+    main_->action(QStringLiteral("PreviousTab"))->trigger();
+    QCOMPARE(main_->activeDatabaseWindow()->fileTitle(), QStringLiteral("Second"));
+  }
+
+  // The guide's shortcut table names keys the program has, and every key
+  // of a working command is in the guide, so neither can drift from the
+  // other; F1 opens the installed guide in the desktop's browser.
+  void userGuideKeysMatchTheCommandsAndF1OpensIt() {
+    start(ui::prepareDataFolders());
+    QFile guide(qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/data/help/index.html"));
+    QVERIFY(guide.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(guide.readAll());
+    const int from = html.indexOf(QStringLiteral("<table class=\"shortcuts\">"));
+    QVERIFY(from >= 0);
+    const QString table = html.mid(from, html.indexOf(QStringLiteral("</table>"), from) - from);
+    QSet<QString> named;
+    const QRegularExpression kbd(QStringLiteral("<kbd>([^<]+)</kbd>"));
+    for (auto it = kbd.globalMatch(table); it.hasNext();) named << it.next().captured(1);
+    QSet<QString> commandKeys;
+    for (QAction* action : main_->findChildren<QAction*>()) {
+      if (action->property("unavailable").toBool() || action->shortcut().isEmpty()) continue;
+      commandKeys << action->shortcut().toString(QKeySequence::PortableText);
+    }
+    for (const QString& key : named) QVERIFY2(commandKeys.contains(key), qPrintable(key));
+    for (const QString& key : commandKeys) QVERIFY2(named.contains(key), qPrintable(key));
+
+    // Installed beside the program's data.
+    const QString installed = home_.file(QStringLiteral("installed/help"));
+    QVERIFY(QDir().mkpath(installed));
+    QFile::remove(installed + QStringLiteral("/index.html"));
+    QVERIFY(guide.copy(installed + QStringLiteral("/index.html")));
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+    main_->action(QStringLiteral("Help"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(browser.opened,
+             QList<QUrl>{QUrl::fromLocalFile(installed + QStringLiteral("/index.html"))});
+  }
+
+  void titleShowsTheDatabaseAndItsUnsavedChanges() {
+    start(ui::prepareDataFolders());
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Quillvane"));
+    ui::DatabaseWindow* form = textItemShown(QStringLiteral("Titled.qvnb"));
+    QVERIFY(form);
+    main_->action(QStringLiteral("Save"))->trigger();
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Titled[*] \u2014 Quillvane"));
+    QVERIFY(!main_->isWindowModified());
+    QCOMPARE(main_->statusBar()->currentMessage(), QStringLiteral("Saved 'Titled'"));
+
+    main_->activeEditor()->editor()->insertPlainText(QStringLiteral("typed"));
+    QTRY_VERIFY(main_->isWindowModified());
+    main_->action(QStringLiteral("Save"))->trigger();
+    QVERIFY(!main_->isWindowModified());
+    form->changeTree(
+        [&] { form->editor()->CreateItemWithContent(nullptr, "another", ".txt", "text"); });
+    QTRY_VERIFY(main_->isWindowModified());
+
+    main_->closeAll();
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Quillvane"));
+    QVERIFY(!main_->isWindowModified());
+    // Closing saved it: opened again, it has nothing unsaved.
+    QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Titled.qvnb"))));
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Titled[*] \u2014 Quillvane"));
+    QVERIFY(!main_->isWindowModified());
+  }
+
+  void exitWithUnsavedTextAsksAndCanBeCancelled() {
+    start(ui::prepareDataFolders());
+    QVERIFY(textItemShown(QStringLiteral("Unsaved.qvnb")));
+    main_->activeEditor()->editor()->insertPlainText(QStringLiteral("not yet saved"));
+    driver_->expectMessage(QMessageBox::Cancel);
+    QVERIFY(!main_->close());
+    QCOMPARE(driver_->messages.last(),
+             QStringLiteral("Save changes to 'Unsaved' before exiting?"));
+    QCOMPARE(main_->tabs()->count(), 1);
+    QVERIFY(main_->activeEditor()->isModified());
+
+    driver_->expectMessage(QMessageBox::Yes);
+    QVERIFY(main_->close());
+    QCOMPARE(main_->tabs()->count(), 0);
+    QVERIFY(driver_->idle());
+  }
+
+  // A file handed over by a later start opens in a tab, or shows its tab
+  // when it is open already.
+  void aHandedOverFileOpensOrShowsItsTab() {
+    start(ui::prepareDataFolders());
+    QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Handed.qvnb"))));
+    QVERIFY(main_->openDatabasePath(home_.file(QStringLiteral("Beside.qvnb"))));
+    QVERIFY(main_->openOrShow(home_.file(QStringLiteral("Handed.qvnb"))));
+    QCOMPARE(main_->tabs()->count(), 2);
+    QCOMPARE(main_->activeDatabaseWindow()->fileTitle(), QStringLiteral("Handed"));
+    main_->closeAll();
+    QVERIFY(main_->openOrShow(home_.file(QStringLiteral("Beside.qvnb"))));
+    QCOMPARE(main_->tabs()->count(), 1);
+  }
+
+  // The shared data folder stays the one the program started with; a new
+  // "Database Path:" is used from the next start.
+  void aNewDatabasePathWaitsForTheNextStart() {
+    ui::prepareDataFolders();
+    const std::string started = core::util::AppDataPath();
+    const QString other = home_.file(QStringLiteral("elsewhere/"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(core::util::SetAppDataPath(other.toStdString()));
+    QCOMPARE(core::util::AppDataPath(), started);
+    ui::prepareDataFolders();  // the next start
+    QCOMPARE(QString::fromStdString(core::util::AppDataPath()), other);
+    QVERIFY(core::util::SetAppDataPath(started));
+    ui::prepareDataFolders();
   }
 
   void createDatabaseDialogChecksTheName() {
@@ -297,6 +561,20 @@ class MainWindowTest : public testing_ui::WindowTestCase {
     main_ = std::make_unique<MainWindow>(state, QString());
     main_->show();
     QApplication::setActiveWindow(main_.get());
+  }
+
+  // Opens (or creates) the database at name in the home with a text item
+  // selected, so its editor is shown; the window, or null.
+  ui::DatabaseWindow* textItemShown(const QString& name) {
+    if (!main_->openDatabasePath(home_.file(name))) return nullptr;
+    ui::DatabaseWindow* form = main_->activeDatabaseWindow();
+    core::database::TreeNode* node = nullptr;
+    form->changeTree(
+        [&] { form->editor()->CreateItemWithContent(nullptr, "page", ".rtf", "", &node); });
+    if (!node) return nullptr;
+    form->selectNode(node);
+    if (!QTest::qWaitFor([&] { return main_->activeEditor() != nullptr; })) return nullptr;
+    return form;
   }
 
   std::unique_ptr<MainWindow> main_;

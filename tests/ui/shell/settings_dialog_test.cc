@@ -39,10 +39,14 @@ class SettingsDialogTest : public QObject, public testing_ui::PrivateHome {
     QVERIFY(QFileInfo(backup).isDir());
 
     ui::GeneralOptions options = form.generalOptions();
+    QVERIFY(options.askSaveItem);
     options.autoBackup = true;
+    options.askSaveItem = false;  // the leaving question turned off here too
     form.setGeneralOptions(options);
     form.saveGeneral();
     QVERIFY(core::util::AutoBackup());
+    QVERIFY(!core::util::AskSaveItem());
+    core::util::SetAskSaveItem(true);
     QCOMPARE(core::util::AutoSaveTime(), 7);
     QCOMPARE(feedback.count(QStringLiteral("done.wav")), 1);
 

@@ -1,13 +1,14 @@
 // single_instance_test.cc
 //
-// One program per instance name: a later start finds the first, asks it to
-// come forward and gives up; of several starts at the same moment only one
+// One program per instance name: a later start finds the first, hands over
+// its files, asks it to come forward and gives up; of several starts at the same moment only one
 // becomes the first; neither something squatting the old place in /tmp nor
 // a socket or file left at the socket's path stops the next start.
 //
 // Started with $QV_CLAIM_CHILD set to an instance name, the program is one
-// such start: it prints "first" or "later" and, when first, keeps answering
-// until $QV_CLAIM_OTHERS later starts have asked (or a minute has passed).
+// such start (handing over the files of $QV_CLAIM_FILES, one a line): it
+// prints "first" or "later" and, when first, keeps answering until
+// $QV_CLAIM_OTHERS later starts have asked (or a minute has passed).
 
 #include "ui/shell/single_instance.h"
 
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,7 +43,9 @@ constexpr int kChildAnswersMs = 60000;
 int runChildClaim(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   SingleInstance instance(qEnvironmentVariable("QV_CLAIM_CHILD"));
-  const bool first = instance.claim();
+  const QString files = qEnvironmentVariable("QV_CLAIM_FILES");
+  const bool first =
+      instance.claim(files.isEmpty() ? QStringList() : files.split(QLatin1Char('\n')));
   std::printf("%s\n", first ? "first" : "later");
   std::fflush(stdout);
   if (!first) return 0;
@@ -101,6 +105,47 @@ class SingleInstanceTest : public QObject {
     SingleInstance second(name);
     QVERIFY(!second.claim());
     QTRY_COMPARE(asked.count(), 1);
+  }
+
+  // Opening a database from the file manager while the program runs: the
+  // later start (another process) hands its file to the first, which is
+  // asked to show it and then to come forward. Odd names arrive whole.
+  void laterStartHandsItsFilesToTheFirst() {
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    QVERIFY(first.claim());
+    QStringList order;
+    QStringList opened;
+    connect(&first, &SingleInstance::openRequested, this, [&](const QString& path) {
+      opened << path;
+      order << QStringLiteral("open");
+    });
+    connect(&first, &SingleInstance::activationRequested, this,
+            [&] { order << QStringLiteral("activate"); });
+    const QStringList files = {QStringLiteral("/home/u/Notes.qvnb"),
+                               QStringLiteral("/home/u/50% of a\nline & more.qvnb")};
+    QProcess later;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_CLAIM_CHILD"), name);
+    env.insert(QStringLiteral("QV_CLAIM_FILES"), files.join(QLatin1Char('\n')).replace(
+        QStringLiteral("a\nline"), QStringLiteral("a line")));
+    later.setProcessEnvironment(env);
+    later.start(QCoreApplication::applicationFilePath(), {});
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 3, 20000);
+    if (later.state() != QProcess::NotRunning) QVERIFY(later.waitForFinished(20000));
+    QCOMPARE(later.readAllStandardOutput().trimmed(), QByteArray("later"));
+    QCOMPARE(opened, QStringList({files[0], QStringLiteral("/home/u/50% of a line & more.qvnb")}));
+    QCOMPARE(order.last(), QStringLiteral("activate"));
+
+    // A line that is not ours, or a relative path, opens nothing.
+    QLocalSocket stranger;
+    stranger.connectToServer(SingleInstance::socketPathFor(name));
+    QVERIFY(stranger.waitForConnected(5000));
+    stranger.write("open relative.qvnb\nrm -rf\nactivate\n");
+    QVERIFY(stranger.waitForBytesWritten(5000));
+    QTRY_COMPARE(stranger.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(order.size(), 3);
   }
 
   void differentNamesRunSideBySide() {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include "core/database/icon_names.h"
@@ -26,7 +27,9 @@
 #include "core/storage/store.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
+#include "ui/editors/rich_text_editor.h"
 #include "ui/window/database_info_dialog.h"
+#include "ui/window/viewer_host.h"
 #include "ui/window/item_roles.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
@@ -342,6 +345,56 @@ class DatabaseWindowTest : public testing_ui::MainWindowTestCase {
     form->commands()->dropOnTree(QPoint(5, form->treeView()->viewport()->height() - 2));
     QCOMPARE(shownTree(form), before);
     QCOMPARE(feedback_->count(QStringLiteral("beep")), 1);  // the create command
+  }
+
+  // A click selects the item and leaves the keyboard in the tree: Down
+  // walks on, Delete deletes the item (not a letter of its text), Undo
+  // takes back a quick title, and Enter hands the keyboard to the editor.
+  void keyboardStaysInTheTreeUntilEnter() {
+    DatabaseWindow* form = openNew(QStringLiteral("Keys"));
+    form->selectNode(form->session().tree().top().back().get());
+    addItem(form, NewItemKind::kText, NewItemPlace::kSiblingLast, QStringLiteral("Create"));
+    addItem(form, NewItemKind::kText, NewItemPlace::kSiblingLast, QStringLiteral("Next"));
+    QApplication::setActiveWindow(main_.get());
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    ui::ItemTreeView* tree = form->treeView();
+    TreeNode* create = findNode(form, "Create");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(form, create));
+    QCOMPARE(form->selectedNode(), create);
+    ui::RichTextEditor* editor = form->viewers()->currentEditor();
+    QVERIFY(editor);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tree));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(form->selectedNode(), findNode(form, "Next"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tree));
+
+    // Enter: the keyboard goes to the item's text; typing writes there.
+    QTest::keyClick(tree, Qt::Key_Return);
+    editor = form->viewers()->currentEditor();
+    QVERIFY(editor);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor->editor()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("typed"));
+
+    // Quick title from the text, taken back by Undo in the tree.
+    tree->setFocus();
+    form->commands()->quickTitle();
+    QCOMPARE(form->selectedNode()->title, std::string("typed"));
+    main_->action(QStringLiteral("Undo"))->trigger();
+    QCOMPARE(form->selectedNode()->title, std::string("Next"));
+
+    // Delete in the tree deletes the item after its question.
+    driver_->expectMessage(QMessageBox::No);  // "Save changes to 'Next'..."
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(form, create));
+    QCOMPARE(form->selectedNode(), create);
+    // The question's box took the window's activation; the window's own
+    // focus stayed in the tree.
+    QCOMPARE(main_->focusWidget(), static_cast<QWidget*>(tree));
+    driver_->expectMessage(QMessageBox::Yes);
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(driver_->messages.last(), QString::fromLatin1(kDeleteQuestion));
+    QCOMPARE(findNode(form, "Create"), nullptr);
+    QVERIFY(findNode(form, "Next"));
   }
 
   void sortingKeepsTheCategoriesRootFirst() {

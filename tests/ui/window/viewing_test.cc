@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include "core/reader/exe_database.h"
 #include "core/storage/store.h"
 #include "core/util/files.h"
+#include "core/util/interface_settings.h"
 #include "core/window/viewing_protocol.h"
 #include "ui/editors/outside_program_panel.h"
 #include "ui/editors/rich_text_editor.h"
@@ -220,6 +223,37 @@ class ViewingTest : public testing_ui::MainWindowTestCase {
     form = main_->activeDatabaseWindow();
     form->selectNode(findNode(form, "Diary"));
     QCOMPARE(form->viewers()->currentEditor()->editor()->toPlainText(), QStringLiteral("dear diary"));
+    closeAndCheck(form);
+  }
+
+  // The leaving question offers "Don't ask again"; ticked with Yes, later
+  // changes are stored without the question.
+  void leavingQuestionCanBeTurnedOff() {
+    DatabaseWindow* form = openNew(QStringLiteral("Quiet"));
+    addItem(form, nullptr, QStringLiteral("First"));
+    addItem(form, nullptr, QStringLiteral("Second"));
+    form->selectNode(findNode(form, "First"));
+    QTest::keyClicks(form->viewers()->currentEditor()->editor(), QStringLiteral("one"));
+    QString asked;
+    driver_->expect([&asked](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box && box->checkBox());
+      asked = box->text();
+      box->checkBox()->setChecked(true);
+      box->button(QMessageBox::Yes)->click();
+    });
+    form->selectNode(findNode(form, "Second"));
+    QCOMPARE(asked, questionFor("First"));
+    QVERIFY(!core::util::AskSaveItem());
+    QCOMPARE(core::formats::RtfToPlainText(storedContent(form, findNode(form, "First"))),
+             std::string("one"));
+
+    QTest::keyClicks(form->viewers()->currentEditor()->editor(), QStringLiteral("two"));
+    form->selectNode(findNode(form, "First"));  // no question this time
+    QVERIFY(driver_->idle());
+    QCOMPARE(core::formats::RtfToPlainText(storedContent(form, findNode(form, "Second"))),
+             std::string("two"));
+    core::util::SetAskSaveItem(true);
     closeAndCheck(form);
   }
 

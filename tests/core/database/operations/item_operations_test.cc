@@ -130,6 +130,49 @@ TEST_F(EditorTest, RenameKeepsCategoryTitlesApart) {
   EXPECT_EQ(EditResult::kNothing, editor_->Rename(FindCategoriesRoot(tree()), "Mine"));
 }
 
+// The tree index gives each title's level by its leading TABs: a title that
+// started with one would come back deeper after reopening, whichever way it
+// was set.
+TEST_F(EditorTest, TitlesNeverStartWithATabAndKeepTheirLevel) {
+  TreeNode* parent = Add(nullptr, "\t\tParent\tone");  // as an import names it
+  EXPECT_EQ("Parent\tone", parent->title);
+  TreeNode* child = Add(parent, "Child");
+  TreeNode* quick = Add(nullptr, "Quick");
+  EXPECT_EQ(EditResult::kDone, editor_->Rename(child, "\tChild\r\nrenamed"));
+  EXPECT_EQ("Child renamed", child->title);
+  hooks_.editor_title = std::string("\t\tfrom the editor");
+  EXPECT_EQ(EditResult::kDone, editor_->QuickTitle(quick));
+  EXPECT_EQ("from the editor", quick->title);
+  EXPECT_EQ("", SingleLineTitle("\t\t"));
+  ASSERT_EQ(EditResult::kDone, editor_->Save());
+  Reopen();
+  EXPECT_EQ("Parent\tone(0)Child renamed(1)from the editor(0)", Shape());
+}
+
+TEST_F(EditorTest, QuickAndTimestampTitlesAreUndoneOnce) {
+  TreeNode* a = Add(nullptr, "Old");
+  EXPECT_FALSE(editor_->CanUndoTitle());
+  EXPECT_EQ(EditResult::kNothing, editor_->UndoTitle());
+  hooks_.editor_title = std::string("New");
+  ASSERT_EQ(EditResult::kDone, editor_->QuickTitle(a));
+  EXPECT_TRUE(editor_->CanUndoTitle());
+  EXPECT_EQ(EditResult::kDone, editor_->UndoTitle());
+  EXPECT_EQ("Old", a->title);
+  EXPECT_EQ(EditResult::kNothing, editor_->UndoTitle());  // one step only
+  EXPECT_EQ("Old", a->title);
+
+  // A rename after the quick title is newer: undo leaves it alone.
+  ASSERT_EQ(EditResult::kDone, editor_->TimestampTitle(a));
+  ASSERT_EQ(EditResult::kDone, editor_->Rename(a, "Mine"));
+  EXPECT_EQ(EditResult::kNothing, editor_->UndoTitle());
+  EXPECT_EQ("Mine", a->title);
+
+  // A deleted item is never touched.
+  ASSERT_EQ(EditResult::kDone, editor_->QuickTitle(a));
+  ASSERT_EQ(EditResult::kDone, editor_->Delete(a, Confirmation::kConfirmed));
+  EXPECT_EQ(EditResult::kNothing, editor_->UndoTitle());
+}
+
 // ---- Deleting ------------------------------------------------------------------
 
 TEST_F(EditorTest, DeletingABranchOfFourPutsFourEntriesInTheBin) {

@@ -135,6 +135,30 @@ TEST_F(BookmarksRelatedTest, DeleteRemovesTheSelectedEntryAndClearEmptiesTheStor
   ExpectClean();
 }
 
+// A read-only database's lists stay as they are: every change is refused
+// in memory, before anything could reach the file.
+TEST_F(BookmarksRelatedTest, ReadOnlyListsRefuseEveryChange) {
+  bookmarks_->Add(a_, "Alpha");
+  Show(a_);
+  related_->AddItems({b_});
+  ASSERT_TRUE(related_->Write().ok());
+  bookmarks_->set_read_only(true);
+  related_->set_read_only(true);
+  prompter_.answers = {Answer::kYes, Answer::kYes, Answer::kYes};
+
+  EXPECT_EQ(EditResult::kRefused, bookmarks_->Add(b_, "Beta"));
+  EXPECT_EQ(EditResult::kRefused, bookmarks_->Delete(0));
+  EXPECT_EQ(EditResult::kNothing, bookmarks_->Clear());
+  EXPECT_EQ(1u, bookmarks_->entries().size());
+  related_->AddItems({c_});
+  EXPECT_EQ(EditResult::kNothing, related_->Delete(0));
+  EXPECT_EQ(EditResult::kNothing, related_->Clear());
+  ASSERT_EQ(1u, related_->entries().size());
+  EXPECT_EQ("Beta", related_->entries()[0].title);
+  EXPECT_GT(Record(*a_).related_ids_size(), 0);
+  EXPECT_TRUE(prompter_.questions.empty());
+}
+
 TEST_F(BookmarksRelatedTest, WithThePinDownTheListStaysAndEditsGoToTheItemLeft) {
   Show(a_);
   related_->AddItems({c_});

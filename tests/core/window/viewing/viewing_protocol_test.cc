@@ -118,6 +118,25 @@ TEST_F(ViewingTest, LockedOutsideFileKeepsTheSelectionAndStaysTracked) {
   EXPECT_EQ("half saved", ContentOf(rec));
 }
 
+// Closing while the outside program still holds the file: the user is told
+// where the edit is, and the file survives the temporary-file clean-up even
+// when the program lets go of it in the meantime.
+TEST_F(ViewingTest, EditThatCannotComeBackAtCloseIsKeptOnDisk) {
+  const int32_t rec = AddItem("first");
+  auto file = viewing_.PrepareOutsideFile("db", "Item");
+  ASSERT_TRUE(util::StringToFile("edited, still open", *file));
+  const int fd = ::open(file->c_str(), O_RDONLY);
+  ASSERT_EQ(0, ::flock(fd, LOCK_EX));
+
+  EXPECT_FALSE(viewing_.CheckExternalFileAtClose());
+  ASSERT_EQ(1u, prompter_.informed.size());
+  EXPECT_NE(std::string::npos, prompter_.informed[0].find(*file));
+  ::close(fd);
+  viewing_.DeleteTempFiles();
+  EXPECT_EQ("edited, still open", util::FileToString(*file));
+  EXPECT_EQ("first", ContentOf(rec));
+}
+
 TEST_F(ViewingTest, UnreadableContentShowsReadingDataError) {
   storage::ItemRecord r = Record(AddItem("x"));
   r.set_content(r.own_offset(), 50);

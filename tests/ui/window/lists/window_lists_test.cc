@@ -12,7 +12,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -48,6 +50,31 @@ void clickRow(QTreeWidget* tree, int row) {
   QTreeWidgetItem* item = tree->topLevelItem(row);
   QVERIFY(item);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// True when row of the list is drawn with text: some pixels of its first
+// cell differ clearly from the list's background. REQUIRES: the row is not
+// selected (its highlight would count as text).
+bool rowShowsText(QTreeWidget* tree, int row) {
+  const QRect cell = tree->visualItemRect(tree->topLevelItem(row));
+  const QImage shot = tree->viewport()->grab(cell).toImage();
+  const QColor base = tree->palette().color(QPalette::Base);
+  int differing = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < std::min(shot.width(), 120); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (std::abs(c.lightness() - base.lightness()) > 80) ++differing;
+    }
+  }
+  return differing > 10;
+}
+
+// The five columns of the attachment list's first row.
+QStringList firstRowTexts(ui::AttachmentListView* view) {
+  QStringList texts;
+  QTreeWidgetItem* row = view->listView()->topLevelItem(0);
+  for (int column = 0; row && column < 5; ++column) texts << row->text(column);
+  return texts;
 }
 
 QStringList rowTitles(QTreeWidget* tree) {
@@ -113,6 +140,125 @@ class WindowListsTest : public testing_ui::MainWindowTestCase {
     form->selectNode(holder);
     view->toggle();
     QCOMPARE(rowTitles(view->listView()), (QStringList{"first", "renamed"}));
+    closeAndCheck(form);
+  }
+
+  // The columns show what is stored, for an attachment added now and after
+  // reopening; the button's look follows every item shown.
+  void attachmentListShowsItsColumnsAndTheButtonFollows() {
+    DatabaseWindow* form = open(QStringLiteral("columns.qvnb"));
+    TreeNode* holder = addItem(form, nullptr, "Holder");
+    TreeNode* other = addItem(form, nullptr, "Other");
+    ui::AttachmentListView* view = lists_->attachmentView();
+    auto* button = form->findChild<QToolButton*>(QStringLiteral("btAttachment"));
+    QVERIFY(button);
+    form->selectNode(holder);
+    const QString file = home_.file(QStringLiteral("notes.txt"));
+    QVERIFY(core::util::StringToFile(std::string(500, 'n'), file.toStdString()));
+    view->addFiles({file});
+    const QStringList added = firstRowTexts(view);
+    QCOMPARE(added.mid(0, 2), (QStringList{"notes", ".txt"}));
+    const auto& stored = view->list().rows()[0];
+    QCOMPARE(added[2], QString::number(stored.size));
+    QVERIFY(stored.size > 0 && stored.size < 500);  // the encoded size
+    QVERIFY(!added[3].isEmpty() && !added[4].isEmpty());
+    // Drawn, not only held: the name's row has text in the view's colours.
+    QApplication::setActiveWindow(main_.get());
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    QTRY_VERIFY(view->listView()->isVisible());
+    view->listView()->clearSelection();
+    QVERIFY(rowShowsText(view->listView(), 0));
+    QVERIFY(button->styleSheet().contains(QStringLiteral("#ff0000")));
+
+    form->selectNode(other);
+    QVERIFY(!button->styleSheet().contains(QStringLiteral("#ff0000")));
+    form->selectNode(holder);
+    QVERIFY(button->styleSheet().contains(QStringLiteral("#ff0000")));
+    const QString path = form->path();
+    closeAndCheck(form);
+    form = reopen(path);
+    form->selectNode(findNode(form, "Holder"));
+    lists_->attachmentView()->toggle();
+    QCOMPARE(firstRowTexts(lists_->attachmentView()), added);
+    closeAndCheck(form);
+  }
+
+  // Read-only reaches the lists at once, without a selection change.
+  void readOnlyBlocksTheListWrites() {
+    DatabaseWindow* form = open(QStringLiteral("frozen.qvnb"));
+    TreeNode* alpha = addItem(form, nullptr, "Alpha");
+    TreeNode* beta = addItem(form, nullptr, "Beta");
+    LeftBottomPane* pane = lists_->leftBottomPane();
+    pane->showPage(LeftBottomPane::kRelatedPage);
+    form->selectNode(alpha);
+    pane->relatedPage()->list().AddItems({beta});
+    pane->relatedPage()->refreshEntries();
+    ui::AttachmentListView* view = lists_->attachmentView();
+    const QString file = home_.file(QStringLiteral("a.txt"));
+    QVERIFY(core::util::StringToFile("a", file.toStdString()));
+    view->addFiles({file});
+    QCOMPARE(view->listView()->topLevelItemCount(), 1);
+    const int64_t before = form->session().store().FileSize();
+
+    form->setReadOnly(true);
+    view->addFiles({file});
+    QCOMPARE(view->listView()->topLevelItemCount(), 1);
+    view->menu()->popup(QPoint(0, 0));
+    QVERIFY(!view->action(QStringLiteral("Add Attachment ..."))->isEnabled());
+    QVERIFY(!view->action(QStringLiteral("Delete All ..."))->isEnabled());
+    view->menu()->hide();
+    auto* clear = pane->relatedPage()->findChild<QPushButton*>(QStringLiteral("btClearAllRelated"));
+    QVERIFY(!clear->isEnabled());
+    pane->relatedPage()->clearEntries();  // no question, nothing cleared
+    QCOMPARE(rowTitles(pane->relatedPage()->tree()), QStringList{"Beta"});
+    pane->showPage(LeftBottomPane::kBookmarkPage);
+    auto* add = pane->bookmarkPage()->findChild<QPushButton*>(QStringLiteral("btAddBK"));
+    QVERIFY(!add->isEnabled());
+    pane->bookmarkPage()->addBookmark();
+    QCOMPARE(pane->bookmarkPage()->tree()->topLevelItemCount(), 0);
+    QCOMPARE(form->session().store().FileSize(), before);
+
+    form->setReadOnly(false);
+    QVERIFY(add->isEnabled() && clear->isEnabled());
+    closeAndCheck(form);
+  }
+
+  // The top bar's pane buttons, and a category's entries shown when the
+  // category is selected.
+  void paneButtonsShowTheirPages() {
+    DatabaseWindow* form = open(QStringLiteral("panes.qvnb"));
+    addItem(form, nullptr, "Alpha");
+    LeftBottomPane* pane = lists_->leftBottomPane();
+    auto* lb = form->findChild<QToolButton*>(QStringLiteral("btLB"));
+    QVERIFY(lb && pane->isHidden());
+    lb->click();
+    QVERIFY(!pane->isHidden() && lb->isChecked());
+    lb->click();
+    QVERIFY(pane->isHidden() && !lb->isChecked());
+    const struct {
+      const char* button;
+      int page;
+    } buttons[] = {{"btRelate", LeftBottomPane::kRelatedPage},
+                   {"btBKM", LeftBottomPane::kBookmarkPage},
+                   {"btCategory", LeftBottomPane::kCategoryPage}};
+    for (const auto& b : buttons) {
+      form->findChild<QToolButton*>(QString::fromLatin1(b.button))->click();
+      QVERIFY(!pane->isHidden());
+      QCOMPARE(pane->pages()->currentIndex(), b.page);
+      QVERIFY(lb->isChecked());
+    }
+    form->selectNode(findNode(form, "Alpha"));
+    QCOMPARE(pane->categoryPage()->edit()->text(), QStringLiteral("Alpha"));
+
+    lb->click();
+    lists_->newCustomCategory();
+    testing_ui::commitRename(main_.get(), QStringLiteral("Reading"));
+    form->selectNode(findNode(form, "Alpha"));
+    pane->hide();
+    form->selectNode(findNode(form, "Reading"));
+    QVERIFY(!pane->isHidden());
+    QCOMPARE(pane->pages()->currentIndex(), static_cast<int>(LeftBottomPane::kCategoryPage));
+    QCOMPARE(pane->categoryPage()->box()->currentText(), QStringLiteral("Reading"));
     closeAndCheck(form);
   }
 
@@ -199,6 +345,7 @@ class WindowListsTest : public testing_ui::MainWindowTestCase {
       d->findChild<QPushButton*>(QStringLiteral("btCreate"))->click();
       d->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
     }, false);
+    form->selectNode(alpha);  // the dialog serves an ordinary item
     lists_->applyCustomCategories();
     QTRY_VERIFY(driver_->idle());
     TreeNode* reading = findNode(form, "Reading");
