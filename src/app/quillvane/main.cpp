@@ -3,7 +3,8 @@
 // quillvane: the desktop program. Wires the single-instance guard, the data
 // folders and the main window together and runs the event loop. A start
 // while the program runs hands its file to the running program, which
-// opens it (or shows its tab) and comes to the front.
+// opens it (or shows its tab) and comes to the front. The end of the
+// session (logout, a termination signal) saves everything first.
 //
 // Usage: quillvane [--instance NAME] [DATABASE]
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include "ui/shell/main_window.h"
+#include "ui/shell/session_end.h"
 #include "ui/shell/single_instance.h"
 #include "ui/shell/startup.h"
 
@@ -47,6 +49,7 @@ int main(int argc, char* argv[]) {
                    });
   QObject::connect(&instance, &ui::SingleInstance::activationRequested, &window,
                    &ui::MainWindow::bringToFront);
+  ui::SaveOnSessionEnd(&window);
   window.showMaximized();
   return QApplication::exec();
 }

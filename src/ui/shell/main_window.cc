@@ -8,6 +8,7 @@
 #include "ui/shell/main_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
@@ -453,7 +454,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void MainWindow::saveAndQuit() {
+  // An open question is left as cancelled; the saving waits until no
+  // question or dialog is open (the deferred queue waits for them).
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  }
+  defer(QStringLiteral("save and quit"), [this] {
+    if (m_quittingForSession) return;
+    m_quittingForSession = true;
+    saveAll();
+    close();
+    QApplication::quit();
+  });
+}
+
 bool MainWindow::askToSaveBeforeExit() {
+  if (m_quittingForSession) return true;  // saveAndQuit has saved everything
   for (DatabaseWindow* form : databaseWindows()) {
     if (form->readOnly()) continue;
     QList<RichTextEditor*> edited;

@@ -109,6 +109,13 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void refreshRecentMenu();
   // Brings the window to the front (a later start asked for it).
   void bringToFront();
+  // The session ends (logout, a termination signal): every database is
+  // saved, the text being edited included, and the program quits without
+  // asking anything.
+  void saveAndQuit();
+  // "Save All": every database that is not read-only, with the text being
+  // edited.
+  void saveAll();
   // Shows the database at path: switches to its tab when it is open, else
   // opens it (a file handed over by a later start). True when it is shown.
   bool openOrShow(const QString& path);
@@ -179,7 +186,6 @@ class MainWindow final : public QMainWindow, public WindowHost {
   void newDatabase();
   void openDatabase();
   void saveActive();
-  void saveAll();
   void saveACopy();
   void closeCommand();
   void copyCommand(bool copy);
@@ -197,6 +203,7 @@ class MainWindow final : public QMainWindow, public WindowHost {
   StartupState m_startup;
   QString m_startFile;
   bool m_shownOnce = false;
+  bool m_quittingForSession = false;  // saveAndQuit: no questions at exit
 
   QTabBar* m_tabs = nullptr;
   QStackedWidget* m_stack = nullptr;

@@ -10,6 +10,8 @@
 
 #include "ui/shell/main_window.h"
 
+#include <csignal>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include "core/database/item_operations.h"
+#include "core/search/database_search.h"
 #include "core/platform/exclusive_file.h"
 #include "core/platform/registry.h"
 #include "core/util/data_folders.h"
@@ -34,10 +37,12 @@
 #include "ui/shell/clipboard_monitor.h"
 #include "ui/shell/deferred_commands.h"
 #include "ui/shell/new_database_dialog.h"
+#include "ui/shell/session_end.h"
 #include "ui/editors/rich_text_editor.h"
 #include "ui/shell/startup.h"
 #include "ui/window/database_window.h"
 #include "ui/window/viewer_host.h"
+#include "support/scripted_prompter.h"
 #include "ui/support/main_window_steps.h"
 #include "ui/support/ui_test_support.h"
 #include "ui/support/window_test_case.h"
@@ -487,6 +492,35 @@ class MainWindowTest : public testing_ui::WindowTestCase {
     QVERIFY(main_->close());
     QCOMPARE(main_->tabs()->count(), 0);
     QVERIFY(driver_->idle());
+  }
+
+  // The end of the session (a termination signal) saves the text being
+  // edited and closes every database without a question.
+  void terminationSignalSavesEverythingWithoutAsking() {
+    start(ui::prepareDataFolders());
+    QVERIFY(textItemShown(QStringLiteral("Ending.qvnb")));
+    const QString path = main_->activeDatabaseWindow()->path();
+    main_->activeEditor()->editor()->insertPlainText(QStringLiteral("kept at logout"));
+    ui::SaveOnSessionEnd(main_.get());
+    ::raise(SIGTERM);
+    QTRY_COMPARE(main_->tabs()->count(), 0);
+    QVERIFY(driver_->idle());
+    QCOMPARE(testing_ui::qvnbCheck(path), QString());
+
+    core::database::SessionOptions options;
+    options.index_dir = core::util::IndexFolder();
+    options.password_key = core::util::PasswordKey();
+    options.read_only = true;
+    testing_support::ScriptedPrompter answers;
+    core::database::DatabaseSession session;
+    QCOMPARE(session.Open(path.toStdString(), options, answers),
+             core::database::OpenStatus::kOpened);
+    core::search::SearchOptions search;
+    search.text = "kept at logout";
+    const auto found = core::search::SearchDatabase(
+        session.store(), core::search::WholeTreeScope(session.tree()), search);
+    QCOMPARE(found.hits.size(), size_t{1});
+    session.Close();
   }
 
   // A file handed over by a later start opens in a tab, or shows its tab
