@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/qvnb/cli_support.h"
+#include "core/base/messages.h"
 #include "core/platform/atomic_file.h"
 
 namespace qvnb {
@@ -65,9 +66,10 @@ int Run(const Args& args) {
       const auto name = core::database::ImportedItemName(path);
       if (st.st_size > kLargeFile) {
         const std::string file_name = path.substr(path.find_last_of('/') + 1);
-        const std::string question =
-            "'" + file_name + "' is more than 20 MB, are you sure you want to import it?";
-        if (s->prompter->Ask(question, false) != core::platform::Answer::kYes) continue;
+        if (s->prompter->Ask(core::LargeFileQuestion(file_name), false) !=
+            core::platform::Answer::kYes) {
+          continue;
+        }
       }
       if (!core::platform::ReadWholeFile(path, &content)) {
         Fail("Reading data error: " + path);

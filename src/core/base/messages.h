@@ -29,6 +29,11 @@ inline constexpr char kDeleteAllQuestion[] = "Delete all items, are you sure?";
 // A list entry names an item that is no longer in the tree.
 inline constexpr char kItemAlreadyDeleted[] = "The item has already been deleted.";
 
+// Asked before a file larger than 20 MB is imported.
+inline std::string LargeFileQuestion(std::string_view file_name) {
+  return "'" + std::string(file_name) + "' is more than 20 MB, are you sure you want to import it?";
+}
+
 // "Operation failure" with what failed: the item tree of path could not be
 // written.
 inline std::string TreeNotSavedMessage(std::string_view path) {

@@ -1,0 +1,102 @@
+// file_import.h
+//
+// Bringing files and folders in as items: "Import Files ..." (each file an
+// item holding the file's bytes) and the folder wizard "Import Folder" (a
+// folder item for the chosen folder, then its files and subfolders below
+// it, files first, both sorted by name).
+//
+// An item made from a file is titled with the file name without folder and
+// extension and keeps the extension lower-cased (".html" becomes ".htm").
+// Files whose path contains "thumbs.db" are never imported; a file larger
+// than 20 MB is imported only when the user says Yes to kLargeFileQuestion.
+// A file that cannot be read (it vanished, it is not a regular file, it is
+// unreadable) is skipped and named in the report; the import goes on. A
+// write that fails stops the import: the items made so far stay, and the
+// report carries the cause. Folders reached through symbolic links are not
+// walked, so a link loop cannot make an import endless.
+//
+// Thread safety: none; the editor's window thread.
+
+#ifndef QV_CORE_EXCHANGE_FILE_IMPORT_H_
+#define QV_CORE_EXCHANGE_FILE_IMPORT_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/status.h"
+#include "core/database/item_operations.h"
+
+namespace core::exchange {
+
+inline constexpr int64_t kLargeFileBytes = 20971520;
+
+// The folder wizard's "Specify File Type" page.
+struct FileTypes {
+  bool all = true;        // "All (*.*)"
+  bool text = false;      // "Textual File (*.txt*.rtf)"
+  bool office = false;    // "Office Documents"
+  bool web = false;       // "Web Pages (*.htm*.html)"
+  bool images = false;    // "All Images"
+  std::string custom;     // "Custom (eg:*.abc*.efg*.hij...)"; used when not empty
+};
+
+// The type list of the choice: "*.*" for all, else the lists of the chosen
+// types in the order text, web, office, images, custom.
+std::string TypeList(const FileTypes& types);
+
+// True when the file at path is of a type in list: the list is "*.*", or
+// the file's lower-cased extension (".html" counted as ".htm") occurs
+// within it.
+bool MatchesTypeList(std::string_view path, std::string_view list);
+
+// True for the files never imported.
+bool IsThumbsDb(std::string_view path);
+
+struct ImportReport {
+  int items = 0;                      // items made (files and folders)
+  std::vector<std::string> unreadable;  // files skipped because they could not be read
+  bool cancelled = false;
+  Status failure;                     // the write that stopped the import
+};
+
+// Progress between files: files done, the file reached. False cancels.
+using ImportProgress = std::function<bool(int done, std::string_view path)>;
+
+class FileImporter {
+ public:
+  // The editor's database receives the items; its prompter asks the large
+  // file question. progress may be empty.
+  FileImporter(database::TreeEditor& editor, ImportProgress progress = {});
+
+  // "Import Files ...": each file becomes the last child of parent (a
+  // top-level item when parent is null); the window passes the selected
+  // node's parent, so the files follow it as its siblings.
+  ImportReport ImportFiles(const std::vector<std::string>& paths, database::TreeNode* parent);
+
+  // "Import Folder": a folder item for folder (the last child of selected
+  // with as_child, else its last sibling), then the files of list's types
+  // and every subfolder below it. *created (may be null) gets the folder
+  // item.
+  ImportReport ImportFolder(const std::string& folder, const std::string& list,
+                            database::TreeNode* selected, bool as_child,
+                            database::TreeNode** created = nullptr);
+
+ private:
+  // Makes the item of one file below parent; false when the import stops.
+  bool ImportFile(const std::string& path, database::TreeNode* parent, ImportReport* report);
+  bool WalkFolder(const std::string& folder, const std::string& list,
+                  database::TreeNode* parent, ImportReport* report);
+  bool Progress(std::string_view path, ImportReport* report);
+  bool Fail(ImportReport* report);
+
+  database::TreeEditor& editor_;
+  ImportProgress progress_;
+  int done_ = 0;
+};
+
+}  // namespace core::exchange
+
+#endif  // QV_CORE_EXCHANGE_FILE_IMPORT_H_
