@@ -263,7 +263,7 @@ EditResult TreeEditor::CreateItem(TreeNode* selected, NewItemKind kind, NewItemP
 
 EditResult TreeEditor::CreateItemWithContent(TreeNode* parent, std::string_view title,
                                              std::string_view extension, std::string_view content,
-                                             TreeNode** created) {
+                                             TreeNode** created, HeaderWrite header) {
   if (created) *created = nullptr;
   if (read_only_) return EditResult::kNothing;
   Store& s = store();
@@ -279,7 +279,7 @@ EditResult TreeEditor::CreateItemWithContent(TreeNode* parent, std::string_view 
     st = s.AppendItemWithContent(content, extension, &r);
   }
   // The new item ID reaches the file at once, as after an import.
-  if (st.ok()) st = s.WriteHeader();
+  if (st.ok() && header == HeaderWrite::kNow) st = s.WriteHeader();
   if (!st.ok()) return Fail(st);
   TreeNode* node = tree().Add(parent, SingleLineTitle(title), r.own_offset(), r.item_id());
   node->icon_index = NodeImage(*node);

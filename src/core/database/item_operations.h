@@ -210,10 +210,14 @@ class TreeEditor {
   // An item with the given content (stored directly behind its record) or,
   // with empty content, an empty record; added as the last child of parent
   // (the last top-level node when parent is null). Writes the header, so
-  // the new item ID is on disk at once.
+  // the new item ID is on disk at once, unless header is kLater: imports
+  // that make thousands of items write it once every so often and at their
+  // end (each header write syncs the file twice).
+  enum class HeaderWrite { kNow, kLater };
   EditResult CreateItemWithContent(TreeNode* parent, std::string_view title,
                                    std::string_view extension, std::string_view content,
-                                   TreeNode** created = nullptr);
+                                   TreeNode** created = nullptr,
+                                   HeaderWrite header = HeaderWrite::kNow);
 
   // ---- Renaming --------------------------------------------------------
 

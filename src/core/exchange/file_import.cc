@@ -88,6 +88,25 @@ bool FileImporter::Progress(std::string_view path, ImportReport* report) {
   return true;
 }
 
+database::EditResult FileImporter::CreateItem(database::TreeNode* parent, std::string_view title,
+                                              std::string_view extension,
+                                              std::string_view content,
+                                              database::TreeNode** created) {
+  const database::EditResult result = editor_.CreateItemWithContent(
+      parent, title, extension, content, created, database::TreeEditor::HeaderWrite::kLater);
+  if (result == database::EditResult::kDone) ++unwritten_;
+  return result;
+}
+
+bool FileImporter::WriteHeader(ImportReport* report) {
+  if (unwritten_ == 0) return true;
+  unwritten_ = 0;
+  const Status written = editor_.store().WriteHeader();
+  if (written.ok()) return true;
+  report->failure = written;
+  return false;
+}
+
 bool FileImporter::Fail(ImportReport* report) {
   report->failure = editor_.failure();
   if (report->failure.ok()) report->failure = Status::Refused("the import was refused");
@@ -116,12 +135,12 @@ bool FileImporter::ImportFile(const std::string& path, database::TreeNode* paren
   }
   const database::ImportedName name = database::ImportedItemName(path);
   database::TreeNode* node = nullptr;
-  if (editor_.CreateItemWithContent(parent, name.title, name.extension, content, &node) !=
+  if (CreateItem(parent, name.title, name.extension, content, &node) !=
       database::EditResult::kDone) {
     return Fail(report);
   }
   ++report->items;
-  return true;
+  return unwritten_ < kHeaderEvery || WriteHeader(report);
 }
 
 ImportReport FileImporter::ImportFiles(const std::vector<std::string>& paths,
@@ -135,6 +154,7 @@ ImportReport FileImporter::ImportFiles(const std::vector<std::string>& paths,
     if (!ImportFile(path, parent, &report)) break;
     if (!Progress(path, &report)) break;
   }
+  WriteHeader(&report);
   editor_.set_structure_changed(true);
   return report;
 }
@@ -150,8 +170,7 @@ bool FileImporter::WalkFolder(const std::string& folder, const std::string& list
   }
   for (const std::string& sub : folders) {
     database::TreeNode* node = nullptr;
-    if (editor_.CreateItemWithContent(parent, FileName(sub), ".rtf", "", &node) !=
-        database::EditResult::kDone) {
+    if (CreateItem(parent, FileName(sub), ".rtf", "", &node) != database::EditResult::kDone) {
       return Fail(report);
     }
     ++report->items;
@@ -179,14 +198,14 @@ ImportReport FileImporter::ImportFolder(const std::string& folder, const std::st
   database::TreeNode* parent = as_child && selected ? selected
                                                     : (selected ? selected->ParentNode() : nullptr);
   database::TreeNode* top = nullptr;
-  if (editor_.CreateItemWithContent(parent, FileName(trimmed), ".rtf", "", &top) !=
-      database::EditResult::kDone) {
+  if (CreateItem(parent, FileName(trimmed), ".rtf", "", &top) != database::EditResult::kDone) {
     Fail(&report);
     return report;
   }
   ++report.items;
   if (created) *created = top;
   WalkFolder(trimmed, list, top, &report);
+  WriteHeader(&report);
   editor_.set_structure_changed(true);
   return report;
 }

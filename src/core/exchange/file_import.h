@@ -13,7 +13,9 @@
 // unreadable) is skipped and named in the report; the import goes on. A
 // write that fails stops the import: the items made so far stay, and the
 // report carries the cause. Folders reached through symbolic links are not
-// walked, so a link loop cannot make an import endless.
+// walked, so a link loop cannot make an import endless. The header (with
+// the item ID counter) is written every kHeaderEvery items and at the end,
+// not after every item.
 //
 // Thread safety: none; the editor's window thread.
 
@@ -32,6 +34,7 @@
 namespace core::exchange {
 
 inline constexpr int64_t kLargeFileBytes = 20971520;
+inline constexpr int kHeaderEvery = 1000;
 
 // The folder wizard's "Specify File Type" page.
 struct FileTypes {
@@ -91,10 +94,17 @@ class FileImporter {
                   database::TreeNode* parent, ImportReport* report);
   bool Progress(std::string_view path, ImportReport* report);
   bool Fail(ImportReport* report);
+  database::EditResult CreateItem(database::TreeNode* parent, std::string_view title,
+                                  std::string_view extension, std::string_view content,
+                                  database::TreeNode** created);
+  // Writes the header with the item ID counter of the items made; false
+  // (the report carries the cause) when that fails.
+  bool WriteHeader(ImportReport* report);
 
   database::TreeEditor& editor_;
   ImportProgress progress_;
   int done_ = 0;
+  int unwritten_ = 0;  // items made since the header was last written
 };
 
 }  // namespace core::exchange
