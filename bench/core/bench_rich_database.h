@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/database/tree_index.h"
+#include "core/storage/block_codec.h"
 #include "core/storage/store.h"
 
 namespace bench_rich {
@@ -120,6 +121,29 @@ inline BenchDatabase& Database(int items) {
   db.store = std::make_unique<Store>();
   Require(db.store->OpenFile(db.path));
   return db;
+}
+
+// Reads every record and decodes every content block, in tree order,
+// handing each payload to fn.
+template <typename Fn>
+void ForEachDecodedContent(BenchDatabase& db, Fn fn) {
+  std::string block, payload;
+  db.tree->ForEach([&](TreeNode* node) {
+    const auto r = db.store->ReadItemRecord(node->offset);
+    if (r && db.store->ReadContent(*r, &block, false) &&
+        core::storage::DecodeBlock(block, &payload)) {
+      fn(payload);
+    }
+    return true;
+  });
+}
+
+// Decoding alone, nothing more: the floor the search and the exports are
+// measured against. The decoded bytes.
+inline size_t DecodeEveryContentBlock(BenchDatabase& db) {
+  size_t bytes = 0;
+  ForEachDecodedContent(db, [&bytes](const std::string& payload) { bytes += payload.size(); });
+  return bytes;
 }
 
 }  // namespace bench_rich

@@ -40,19 +40,7 @@ void BM_ExportAllToATextFile(benchmark::State& state) {
 
 void BM_DecodeEveryContentBlock(benchmark::State& state) {
   BenchDatabase& db = Database(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    size_t bytes = 0;
-    std::string block, payload;
-    db.tree->ForEach([&](core::database::TreeNode* node) {
-      const auto r = db.store->ReadItemRecord(node->offset);
-      if (r && db.store->ReadContent(*r, &block, false) &&
-          core::storage::DecodeBlock(block, &payload)) {
-        bytes += payload.size();
-      }
-      return true;
-    });
-    benchmark::DoNotOptimize(bytes);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench_rich::DecodeEveryContentBlock(db));
 }
 
 class Silent : public core::platform::Prompter {

@@ -40,19 +40,7 @@ void BM_SearchWordNowhere(benchmark::State& state) { Search(state, "xylophone");
 // Reading every record and decoding every content block, nothing more.
 void BM_DecodeEveryContentBlock(benchmark::State& state) {
   BenchDatabase& db = Database(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    size_t bytes = 0;
-    std::string block, payload;
-    db.tree->ForEach([&](TreeNode* node) {
-      const auto r = db.store->ReadItemRecord(node->offset);
-      if (r && db.store->ReadContent(*r, &block, false) &&
-          core::storage::DecodeBlock(block, &payload)) {
-        bytes += payload.size();
-      }
-      return true;
-    });
-    benchmark::DoNotOptimize(bytes);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench_rich::DecodeEveryContentBlock(db));
 }
 
 // The same, with the plain text of every block made on this one thread.
@@ -60,14 +48,8 @@ void BM_PlainTextOfEveryContentBlock(benchmark::State& state) {
   BenchDatabase& db = Database(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     size_t bytes = 0;
-    std::string block, payload;
-    db.tree->ForEach([&](TreeNode* node) {
-      const auto r = db.store->ReadItemRecord(node->offset);
-      if (r && db.store->ReadContent(*r, &block, false) &&
-          core::storage::DecodeBlock(block, &payload)) {
-        bytes += core::formats::RtfToPlainText(payload).size();
-      }
-      return true;
+    bench_rich::ForEachDecodedContent(db, [&bytes](const std::string& payload) {
+      bytes += core::formats::RtfToPlainText(payload).size();
     });
     benchmark::DoNotOptimize(bytes);
   }
