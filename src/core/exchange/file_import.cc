@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/base/messages.h"
+#include "core/exchange/folder_entries.h"
 #include "core/platform/atomic_file.h"
 
 namespace core::exchange {
@@ -33,26 +34,6 @@ std::string Lower(std::string_view s) {
 std::string FileName(std::string_view path) {
   const size_t slash = path.find_last_of('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-// The entries of folder sorted by name: its regular files (symbolic links
-// to files included) and its folders (not those reached through a link).
-void ListFolder(const std::string& folder, std::vector<std::string>* files,
-                std::vector<std::string>* folders) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    std::error_code type_ec;
-    if (entry.is_symlink(type_ec)) {
-      if (entry.is_regular_file(type_ec)) files->push_back(entry.path().string());
-    } else if (entry.is_directory(type_ec)) {
-      folders->push_back(entry.path().string());
-    } else if (entry.is_regular_file(type_ec)) {
-      files->push_back(entry.path().string());
-    }
-  }
-  std::sort(files->begin(), files->end());
-  std::sort(folders->begin(), folders->end());
 }
 
 }  // namespace
@@ -161,14 +142,13 @@ ImportReport FileImporter::ImportFiles(const std::vector<std::string>& paths,
 
 bool FileImporter::WalkFolder(const std::string& folder, const std::string& list,
                               database::TreeNode* parent, ImportReport* report) {
-  std::vector<std::string> files, folders;
-  ListFolder(folder, &files, &folders);
-  for (const std::string& file : files) {
+  const FolderEntries entries = ListFolder(folder);
+  for (const std::string& file : entries.files) {
     if (!MatchesTypeList(file, list)) continue;
     if (!ImportFile(file, parent, report)) return false;
     if (!Progress(file, report)) return false;
   }
-  for (const std::string& sub : folders) {
+  for (const std::string& sub : entries.folders) {
     database::TreeNode* node = nullptr;
     if (CreateItem(parent, FileName(sub), ".rtf", "", &node) != database::EditResult::kDone) {
       return Fail(report);
