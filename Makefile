@@ -19,7 +19,7 @@ CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 all: build
 
 deps:
-	@tools/install-deps.sh all
+	@tools/install-deps.sh ui
 
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -29,6 +29,7 @@ run: build
 	@tools/run.sh $(BUILD)
 
 test: build
+	@tools/install-deps.sh all
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory test-asan
 

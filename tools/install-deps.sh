@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: tools/install-deps.sh [core|ui|all]
+# Usage: tools/install-deps.sh [core|ui|all]   (all: ui and what only the tests use)
 set -euo pipefail
 what=${1:-all}
 # Each package is there for a find_package/pkg_check_modules of the build
@@ -14,13 +14,15 @@ what=${1:-all}
 #   qt6-base-dev qt6-base-dev-tools  find_package(Qt6 ...), moc, uic, rcc
 #   xvfb xauth                       xvfb-run for the window picture in docs/
 #                                    (the tests themselves run offscreen)
-#   libreoffice-writer-nogui         soffice: tests check that LibreOffice reads
-#                                    the RTF the program writes
+#   libreoffice-writer-nogui         (all only) soffice: tests check that
+#                                    LibreOffice reads the RTF the program writes
 core=(cmake ninja-build g++ ccache pkg-config zlib1g-dev libssl-dev uuid-dev
       libgtest-dev libbenchmark-dev clang libclang-rt-dev)
-ui=(qt6-base-dev qt6-base-dev-tools xvfb xauth libreoffice-writer-nogui)
+ui=(qt6-base-dev qt6-base-dev-tools xvfb xauth)
+test_only=(libreoffice-writer-nogui)
 pkgs=("${core[@]}")
 if [ "$what" != core ]; then pkgs+=("${ui[@]}"); fi
+if [ "$what" = all ]; then pkgs+=("${test_only[@]}"); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
