@@ -6,14 +6,15 @@
 #include <iostream>
 
 #include "app/qvnb/cli_support.h"
+#include "core/exchange/bookmarks_import.h"
 #include "core/exchange/listing_import.h"
 
 namespace qvnb {
 namespace {
 
 int Run(const Args& args) {
-  auto s = EditFileArgument(args, 2, 2,
-                            "usage: qvnb import-listing [--favorites] [--under ID] FILE DIR");
+  auto s = EditFileArgument(
+      args, 2, 2, "usage: qvnb import-listing [--favorites | --bookmarks] [--under ID] FILE DIR|HTML");
   if (!s) return 1;
   core::database::TreeNode* selected = nullptr;
   if (auto id = args.Option("--under")) {
@@ -24,7 +25,10 @@ int Run(const Args& args) {
                                              : core::exchange::ListingMode::kFiles;
   core::database::TreeNode* created = nullptr;
   const auto report =
-      core::exchange::ImportListing(*s->editor, args.positional()[1], mode, selected, &created);
+      args.Flag("--bookmarks")
+          ? core::exchange::ImportBookmarks(*s->editor, args.positional()[1], selected, &created)
+          : core::exchange::ImportListing(*s->editor, args.positional()[1], mode, selected,
+                                          &created);
   if (!report.failure.ok()) {
     Fail(core::kOperationFailure, report.failure);
     CloseAfterEditing(*s->db);
@@ -42,16 +46,18 @@ int Run(const Args& args) {
 const CommandRegistrar kRegistrar({
     "import-listing",
     "import a folder tree as items that list its files",
-    "Usage: qvnb import-listing [--index-dir DIR] [--password TEXT] [--favorites]\n"
-    "                           [--under ID] FILE DIR\n\n"
+    "Usage: qvnb import-listing [--index-dir DIR] [--password TEXT]\n"
+    "                           [--favorites | --bookmarks] [--under ID] FILE DIR|HTML\n\n"
     "Makes an item for DIR whose content lists every file below it, numbered,\n"
     "with a link to each file, its date and size and a \"Notes:\" line; then an\n"
     "item for each subfolder that lists anything, nested as the folders are.\n"
     "With --favorites only Internet shortcuts (.url) are listed, with their\n"
-    "web addresses. The items go after the last top-level item, or after the\n"
-    "item with item ID --under.\n",
+    "web addresses. With --bookmarks the second argument is a bookmarks file\n"
+    "exported by Firefox or Chromium (HTML): its folders become the items, each\n"
+    "listing its web bookmarks. The items go after the last top-level item, or\n"
+    "after the item with item ID --under.\n",
     {"--under"},
-    {"--favorites"},
+    {"--favorites", "--bookmarks"},
     Run,
 });
 
