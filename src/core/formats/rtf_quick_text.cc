@@ -176,22 +176,11 @@ bool QuickText::Run() {
       ++pos_;
       continue;
     }
-    size_t end = pos_ + 1;
-    while (end < n) {
-      const char d = data_[end];
-      if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n') break;
-      ++end;
-    }
-    size_t begin = pos_;
-    pos_ = end;
+    const size_t begin = pos_;
+    pos_ = TextRunEnd(data_, pos_);
     if (groups_.empty()) continue;
-    if (skip_ > 0) {
-      const size_t take = std::min<size_t>(static_cast<size_t>(skip_), end - begin);
-      skip_ -= static_cast<int>(take);
-      begin += take;
-      if (begin == end) continue;
-    }
-    Text(data_.substr(begin, end - begin));
+    const std::string_view run = SkipFallback(data_.substr(begin, pos_ - begin), &skip_);
+    if (!run.empty()) Text(run);
   }
   if (!Flush()) return false;
   while (!groups_.empty()) Pop();
@@ -258,15 +247,7 @@ bool QuickText::Control() {
   if (!IsRtfLetter(c)) {
     pos_ += 2;
     if (c == '\'') {
-      int value = -1;
-      if (pos_ + 1 < n) {
-        const int hi = RtfHexValue(data_[pos_]);
-        const int lo = RtfHexValue(data_[pos_ + 1]);
-        if (hi >= 0 && lo >= 0) {
-          value = hi * 16 + lo;
-          pos_ += 2;
-        }
-      }
+      const int value = ScanHexByte(data_, &pos_);
       if (groups_.empty()) return true;
       if (skip_ > 0) {
         --skip_;

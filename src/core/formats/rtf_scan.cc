@@ -4,6 +4,8 @@
 
 #include "core/formats/rtf_scan.h"
 
+#include <algorithm>
+
 namespace core::formats {
 
 ControlWord ScanControlWord(std::string_view data, size_t pos) {
@@ -25,6 +27,32 @@ ControlWord ScanControlWord(std::string_view data, size_t pos) {
   if (j < n && data[j] == ' ') ++j;
   w.end = j;
   return w;
+}
+
+size_t TextRunEnd(std::string_view data, size_t pos) {
+  size_t end = pos + 1;
+  while (end < data.size()) {
+    const char d = data[end];
+    if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n') break;
+    ++end;
+  }
+  return end;
+}
+
+int ScanHexByte(std::string_view data, size_t* pos) {
+  if (*pos + 1 >= data.size()) return -1;
+  const int hi = RtfHexValue(data[*pos]);
+  const int lo = RtfHexValue(data[*pos + 1]);
+  if (hi < 0 || lo < 0) return -1;
+  *pos += 2;
+  return hi * 16 + lo;
+}
+
+std::string_view SkipFallback(std::string_view run, int* skip) {
+  if (*skip <= 0) return run;
+  const size_t take = std::min<size_t>(static_cast<size_t>(*skip), run.size());
+  *skip -= static_cast<int>(take);
+  return run.substr(take);
 }
 
 GroupExtent FindGroupExtent(std::string_view data, size_t open) {

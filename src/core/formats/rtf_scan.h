@@ -49,6 +49,19 @@ struct ControlWord {
 // REQUIRES: data[pos] is a backslash and data[pos + 1] a letter.
 ControlWord ScanControlWord(std::string_view data, size_t pos);
 
+// The end of the run of text that starts at data[pos]: the next brace,
+// backslash or line break (which the text does not include).
+size_t TextRunEnd(std::string_view data, size_t pos);
+
+// The byte of the escape "\\'hh" whose hex digits start at data[*pos]:
+// both digits are consumed (*pos moves past them) and their value returned;
+// -1, with *pos unchanged, when they are not two hex digits.
+int ScanHexByte(std::string_view data, size_t* pos);
+
+// What is left of a run of text after the fallback characters of a \uN
+// still to be skipped (*skip) are taken from its start.
+std::string_view SkipFallback(std::string_view run, int* skip);
+
 // How far the group opened at data[open] ('{') reaches. Escapes and control
 // words are stepped over whole and the data of "\\binN" is skipped, so a
 // brace inside them is no brace.
