@@ -108,16 +108,10 @@ std::string Href(std::string_view tag) {
   return DecodeEntities(tag.substr(start, end - start));
 }
 
-bool WebAddress(const std::string& address) {
-  std::string lower;
-  for (char c : address.substr(0, 8)) lower += LowerAscii(c);
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
 void AppendListing(const BookmarkFolder& folder, int* number, std::string* out) {
   for (const auto& [title, address] : folder.links) {
     const int n = ++*number;
-    if (!WebAddress(address)) continue;
+    if (!IsWebAddress(address)) continue;
     *out += std::to_string(n) + "." + title + "\r\n" + address + "\r\nNotes:\r\n\r\n";
   }
   for (const BookmarkFolder& sub : folder.folders) AppendListing(sub, number, out);
@@ -169,10 +163,8 @@ ImportReport ImportBookmarks(database::TreeEditor& editor, const std::string& ht
                              database::TreeNode* selected, database::TreeNode** created) {
   ImportReport report;
   if (created) *created = nullptr;
-  if (editor.read_only()) {
-    report.failure = Status::Refused("the database is read-only");
-    return report;
-  }
+  report.failure = ImportRefusal(editor);
+  if (!report.failure.ok()) return report;
   std::string html;
   if (!platform::ReadWholeFile(html_path, &html)) {
     report.failure = Status::NotFound("cannot read", html_path, ENOENT);
@@ -190,8 +182,7 @@ ImportReport ImportBookmarks(database::TreeEditor& editor, const std::string& ht
     if (editor.CreateItemWithContent(parent, title, ".rtf", listing, &node,
                                      database::TreeEditor::HeaderWrite::kLater) !=
         database::EditResult::kDone) {
-      report.failure = editor.failure();
-      if (report.failure.ok()) report.failure = Status::Refused("the import was refused");
+      report.failure = CreateFailure(editor);
       failed = true;
       return nullptr;
     }

@@ -11,6 +11,8 @@
 #include "core/base/messages.h"
 #include "core/exchange/folder_entries.h"
 #include "core/platform/atomic_file.h"
+#include "core/util/paths.h"
+#include "core/util/text_utils.h"
 
 namespace core::exchange {
 
@@ -22,19 +24,6 @@ constexpr char kTextTypes[] = ".txt.rtf";
 constexpr char kWebTypes[] = ".htm";
 constexpr char kOfficeTypes[] = "Office documents|*.doc;*.xls;*.ppt;*.mdb;*.wps;*.pdf";
 constexpr char kImageTypes[] = "image files|*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf;";
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string FileName(std::string_view path) {
-  const size_t slash = path.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 }  // namespace
 
@@ -52,10 +41,33 @@ std::string TypeList(const FileTypes& types) {
 bool MatchesTypeList(std::string_view path, std::string_view list) {
   if (list == "*.*") return true;
   const std::string extension = database::ImportedItemName(path).extension;
-  return !extension.empty() && Lower(list).find(extension) != std::string::npos;
+  return !extension.empty() && util::ToLowerAscii(list).find(extension) != std::string::npos;
 }
 
-bool IsThumbsDb(std::string_view path) { return Lower(path).find("thumbs.db") != std::string::npos; }
+bool IsThumbsDb(std::string_view path) {
+  return util::ToLowerAscii(path).find("thumbs.db") != std::string::npos;
+}
+
+bool IsWebAddress(std::string_view address) {
+  const std::string lower = util::ToLowerAscii(address.substr(0, 8));
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+Status ImportRefusal(const database::TreeEditor& editor) {
+  return editor.read_only() ? Status::Refused("the database is read-only") : Status::Ok();
+}
+
+Status FolderToImport(const std::string& given, std::string* folder) {
+  *folder = given;
+  while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+  std::error_code ec;
+  if (!fs::is_directory(*folder, ec)) return Status::NotFound("no folder", *folder, ENOENT);
+  return Status::Ok();
+}
+
+Status CreateFailure(const database::TreeEditor& editor) {
+  return editor.failure().ok() ? Status::Refused("the import was refused") : editor.failure();
+}
 
 FileImporter::FileImporter(database::TreeEditor& editor, ImportProgress progress)
     : editor_(editor), progress_(std::move(progress)) {}
@@ -89,8 +101,7 @@ bool FileImporter::WriteHeader(ImportReport* report) {
 }
 
 bool FileImporter::Fail(ImportReport* report) {
-  report->failure = editor_.failure();
-  if (report->failure.ok()) report->failure = Status::Refused("the import was refused");
+  report->failure = CreateFailure(editor_);
   return false;
 }
 
@@ -104,7 +115,7 @@ bool FileImporter::ImportFile(const std::string& path, database::TreeNode* paren
     return true;
   }
   if (static_cast<int64_t>(size) > kLargeFileBytes) {
-    if (editor_.prompter().Ask(LargeFileQuestion(FileName(path)), false) !=
+    if (editor_.prompter().Ask(LargeFileQuestion(util::FileNameOf(path)), false) !=
         platform::Answer::kYes) {
       return true;
     }
@@ -127,10 +138,8 @@ bool FileImporter::ImportFile(const std::string& path, database::TreeNode* paren
 ImportReport FileImporter::ImportFiles(const std::vector<std::string>& paths,
                                        database::TreeNode* parent) {
   ImportReport report;
-  if (editor_.read_only()) {
-    report.failure = Status::Refused("the database is read-only");
-    return report;
-  }
+  report.failure = ImportRefusal(editor_);
+  if (!report.failure.ok()) return report;
   for (const std::string& path : paths) {
     if (!ImportFile(path, parent, &report)) break;
     if (!Progress(path, &report)) break;
@@ -150,7 +159,7 @@ bool FileImporter::WalkFolder(const std::string& folder, const std::string& list
   }
   for (const std::string& sub : entries.folders) {
     database::TreeNode* node = nullptr;
-    if (CreateItem(parent, FileName(sub), ".rtf", "", &node) != database::EditResult::kDone) {
+    if (CreateItem(parent, util::FileNameOf(sub), ".rtf", "", &node) != database::EditResult::kDone) {
       return Fail(report);
     }
     ++report->items;
@@ -159,32 +168,25 @@ bool FileImporter::WalkFolder(const std::string& folder, const std::string& list
   return true;
 }
 
-ImportReport FileImporter::ImportFolder(const std::string& folder, const std::string& list,
+ImportReport FileImporter::ImportFolder(const std::string& given, const std::string& list,
                                         database::TreeNode* selected, bool as_child,
                                         database::TreeNode** created) {
   ImportReport report;
   if (created) *created = nullptr;
-  if (editor_.read_only()) {
-    report.failure = Status::Refused("the database is read-only");
-    return report;
-  }
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    report.failure = Status::NotFound("no folder", folder, ENOENT);
-    return report;
-  }
-  std::string trimmed = folder;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  std::string folder;
+  report.failure = ImportRefusal(editor_);
+  if (report.failure.ok()) report.failure = FolderToImport(given, &folder);
+  if (!report.failure.ok()) return report;
   database::TreeNode* parent = as_child && selected ? selected
                                                     : (selected ? selected->ParentNode() : nullptr);
   database::TreeNode* top = nullptr;
-  if (CreateItem(parent, FileName(trimmed), ".rtf", "", &top) != database::EditResult::kDone) {
+  if (CreateItem(parent, util::FileNameOf(folder), ".rtf", "", &top) != database::EditResult::kDone) {
     Fail(&report);
     return report;
   }
   ++report.items;
   if (created) *created = top;
-  WalkFolder(trimmed, list, top, &report);
+  WalkFolder(folder, list, top, &report);
   WriteHeader(&report);
   editor_.set_structure_changed(true);
   return report;

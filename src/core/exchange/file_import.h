@@ -58,6 +58,18 @@ bool MatchesTypeList(std::string_view path, std::string_view list);
 // True for the files never imported.
 bool IsThumbsDb(std::string_view path);
 
+// True for an address that starts with http:// or https:// (any case).
+bool IsWebAddress(std::string_view address);
+
+// What every import checks first: Refused for a read-only database, Ok
+// otherwise.
+Status ImportRefusal(const database::TreeEditor& editor);
+// The folder an import walks: given without trailing "/"; NotFound when it
+// names no folder.
+Status FolderToImport(const std::string& given, std::string* folder);
+// Why the editor did not make an item: its failure, else Refused.
+Status CreateFailure(const database::TreeEditor& editor);
+
 struct ImportReport {
   int items = 0;                      // items made (files and folders)
   std::vector<std::string> unreadable;  // files skipped because they could not be read

@@ -14,6 +14,7 @@
 #include "core/exchange/folder_entries.h"
 #include "core/formats/internal_links.h"
 #include "core/platform/atomic_file.h"
+#include "core/util/text_utils.h"
 
 namespace core::exchange {
 
@@ -21,19 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Stem(const std::string& path) {
-  std::string name = fs::path(path).filename().string();
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+// The file name without folder and extension.
+std::string Stem(const std::string& path) { return database::ImportedItemName(path).title; }
 
 // The web address of an Internet shortcut; empty when it has none.
 std::string ShortcutAddress(const std::string& path) {
@@ -47,8 +37,7 @@ std::string ShortcutAddress(const std::string& path) {
     size_t end = framed.find_first_of("\r\n", start);
     if (end == std::string::npos) end = framed.size();
     std::string address = framed.substr(start, end - start);
-    const std::string lower = Lower(address);
-    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) return address;
+    if (IsWebAddress(address)) return address;
   }
   return {};
 }
@@ -56,7 +45,7 @@ std::string ShortcutAddress(const std::string& path) {
 void AppendListing(const std::string& folder, ListingMode mode, int* number, std::string* out) {
   const FolderEntries entries = ListFolder(folder);
   for (const std::string& file : entries.files) {
-    const bool shortcut = Lower(fs::path(file).extension().string()) == ".url";
+    const bool shortcut = util::ToLowerAscii(fs::path(file).extension().string()) == ".url";
     if (mode == ListingMode::kFavorites && !shortcut) continue;
     const int n = ++*number;
     if (mode == ListingMode::kFavorites) {
@@ -101,17 +90,10 @@ ImportReport ImportListing(database::TreeEditor& editor, const std::string& give
                            database::TreeNode** created) {
   ImportReport report;
   if (created) *created = nullptr;
-  if (editor.read_only()) {
-    report.failure = Status::Refused("the database is read-only");
-    return report;
-  }
-  std::string folder = given;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    report.failure = Status::NotFound("no folder", folder, ENOENT);
-    return report;
-  }
+  std::string folder;
+  report.failure = ImportRefusal(editor);
+  if (report.failure.ok()) report.failure = FolderToImport(given, &folder);
+  if (!report.failure.ok()) return report;
   const std::string listing = BuildListing(folder, mode);
   if (Blank(listing)) return report;
   database::TreeNode* parent = selected ? selected->ParentNode() : nullptr;
@@ -121,8 +103,7 @@ ImportReport ImportListing(database::TreeEditor& editor, const std::string& give
     if (editor.CreateItemWithContent(under, fs::path(path).filename().string(), ".rtf", text,
                                      &node, database::TreeEditor::HeaderWrite::kLater) !=
         database::EditResult::kDone) {
-      report.failure = editor.failure();
-      if (report.failure.ok()) report.failure = Status::Refused("the import was refused");
+      report.failure = CreateFailure(editor);
       return static_cast<database::TreeNode*>(nullptr);
     }
     ++report.items;

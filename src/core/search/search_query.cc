@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/util/text_utils.h"
+
 namespace core::search {
 
 namespace {
@@ -81,12 +83,6 @@ size_t FindFolded(std::string_view text, std::string_view needle, size_t from) {
 
 }  // namespace
 
-std::string FoldCase(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
-  return folded;
-}
-
 Query ParseQuery(std::string_view text, bool boolean) {
   Query query;
   query.text = std::string(text);
@@ -109,7 +105,7 @@ Query ParseQuery(std::string_view text, bool boolean) {
 Matcher::Matcher(Query query, MatchOptions options)
     : query_(std::move(query)), options_(options) {
   auto prepare = [this](const std::string& term) {
-    return options_.match_case ? term : FoldCase(term);
+    return options_.match_case ? term : util::ToLowerAscii(term);
   };
   text_ = prepare(query_.text);
   left_ = prepare(query_.left);

@@ -64,9 +64,6 @@ class Matcher {
   std::string text_, left_, right_;  // the terms, folded when case is ignored
 };
 
-// ASCII lower case of text (other bytes unchanged).
-std::string FoldCase(std::string_view text);
-
 }  // namespace core::search
 
 #endif  // QV_CORE_SEARCH_SEARCH_QUERY_H_
