@@ -3,8 +3,9 @@
 // What the desktop program's benchmarks share: a private home (settings,
 // data folders and temporary folder of their own, made fresh), a Qt
 // application without a screen that lives until the process ends (Qt's own
-// globals are gone by the time static objects are destroyed), and a prompt
-// that answers nothing.
+// globals are gone by the time static objects are destroyed), a prompt
+// that answers nothing, the session options of those folders, and large
+// outline databases.
 
 #ifndef QV_BENCH_UI_BENCH_HOME_H_
 #define QV_BENCH_UI_BENCH_HOME_H_
@@ -19,7 +20,10 @@
 #include <QApplication>
 
 #include "core/base/status.h"
+#include "core/database/database_session.h"
 #include "core/platform/prompter.h"
+#include "core/util/data_folders.h"
+#include "core/util/guid.h"
 #include "core/util/settings.h"
 #include "ui/shell/startup.h"
 
@@ -63,6 +67,42 @@ class Silent : public core::platform::Prompter {
   }
   std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
 };
+
+// The options the desktop program opens databases with, in this home.
+inline core::database::SessionOptions SessionOptions(bool read_only = false) {
+  core::database::SessionOptions options;
+  options.index_dir = core::util::IndexFolder();
+  options.password_key = core::util::PasswordKey();
+  options.new_database_id = [] { return core::util::GuidText(); };
+  options.read_only = read_only;
+  return options;
+}
+
+// A new database at path of `items` items without content: branches of 10
+// chapters of 99 notes, each note titled note_title and its number.
+inline void MakeOutlineDatabase(const std::string& path, int items, const std::string& note_title) {
+  Silent silent;
+  core::database::DatabaseSession session;
+  session.Open(path, SessionOptions(), silent);
+  auto& store = session.store();
+  auto& tree = session.tree();
+  int made = static_cast<int>(tree.size());
+  auto add = [&](core::database::TreeNode* parent, std::string title) {
+    ++made;
+    core::storage::ItemRecord record;
+    Require(store.AppendItem(&record));
+    return tree.Add(parent, std::move(title), record.own_offset(), record.item_id());
+  };
+  for (int a = 0; made < items; ++a) {
+    auto* branch = add(nullptr, "Branch " + std::to_string(a));
+    for (int b = 0; b < 10 && made < items; ++b) {
+      auto* chapter = add(branch, "Chapter " + std::to_string(b));
+      for (int c = 0; c < 99 && made < items; ++c) add(chapter, note_title + std::to_string(c));
+    }
+  }
+  store.set_tree_changed(true);
+  session.Close(&silent);
+}
 
 }  // namespace bench_ui
 

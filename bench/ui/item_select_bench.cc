@@ -60,12 +60,8 @@ struct Fixture {
     rtf = LargeRtf();
     path = home + "text.qvnb";
     Silent silent;
-    core::database::SessionOptions options;
-    options.index_dir = core::util::IndexFolder();
-    options.password_key = core::util::PasswordKey();
-    options.new_database_id = [] { return core::util::GuidText(); };
     core::database::DatabaseSession session;
-    session.Open(path, options, silent);
+    session.Open(path, bench_ui::SessionOptions(), silent);
     auto& store = session.store();
     core::storage::ItemRecord big, small;
     bench_ui::Require(store.AppendItemWithContent(rtf, ".rtf", &big));

@@ -36,7 +36,6 @@ constexpr int kItems = 20000;
 // A start that has not shown its tree by then has failed.
 constexpr int kGiveUpMs = 60000;
 
-using bench_ui::Silent;
 
 struct Fixture {
   std::string home;
@@ -47,32 +46,7 @@ struct Fixture {
     home = bench_ui::PrepareHome("qv-startup-bench");
     sample = ui::samplePath().toStdString();
     large = home + "large.qvnb";
-    Silent silent;
-    core::database::SessionOptions options;
-    options.index_dir = core::util::IndexFolder();
-    options.password_key = core::util::PasswordKey();
-    options.new_database_id = [] { return core::util::GuidText(); };
-    core::database::DatabaseSession session;
-    session.Open(large, options, silent);
-    auto& store = session.store();
-    auto& tree = session.tree();
-    int made = static_cast<int>(tree.size());
-    auto add = [&](core::database::TreeNode* parent, std::string title) {
-      ++made;
-      core::storage::ItemRecord record;
-      bench_ui::Require(store.AppendItem(&record));
-      return tree.Add(parent, std::move(title), record.own_offset(), record.item_id());
-    };
-    // 20 branches of 10 chapters of 99 notes.
-    for (int a = 0; made < kItems; ++a) {
-      auto* branch = add(nullptr, "Branch " + std::to_string(a));
-      for (int b = 0; b < 10 && made < kItems; ++b) {
-        auto* chapter = add(branch, "Chapter " + std::to_string(b));
-        for (int c = 0; c < 99 && made < kItems; ++c) add(chapter, "Note " + std::to_string(c));
-      }
-    }
-    store.set_tree_changed(true);
-    session.Close(&silent);
+    bench_ui::MakeOutlineDatabase(large, kItems, "Note ");
   }
 };
 

@@ -37,15 +37,6 @@ constexpr int kItems = 100000;
 
 using bench_ui::Silent;
 
-core::database::SessionOptions Options(bool read_only) {
-  core::database::SessionOptions options;
-  options.index_dir = core::util::IndexFolder();
-  options.password_key = core::util::PasswordKey();
-  options.new_database_id = [] { return core::util::GuidText(); };
-  options.read_only = read_only;
-  return options;
-}
-
 // A private home, a Qt application without a screen, and a database of
 // 100,000 items: 100 branches of 10 chapters of 99 notes.
 struct Fixture {
@@ -55,28 +46,7 @@ struct Fixture {
   Fixture() {
     home = bench_ui::PrepareHome("qv-window-open-bench");
     path = home + "large.qvnb";
-    Silent silent;
-    core::database::DatabaseSession session;
-    session.Open(path, Options(false), silent);
-    auto& store = session.store();
-    auto& tree = session.tree();
-    int made = static_cast<int>(tree.size());
-    auto add = [&](core::database::TreeNode* parent, std::string title) {
-      ++made;
-      core::storage::ItemRecord record;
-      bench_ui::Require(store.AppendItem(&record));
-      return tree.Add(parent, std::move(title), record.own_offset(), record.item_id());
-    };
-    for (int a = 0; made < kItems; ++a) {
-      auto* branch = add(nullptr, "Branch " + std::to_string(a));
-      for (int b = 0; b < 10 && made < kItems; ++b) {
-        auto* chapter = add(branch, "Chapter " + std::to_string(b));
-        for (int c = 0; c < 99 && made < kItems; ++c)
-          add(chapter, "Note about item " + std::to_string(c));
-      }
-    }
-    store.set_tree_changed(true);
-    session.Close(&silent);
+    bench_ui::MakeOutlineDatabase(path, kItems, "Note about item ");
   }
 };
 
@@ -97,7 +67,7 @@ void BM_CoreLoadTree(benchmark::State& state) {
   size_t nodes = 0;
   for (auto _ : state) {
     core::database::DatabaseSession session;
-    session.Open(f.path, Options(true), silent);
+    session.Open(f.path, bench_ui::SessionOptions(true), silent);
     nodes = session.tree().size();
     state.PauseTiming();
     session.Close(&silent);
