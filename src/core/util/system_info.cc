@@ -1,15 +1,13 @@
 // system_info.cc
 //
-// Locale, code page, font and version facts.
+// Locale, code page and version facts.
 
 #include "core/util/system_info.h"
 
 #include <malloc.h>
 
 #include <cstdlib>
-#include <optional>
 
-#include "core/platform/process.h"
 #include "core/util/settings.h"
 #include "core/util/text_utils.h"
 
@@ -76,17 +74,6 @@ int CodePageNumber(const std::string& name) {
 }
 
 int AnsiCodePage() { return CodePageNumber(LegacyCodePage()); }
-
-std::string ProportionalFont() {
-  std::optional<platform::RunResult> run =
-      platform::RunAndCapture({"fc-match", "-f", "%{family}", "sans-serif"}, 5000, 4096);
-  if (run && run->exit_code == 0) {
-    std::string family = run->output.substr(0, run->output.find_first_of(",\n"));
-    family = TrimBlanks(family);
-    if (!family.empty()) return family;
-  }
-  return "Sans Serif";
-}
 
 std::string ProgramVersion(bool dotted) {
   const int parts[] = {QV_VERSION_MAJOR, QV_VERSION_MINOR, QV_VERSION_PATCH, QV_VERSION_TWEAK};

@@ -29,10 +29,6 @@ int AnsiCodePage();
 // The code page number of an iconv code page name.
 int CodePageNumber(const std::string& name);
 
-// The system's proportional (sans-serif) font family, from fontconfig
-// ("fc-match sans-serif") when installed, else "Sans Serif".
-std::string ProportionalFont();
-
 // The program's version, its four numbers joined by "." when dotted,
 // otherwise run together ("0.1.0.0" or "0100").
 std::string ProgramVersion(bool dotted);

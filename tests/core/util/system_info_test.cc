@@ -43,7 +43,6 @@ TEST(SystemInfoTest, VersionAndFont) {
     if (c != '.') undotted.push_back(c);
   }
   EXPECT_EQ(plain, undotted);
-  EXPECT_FALSE(ProportionalFont().empty());
   TrimWorkingSet();
 }
 
