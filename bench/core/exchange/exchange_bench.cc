@@ -43,16 +43,6 @@ void BM_DecodeEveryContentBlock(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bench_rich::DecodeEveryContentBlock(db));
 }
 
-class Silent : public core::platform::Prompter {
- public:
-  void Inform(std::string_view) override {}
-  void Error(std::string_view) override {}
-  core::platform::Answer Ask(std::string_view, bool) override {
-    return core::platform::Answer::kYes;
-  }
-  std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
-};
-
 // 10,000 files of about 2 KB in 100 folders; made once.
 const std::string& SmallFiles() {
   static const std::string folder = [] {
@@ -77,7 +67,7 @@ void BM_ImportFolderOfTenThousandFiles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = bench_rich::BenchFolder() + "import" + std::to_string(round++) + ".qvnb";
-    Silent prompter;
+    bench_rich::AlwaysYes prompter;
     core::database::DatabaseSession session;
     core::database::SessionOptions options;
     options.index_dir = bench_rich::BenchFolder();

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/qvnb/cli_support.h"
+#include "core/util/paths.h"
 #include "core/exchange/branch_export.h"
 #include "core/util/data_folders.h"
 
@@ -25,13 +26,7 @@ int Run(const Args& args) {
     if (!top) return 1;
     report = exporter.ExportBranch(*top, folder);
   } else {
-    const std::string& path = db->path;
-    const size_t slash = path.find_last_of('/');
-    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
-      name.resize(dot);
-    }
-    report = exporter.ExportDatabase(db->tree, folder, name);
+    report = exporter.ExportDatabase(db->tree, folder, core::util::FileTitle(db->path));
   }
   for (const auto& name : report.not_written) std::cout << "Not written: " << name << "\n";
   if (!report.failure.ok()) return Fail(core::kOperationFailure, report.failure);

@@ -34,6 +34,10 @@ inline std::string LargeFileQuestion(std::string_view file_name) {
   return "'" + std::string(file_name) + "' is more than 20 MB, are you sure you want to import it?";
 }
 
+// Asked after each item once a rich text collection holds more than 30 MB.
+inline constexpr char kRichTextSizeQuestion[] =
+    "Rtf total size is greater than 30MB. Are you sure to continue?";
+
 // "Operation failure" with what failed: the item tree of path could not be
 // written.
 inline std::string TreeNotSavedMessage(std::string_view path) {

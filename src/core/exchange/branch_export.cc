@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/database/item_operations.h"
+#include "core/platform/atomic_file.h"
 #include "core/platform/folder_export.h"
 #include "core/storage/block_codec.h"
 #include "core/util/safe_file_title.h"
@@ -124,6 +125,7 @@ void BranchExporter::Export(const database::TreeNode& top, const std::string& fo
     for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
       stack.emplace_back(it->get(), dir);
     }
+    if (item_done_ && !item_done_()) report->cancelled = true;
   }
 }
 
@@ -131,6 +133,40 @@ BranchExportReport BranchExporter::ExportBranch(const database::TreeNode& top,
                                                 const std::string& folder) {
   BranchExportReport report;
   Export(top, folder, &report);
+  return report;
+}
+
+BranchExportReport BranchExporter::ExportItemAs(const database::TreeNode& item,
+                                                const std::string& file) {
+  BranchExportReport report;
+  if (item.item_id == 0 || database::IsInCategoriesBranch(&item)) return report;
+  const std::optional<storage::ItemRecord> record = store_.ReadItemRecord(item.offset);
+  if (!record) {
+    report.failure = Status::Corruption("the item's record cannot be read", item.title);
+    return report;
+  }
+  if (record->content_size() > 0 && record->content_offset() > 0) {
+    std::string block, content;
+    if (!store_.ReadContent(*record, &block, false) || !storage::DecodeBlock(block, &content)) {
+      report.not_written.push_back(item.title);
+    } else {
+      report.failure = platform::ReplaceFileAtomically(file, content);
+      if (!report.failure.ok()) return report;
+      ++report.files;
+    }
+  }
+  if (window::HasAttachments(*record)) {
+    const std::string folder = fs::path(file).parent_path().string();
+    const std::string attachments =
+        (folder.empty() ? std::string(".") : folder) + "/" + CleanTitle(item.title) + "_Attachment/";
+    if (!MakeFolder(attachments, &report)) return report;
+    const platform::FolderExportReport r =
+        window::ExportAttachments(store_, item, attachments, prompter_, nullptr);
+    report.files += static_cast<int>(r.written.size());
+    for (const auto& name : r.failed) report.not_written.push_back(name);
+    for (const auto& name : r.kept) report.not_written.push_back(name);
+    report.cancelled = r.cancelled;
+  }
   return report;
 }
 

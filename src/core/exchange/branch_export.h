@@ -20,6 +20,7 @@
 #ifndef QV_CORE_EXCHANGE_BRANCH_EXPORT_H_
 #define QV_CORE_EXCHANGE_BRANCH_EXPORT_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ class BranchExporter {
   BranchExportReport ExportDatabase(const database::ItemTree& tree, const std::string& folder,
                                     const std::string& database_name);
 
+  // "Save Current Item As ...": the content of item (one without children)
+  // as file, which the user chose and agreed to replace, and its
+  // attachments in "<clean title>_Attachment" beside it.
+  BranchExportReport ExportItemAs(const database::TreeNode& item, const std::string& file);
+
+  // Called after each item; false cancels the export (what was written
+  // stays).
+  void SetProgress(std::function<bool()> item_done) { item_done_ = std::move(item_done); }
+
   // The extension an item's file gets.
   std::string FileExtension(const std::string& stored_extension) const;
 
@@ -59,6 +69,7 @@ class BranchExporter {
   storage::Store& store_;
   platform::Prompter& prompter_;
   std::string text_extensions_;
+  std::function<bool()> item_done_;
 };
 
 }  // namespace core::exchange

@@ -69,8 +69,51 @@ Status CreateFailure(const database::TreeEditor& editor) {
   return editor.failure().ok() ? Status::Refused("the import was refused") : editor.failure();
 }
 
+namespace {
+
+bool IsLargeFile(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return !ec && static_cast<int64_t>(size) > kLargeFileBytes && !IsThumbsDb(path);
+}
+
+void CollectLargeFiles(const std::string& folder, const std::string& list,
+                       std::vector<std::string>* large, int* matching) {
+  const FolderEntries entries = ListFolder(folder);
+  for (const std::string& file : entries.files) {
+    if (!MatchesTypeList(file, list)) continue;
+    ++*matching;
+    if (IsLargeFile(file)) large->push_back(file);
+  }
+  for (const std::string& sub : entries.folders) CollectLargeFiles(sub, list, large, matching);
+}
+
+}  // namespace
+
+std::vector<std::string> LargeFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> large;
+  for (const std::string& path : paths) {
+    if (IsLargeFile(path)) large.push_back(path);
+  }
+  return large;
+}
+
+std::vector<std::string> LargeFilesInFolder(const std::string& given, const std::string& list,
+                                            int* matching) {
+  std::vector<std::string> large;
+  int count = 0;
+  std::string folder;
+  if (FolderToImport(given, &folder).ok()) CollectLargeFiles(folder, list, &large, &count);
+  if (matching) *matching = count;
+  return large;
+}
+
 FileImporter::FileImporter(database::TreeEditor& editor, ImportProgress progress)
     : editor_(editor), progress_(std::move(progress)) {}
+
+void FileImporter::SetLargeFileAnswers(std::set<std::string> accepted) {
+  accepted_large_ = std::move(accepted);
+}
 
 bool FileImporter::Progress(std::string_view path, ImportReport* report) {
   ++done_;
@@ -115,10 +158,11 @@ bool FileImporter::ImportFile(const std::string& path, database::TreeNode* paren
     return true;
   }
   if (static_cast<int64_t>(size) > kLargeFileBytes) {
-    if (editor_.prompter().Ask(LargeFileQuestion(util::FileNameOf(path)), false) !=
-        platform::Answer::kYes) {
-      return true;
-    }
+    const bool accepted =
+        accepted_large_ ? accepted_large_->count(path) > 0
+                        : editor_.prompter().Ask(LargeFileQuestion(util::FileNameOf(path)),
+                                                 false) == platform::Answer::kYes;
+    if (!accepted) return true;
   }
   std::string content;
   if (!platform::ReadWholeFile(path, &content)) {

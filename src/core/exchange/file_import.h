@@ -24,6 +24,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,16 @@ struct ImportReport {
   Status failure;                     // the write that stopped the import
 };
 
+// The files an import would meet that are larger than kLargeFileBytes, in
+// the order it meets them: of paths, or of the folder walk of folder with
+// list's types. The desktop program asks about them before the tree
+// changes (no question may open while it changes) and hands the answers
+// to FileImporter::SetLargeFileAnswers. *matching (may be null) receives
+// the number of files the folder walk would import, for the progress gauge.
+std::vector<std::string> LargeFiles(const std::vector<std::string>& paths);
+std::vector<std::string> LargeFilesInFolder(const std::string& folder, const std::string& list,
+                                            int* matching = nullptr);
+
 // Progress between files: files done, the file reached. False cancels.
 using ImportProgress = std::function<bool(int done, std::string_view path)>;
 
@@ -85,6 +97,10 @@ class FileImporter {
   // The editor's database receives the items; its prompter asks the large
   // file question. progress may be empty.
   FileImporter(database::TreeEditor& editor, ImportProgress progress = {});
+
+  // From now on no question is asked: a large file is imported when it is
+  // in accepted, and skipped otherwise.
+  void SetLargeFileAnswers(std::set<std::string> accepted);
 
   // "Import Files ...": each file becomes the last child of parent (a
   // top-level item when parent is null); the window passes the selected
@@ -115,6 +131,7 @@ class FileImporter {
 
   database::TreeEditor& editor_;
   ImportProgress progress_;
+  std::optional<std::set<std::string>> accepted_large_;
   int done_ = 0;
   int unwritten_ = 0;  // items made since the header was last written
 };

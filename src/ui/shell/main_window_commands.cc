@@ -28,6 +28,7 @@
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_commands.h"
 #include "ui/window/database_window_menus.h"
+#include "ui/window/export_commands.h"
 #include "ui/window/item_tree_view.h"
 #include "ui/window/tree_commands.h"
 #include "ui/window/viewer_host.h"
@@ -108,8 +109,18 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
        [](W& w) { onActive(w, &DatabaseWindow::databaseCommands, &DatabaseCommands::optimizeForSize); }},
       {"PrintEditor", "Text Present In The RTF &Editor", "", nullptr, E::kAlways,
        [](W& w) { w.editorAction("btPrint"); }},
-      {"PrintBranch", "Text Items In The Current &Branch", "", nullptr, E::kUnavailable},
-      {"PrintAll", "&All Text Items In The Current Database", "", nullptr, E::kUnavailable},
+      {"PrintBranch", "Text Items In The Current &Branch", "", nullptr, E::kWithDatabase,
+       [](W& w) {
+         if (DatabaseWindow* form = w.activeDatabaseWindow()) {
+           form->exportCommands()->printTextItems(true);
+         }
+       }},
+      {"PrintAll", "&All Text Items In The Current Database", "", nullptr, E::kWithDatabase,
+       [](W& w) {
+         if (DatabaseWindow* form = w.activeDatabaseWindow()) {
+           form->exportCommands()->printTextItems(false);
+         }
+       }},
       {"Close", "&Close", "Ctrl+W", "close", E::kWithDatabase, [](W& w) { w.closeCommand(); }},
       {"CloseAll", "Clos&e All", "Ctrl+Shift+W", nullptr, E::kWithDatabase, [](W& w) { w.closeAll(); }},
       {"Exit", "E&xit", "Ctrl+Q", "exit", E::kAlways, [](W& w) { w.close(); }},

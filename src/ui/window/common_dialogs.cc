@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "core/base/messages.h"
 #include "core/util/data_folders.h"
 #include "ui/controls/log_categories.h"
 
@@ -90,6 +91,12 @@ void showError(const QString& text) {
     return;
   }
   runBox(QMessageBox::Critical, text, QMessageBox::Ok, false);
+}
+
+void showOperationFailure(const core::Status& cause) {
+  QString text = QString::fromLatin1(core::kOperationFailure);
+  if (!cause.ok()) text += QStringLiteral("\n\n") + QString::fromStdString(cause.ToString());
+  showError(text);
 }
 
 bool askYesNo(const QString& text) {

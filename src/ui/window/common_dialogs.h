@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/base/status.h"
 #include "core/util/colors.h"
 
 class QWidget;
@@ -50,6 +51,9 @@ class MessageHold {
 void showInfo(const QString& text);
 // An error box.
 void showError(const QString& text);
+// "Operation failure" with the cause a user can act on (an import or
+// export that stopped).
+void showOperationFailure(const core::Status& cause);
 // A Yes/No question that stays on top; true for Yes.
 bool askYesNo(const QString& text);
 // A Yes/No/Cancel question that stays on top.

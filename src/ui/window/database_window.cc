@@ -29,6 +29,8 @@
 #include "ui/window/brief_pane.h"
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_commands.h"
+#include "ui/window/export_commands.h"
+#include "ui/window/import_commands.h"
 #include "ui/window/database_window_menus.h"
 #include "ui/window/guarded_selection_model.h"
 #include "ui/window/icon_library.h"
@@ -106,7 +108,9 @@ DatabaseWindow::DatabaseWindow(WindowHost* host, const QString& path, QWidget* p
       })),
       m_pictures(std::make_unique<Pictures>(host ? &host->iconLibrary() : nullptr)),
       m_commands(std::make_unique<TreeCommands>(this)),
-      m_databaseCommands(std::make_unique<DatabaseCommands>(this)) {
+      m_databaseCommands(std::make_unique<DatabaseCommands>(this)),
+      m_importCommands(std::make_unique<ImportCommands>(this)),
+      m_exportCommands(std::make_unique<ExportCommands>(this)) {
   setObjectName(QStringLiteral("DatabaseWindow"));
   setFocusPolicy(Qt::StrongFocus);
   m_iconNames = std::make_unique<core::database::IconNames>(

@@ -8,6 +8,8 @@
 //
 //   TreeCommands         commands that change the tree (tree_commands.h)
 //   DatabaseCommands     passwords, information, compaction, EXE exports
+//   ImportCommands       files, folders, listings and databases brought in
+//   ExportCommands       items written out as files, text, pages, prints
 //   ViewerHost           the right side and the selection protocol
 //   WindowLists          the attachment list and the left bottom pane
 //   DatabaseWindowMenus  the top bar and the menus, with their enabling
@@ -35,6 +37,8 @@ namespace ui {
 
 class DatabaseCommands;
 class DatabaseWindowMenus;
+class ExportCommands;
+class ImportCommands;
 class GuardedSelectionModel;
 class IconLibrary;
 class ItemTreeModel;
@@ -98,6 +102,8 @@ class DatabaseWindow final : public QWidget, private core::database::TreeWindowH
   // ---- The window's parts ----
   TreeCommands* commands() { return m_commands.get(); }
   DatabaseCommands* databaseCommands() { return m_databaseCommands.get(); }
+  ImportCommands* importCommands() { return m_importCommands.get(); }
+  ExportCommands* exportCommands() { return m_exportCommands.get(); }
   ViewerHost* viewers() const { return m_viewers; }
   // Null until the database is open.
   WindowLists* lists() const { return m_lists; }
@@ -189,6 +195,8 @@ class DatabaseWindow final : public QWidget, private core::database::TreeWindowH
   std::unique_ptr<core::database::TreeEditor> m_editor;
   std::unique_ptr<TreeCommands> m_commands;
   std::unique_ptr<DatabaseCommands> m_databaseCommands;
+  std::unique_ptr<ImportCommands> m_importCommands;
+  std::unique_ptr<ExportCommands> m_exportCommands;
   bool m_opened = false;
 
   ItemTreeModel* m_model = nullptr;

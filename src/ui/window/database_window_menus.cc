@@ -17,6 +17,8 @@
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_commands.h"
 #include "ui/window/database_window.h"
+#include "ui/window/export_commands.h"
+#include "ui/window/import_commands.h"
 #include "ui/window/icon_library.h"
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/tree_commands.h"
@@ -388,34 +390,94 @@ void DatabaseWindowMenus::buildOrganizeMenu() {
 }
 
 void DatabaseWindowMenus::buildTransferMenus() {
-  // Import, export and attachments have their own windows and dialogs that
-  // are not part of this window yet; their menus are present and disabled.
+  ImportCommands* imports = m_window->importCommands();
+  using Filter = ImportCommands::FileFilter;
+  using Listing = ImportCommands::Listing;
   m_pmImport = new QMenu(QStringLiteral("Import"), m_window);
   m_pmImport->setObjectName(QStringLiteral("pmImport"));
-  for (const char* caption : {"Import Files ...", "Import Folder ...", "Import Database ..."}) {
-    addUnavailable(m_pmImport, QString::fromLatin1(caption), QString::fromLatin1(caption));
-  }
+  addEntries(
+      m_pmImport,
+      {{"ImportFiles", "Import Files ...", [imports] { imports->importFiles(Filter::kAll); }},
+       {"ImportTextFiles", "Import Textual Files ...",
+        [imports] { imports->importFiles(Filter::kText); }},
+       {"ImportImageFiles", "Import Image Files ...",
+        [imports] { imports->importFiles(Filter::kImages); }},
+       {"ImportHtmlFiles", "Import Html Files ...",
+        [imports] { imports->importFiles(Filter::kWeb); }},
+       {"ImportOfficeFiles", "Import Office Documents ...",
+        [imports] { imports->importFiles(Filter::kOffice); }},
+       {""},
+       {"ImportFolder", "Import Folder ...", [imports] { imports->importFolder(); }},
+       {""},
+       {"ImportFolderLinks", "Import Directory Tree Links ...",
+        [imports] { imports->importListing(Listing::kFolderLinks); }},
+       {"ImportFavorites", "Import IE Favorites ...",
+        [imports] { imports->importListing(Listing::kFavorites); }},
+       {"ImportBookmarks", "Import Browser Bookmarks ...",
+        [imports] { imports->importBrowserBookmarks(); }},
+       {"ImportCdIndex", "Import CD-ROM Index ...",
+        [imports] { imports->importListing(Listing::kCdrom); }},
+       {""},
+       {"ImportDatabase", "Import QVNB File ...", [imports] { imports->importDatabaseFile(); }}});
+  connect(m_pmImport, &QMenu::aboutToShow, this, [this] {
+    const bool writable = m_window->editor() && !m_window->readOnly();
+    for (QAction* action : m_pmImport->actions()) action->setEnabled(writable);
+  });
+
+  ExportCommands* exports = m_window->exportCommands();
+  DatabaseCommands* database = m_window->databaseCommands();
   m_pmExport = new QMenu(QStringLiteral("Export"), m_window);
   m_pmExport->setObjectName(QStringLiteral("pmExport"));
-  for (const char* caption : {"Export Branch to Folder ...", "Export as Text ...",
-                              "Export as Rich Text ...", "Export as HTML ...",
-                              "Export Branch as Database ..."}) {
-    addUnavailable(m_pmExport, QString::fromLatin1(caption), QString::fromLatin1(caption));
-  }
-  m_pmExport->addSeparator();
-  DatabaseCommands* database = m_window->databaseCommands();
-  addEntry(m_pmExport, QStringLiteral("ExportBranchToExe"),
-           QStringLiteral("Export Branch To An EXE Database ..."),
-           [database] { database->exportBranchToExe(); });
-  addEntry(m_pmExport, QStringLiteral("ExportDatabaseToExe"),
-           QStringLiteral("Export Database To An EXE Database ..."),
-           [database] { database->exportDatabaseToExe(); });
-  connect(m_pmExport, &QMenu::aboutToShow, this, [this] {
-    Node* node = m_window->selectedNode();
+  addEntries(
+      m_pmExport,
+      {{"SaveItemAs", "Save Current Item As ...", [exports] { exports->saveCurrentItemAs(); }},
+       {""},
+       {"ExportBranch", "Export Branch ...", [exports] { exports->exportBranch(); }},
+       {"ExportDatabase", "Export Database ...", [exports] { exports->exportDatabase(); }},
+       {""},
+       {"ExportBranchText", "Export Branch To A Text File ...",
+        [exports] { exports->exportText(true); }},
+       {"ExportAllText", "Export All To A Text File ...", [exports] { exports->exportText(false); }},
+       {"ExportBranchRtf", "Export Branch To A RTF File ...",
+        [exports] { exports->exportRichText(true); }},
+       {"ExportAllRtf", "Export All To A RTF File ...",
+        [exports] { exports->exportRichText(false); }},
+       {"ExportOutline", "Export Outline To A Text File ...", [exports] { exports->exportOutline(); }},
+       {""},
+       {"ExportBranchHtml", "Export Branch To HTML ...", [exports] { exports->exportHtml(true); }},
+       {"ExportDatabaseHtml", "Export Database To HTML ...",
+        [exports] { exports->exportHtml(false); }},
+       {""},
+       {"ExportBranchDatabase", "Export Branch As QVNB Database ...",
+        [exports] { exports->exportBranchAsDatabase(); }},
+       {"ExportBranchToExe", "Export Branch To An EXE Database ...",
+        [database] { database->exportBranchToExe(); }},
+       {"ExportDatabaseToExe", "Export Database To An EXE Database ...",
+        [database] { database->exportDatabaseToExe(); }},
+       {""},
+       {"ExportChm", "Export Database To A CHM File ...", [exports] { exports->exportToChm(); }},
+       {"ExportExeBook", "Export Database To An EXE Book ...",
+        [exports] { exports->exportToExeBook(); }}});
+  // The EXE book add-on is not offered in the menu.
+  m_actions.value(QStringLiteral("ExportExeBook"))->setVisible(false);
+  connect(m_pmExport, &QMenu::aboutToShow, this, [this, exports] {
     const bool open = m_window->editor() != nullptr;
-    m_actions.value(QStringLiteral("ExportBranchToExe"))
-        ->setEnabled(open && node && node->HasChildren());
-    m_actions.value(QStringLiteral("ExportDatabaseToExe"))->setEnabled(open && !m_window->readOnly());
+    const bool branch = exports->canExportBranch();
+    const bool all = exports->canExportDatabase();
+    const auto enable = [this](const char* key, bool on) {
+      m_actions.value(QString::fromLatin1(key))->setEnabled(on);
+    };
+    enable("SaveItemAs", exports->canSaveItemAs());
+    for (const char* key : {"ExportBranch", "ExportBranchText", "ExportBranchRtf",
+                            "ExportBranchHtml", "ExportBranchDatabase", "ExportBranchToExe"}) {
+      enable(key, branch);
+    }
+    for (const char* key : {"ExportDatabase", "ExportAllText", "ExportAllRtf", "ExportOutline",
+                            "ExportDatabaseHtml", "ExportChm"}) {
+      enable(key, all);
+    }
+    enable("ExportDatabaseToExe", open && all && !m_window->readOnly());
+    enable("ExportExeBook", open && !m_window->readOnly());
   });
   // The attachment commands of the item shown; the list's own menu holds
   // the rest.
