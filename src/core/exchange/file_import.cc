@@ -23,7 +23,7 @@ namespace {
 constexpr char kTextTypes[] = ".txt.rtf";
 constexpr char kWebTypes[] = ".htm";
 constexpr char kOfficeTypes[] = "Office documents|*.doc;*.xls;*.ppt;*.mdb;*.wps;*.pdf";
-constexpr char kImageTypes[] = "image files|*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf;";
+constexpr char kImageTypes[] = "image files|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.ico;*.emf;*.wmf;";
 
 }  // namespace
 

@@ -83,6 +83,10 @@ QWizardPage* ImportFolderWizard::buildSelectPage() {
   layout->addWidget(m_warning);
   layout->addStretch();
   connect(browse, &QPushButton::clicked, this, &ImportFolderWizard::browse);
+  // A folder typed in shows its size too.
+  connect(m_folder, &QLineEdit::editingFinished, this, [this] {
+    if (QFileInfo(folder()).isDir()) showTotalSize(folder());
+  });
   return page;
 }
 
@@ -162,7 +166,10 @@ void ImportFolderWizard::typeToggled(QCheckBox* box, bool on) {
 
 void ImportFolderWizard::browse() {
   const QString chosen = browseForFolder(this, QStringLiteral("Import Folder"), folder());
-  if (!chosen.isEmpty()) setFolder(chosen);
+  if (chosen.isEmpty()) return;
+  setFolder(chosen);
+  // Enter goes on to the next page, not to Browse again.
+  button(QWizard::NextButton)->setFocus();
 }
 
 void ImportFolderWizard::setFolder(const QString& chosen) {

@@ -11,6 +11,7 @@
 #include "core/exchange/file_import.h"
 #include "core/platform/atomic_file.h"
 #include "core/util/settings_keys.h"
+#include "core/window/attachments.h"
 
 namespace core::exchange {
 namespace {
@@ -72,6 +73,31 @@ TEST_F(BranchExportTest, FoldersFilesExtensionsAndSafeNames) {
   EXPECT_EQ(5u, prompter_.questions.size());
   const std::string files = Files(out_);
   EXPECT_EQ(5, std::count(files.begin(), files.end(), '\n'));
+}
+
+TEST_F(BranchExportTest, SaveItemAsWritesTheChosenFileAndItsAttachmentsBesideIt) {
+  database::TreeNode* item = Add(nullptr, "Plan: March", "{\\rtf1 plan}", ".txt");
+  const std::string attachment = dir_.path() + "seeds.csv";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(attachment, "kale,chard").ok());
+  window::AttachmentList list(store(), prompter_);
+  list.Load(item->offset);
+  int added = 0;
+  ASSERT_EQ(database::EditResult::kDone, list.Add(item->offset, {attachment}, &added));
+  fs::create_directories(out_);
+  ASSERT_TRUE(platform::ReplaceFileAtomically(out_ + "chosen.rtf", "older").ok());
+
+  BranchExporter exporter(store(), prompter_, util::kDefaultAllowExt);
+  EXPECT_EQ(".rtf", exporter.FileExtension(".txt"));
+  // The user chose the file and agreed to replace it: no further question.
+  const BranchExportReport report = exporter.ExportItemAs(*item, out_ + "chosen.rtf");
+  ASSERT_TRUE(report.failure.ok()) << report.failure.ToString();
+  EXPECT_EQ(2, report.files);
+  EXPECT_TRUE(prompter_.questions.empty());
+  EXPECT_EQ("Plan March_Attachment/seeds.csv=kale,chard\nchosen.rtf={\\rtf1 plan}\n", Files(out_));
+
+  // A folder that cannot be written reports its cause.
+  const BranchExportReport failed = exporter.ExportItemAs(*item, out_ + "none/x.rtf");
+  EXPECT_FALSE(failed.failure.ok());
 }
 
 TEST_F(BranchExportTest, ImportThenExportGivesTheSameFiles) {

@@ -18,7 +18,7 @@ namespace {
 TEST(FileImportTypesTest, ListsAndMatches) {
   EXPECT_EQ("*.*", TypeList(FileTypes{}));
   FileTypes web_and_images{false, false, false, true, true, ""};
-  EXPECT_EQ(".htmimage files|*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf;", TypeList(web_and_images));
+  EXPECT_EQ(".htmimage files|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.ico;*.emf;*.wmf;", TypeList(web_and_images));
   FileTypes text_and_custom{false, true, false, false, false, "*.md*.csv"};
   EXPECT_EQ(".txt.rtf*.md*.csv", TypeList(text_and_custom));
 
@@ -27,8 +27,8 @@ TEST(FileImportTypesTest, ListsAndMatches) {
     const char* list;
     bool matches;
   } cases[] = {
-      {"/x/photo.gif", ".htmimage files|*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf;", false},
-      {"/x/photo.JPG", ".htmimage files|*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf;", true},
+      {"/x/photo.tiff", ".htmimage files|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.ico;*.emf;*.wmf;", false},
+      {"/x/photo.JPG", ".htmimage files|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.ico;*.emf;*.wmf;", true},
       {"/x/Report.final.HTML", ".htm", true},
       {"/x/README", ".txt.rtf", false},
       {"/x/README", "*.*", true},
@@ -85,6 +85,23 @@ TEST_F(FileImportTest, FilesBecomeItemsAndTheUnreadableAreNamed) {
   report = importer.ImportFiles({big}, tree().top().front().get());
   EXPECT_EQ(1, report.items);
   EXPECT_EQ(static_cast<size_t>(kLargeFileBytes + 1), Content(*tree().top().front()->children.back()).size());
+
+  // Answered before the import (as the window does, before the tree
+  // changes): no question during it; only the accepted file comes.
+  const std::string big2 = src_ + "sub/big2.bin";
+  Write("sub/big2.bin", "");
+  std::filesystem::resize_file(big2, kLargeFileBytes + 1);
+  EXPECT_EQ((std::vector<std::string>{big, big2}), LargeFiles({src_ + "a.txt", big, big2}));
+  int matching = 0;
+  EXPECT_EQ((std::vector<std::string>{big, big2}), LargeFilesInFolder(src_, "*.*", &matching));
+  EXPECT_EQ(5, matching);  // a.txt, big.bin, Report.final.HTML, Thumbs.db, sub/big2.bin
+  prompter_.questions.clear();
+  FileImporter answered(*editor_);
+  answered.SetLargeFileAnswers({big2});
+  report = answered.ImportFiles({big, big2}, nullptr);
+  EXPECT_EQ(1, report.items);
+  EXPECT_TRUE(prompter_.questions.empty());
+  EXPECT_EQ("big2", tree().top().back()->title);
 
   editor_->set_read_only(true);
   report = importer.ImportFiles({src_ + "a.txt"}, nullptr);
