@@ -535,6 +535,17 @@ HtmlExportReport HtmlExporter::Export(std::vector<const TreeNode*> items, const 
                                       const std::string& title) {
   HtmlExportReport report;
   HtmlExportRun(store_, tree_, options_, std::move(items), folder, &report).Run(title);
+  // One sync of the folder's file system for all the pages at once: what
+  // the report says was written is on the disk when the export returns.
+  if (report.files > 0) {
+    const int fd = platform::OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd >= 0) {
+      if (::syncfs(fd) != 0 && report.failure.ok()) {
+        report.failure = Status::IoError("cannot sync the written pages", folder, errno);
+      }
+      ::close(fd);
+    }
+  }
   return report;
 }
 

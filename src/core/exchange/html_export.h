@@ -34,8 +34,9 @@
 //
 // A file that exists is replaced through a temporary file and a rename, so
 // it is never left torn; a new file is written directly (removed when its
-// write fails). Files are not synced one by one: thousands of syncs would
-// cost many times the export itself, and an export can be run again. A
+// write fails). Files are not synced one by one (thousands of syncs would
+// cost many times the export itself): the folder's file system is synced
+// once at the end, so the export is on the disk when it returns. A
 // write that fails stops the export and is reported; what was written
 // stays. Records and blocks are read through a read window.
 //

@@ -238,15 +238,6 @@ void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other)
   Normalize(doc);
 }
 
-void AppendDocument(RtfDocument* doc, const RtfDocument& other, std::string_view separator) {
-  CharFormat format = FormatAt(*doc, TextLength(*doc));
-  format.hidden = false;
-  format.link = false;
-  format.field = 0;
-  InsertText(doc, TextLength(*doc), separator, format);
-  InsertDocument(doc, TextLength(*doc), other);
-}
-
 void LoadText(RtfDocument* doc, std::string_view text, const TextDefaults& defaults) {
   *doc = DocumentFromPlainText(text, defaults);
 }

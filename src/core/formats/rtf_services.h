@@ -39,11 +39,6 @@ bool ReplaceAllInContent(std::string* content, std::string_view find, std::strin
 // (list tables, say) are taken over.
 void InsertDocument(RtfDocument* doc, size_t position, const RtfDocument& other);
 
-// Appends `separator` (by default an empty line) and then `other` at the end
-// of *doc; used to collect several items into one document.
-void AppendDocument(RtfDocument* doc, const RtfDocument& other,
-                    std::string_view separator = "\r\n\r\n");
-
 // Replaces the content of *doc with plain text in the default format.
 void LoadText(RtfDocument* doc, std::string_view text, const TextDefaults& defaults = {});
 

@@ -67,26 +67,6 @@ TEST(ReplaceAll, MatchAcrossTableCellsIsLeftAlone) {
   EXPECT_EQ(Text(doc), "aB\tcd");
 }
 
-TEST(AppendDocument, CollectsItemsWithAnEmptyLineBetweenAndMergesTables) {
-  RtfDocument all;
-  const RtfDocument first =
-      Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\cf1 red one\\par}");
-  const RtfDocument second = Read(
-      "{\\rtf1{\\fonttbl{\\f0 Courier;}{\\f3 Arial;}}\\f3 two {\\f0 mono}"
-      "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}\\par}");
-  AppendDocument(&all, first);
-  AppendDocument(&all, second);
-  EXPECT_EQ(Text(all), "\n\nred one\n\ntwo monolink");
-  ASSERT_EQ(all.fonts.size(), 2u);  // Arial shared, Courier added
-  EXPECT_EQ(SpanWith(all, "two")->format.font, 0);
-  EXPECT_EQ(all.fonts[static_cast<size_t>(SpanWith(all, "mono")->format.font)].name, "Courier");
-  EXPECT_EQ(SpanWith(all, "red one")->format.color, (Color{255, 0, 0}));
-  EXPECT_EQ(all.fields.size(), 1u);
-  RtfDocument expected = all;
-  expected.colors = {std::nullopt, Color{255, 0, 0}};  // added by the writer
-  EXPECT_EQ(Read(WriteRtf(all)), expected) << WriteRtf(all);
-}
-
 TEST(InsertDocument, IntoTheMiddleOfAParagraph) {
   RtfDocument doc = DocumentFromPlainText("head tail");
   InsertDocument(&doc, 5, Read("{\\rtf1 {\\b one}\\par two\\par}"));
