@@ -695,6 +695,9 @@ void MainWindow::showProgress(int64_t position, int64_t maximum) {
   m_gauge->setRange(0, 1000);
   m_gauge->setValue(static_cast<int>(position * 1000 / maximum));
   m_gauge->show();
+  // Painted now: while the tree is being changed (an import) no window
+  // messages run, and the gauge is the only sign of progress.
+  m_gauge->repaint();
 }
 
 void MainWindow::hideProgress() { m_gauge->hide(); }
