@@ -8,6 +8,7 @@ what=${1:-all}
 #   cmake ninja-build g++ ccache     the build (ccache when found)
 #   pkg-config uuid-dev              pkg_check_modules(uuid)
 #   zlib1g-dev libssl-dev            find_package(ZLIB), find_package(OpenSSL)
+#   libzip-dev libpugixml-dev        pkg_check_modules(libzip, pugixml): Office text
 #   libgtest-dev                     find_package(GTest): make test
 #   libbenchmark-dev                 find_package(benchmark): make bench
 #   clang libclang-rt-dev            make fuzz (libFuzzer)
@@ -17,7 +18,7 @@ what=${1:-all}
 #   libreoffice-writer-nogui         (all only) soffice: tests check that
 #                                    LibreOffice reads the RTF the program writes
 core=(cmake ninja-build g++ ccache pkg-config zlib1g-dev libssl-dev uuid-dev
-      libgtest-dev libbenchmark-dev clang libclang-rt-dev)
+      libzip-dev libpugixml-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
 ui=(qt6-base-dev qt6-base-dev-tools xvfb xauth)
 test_only=(libreoffice-writer-nogui)
 pkgs=("${core[@]}")

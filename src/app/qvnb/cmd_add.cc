@@ -10,6 +10,7 @@
 
 #include "app/qvnb/cli_support.h"
 #include "core/base/messages.h"
+#include "core/formats/office_text.h"
 #include "core/platform/atomic_file.h"
 
 namespace qvnb {
@@ -81,6 +82,14 @@ int Run(const Args& args) {
     }
     TreeNode* node = nullptr;
     if (s->editor->CreateItemWithContent(parent, title, ext, content, &node) != EditResult::kDone) {
+      status = 1;
+      break;
+    }
+    // An Office document's words are kept for the search at once.
+    if (const core::Status stored =
+            core::formats::StoreOfficeText(s->db->store, node->offset, content);
+        !stored.ok()) {
+      Fail(core::kOperationFailure, stored);
       status = 1;
       break;
     }

@@ -10,6 +10,7 @@
 
 #include "core/base/messages.h"
 #include "core/exchange/folder_entries.h"
+#include "core/formats/office_text.h"
 #include "core/platform/atomic_file.h"
 #include "core/util/paths.h"
 #include "core/util/text_utils.h"
@@ -174,6 +175,14 @@ bool FileImporter::ImportFile(const std::string& path, database::TreeNode* paren
   if (CreateItem(parent, name.title, name.extension, content, &node) !=
       database::EditResult::kDone) {
     return Fail(report);
+  }
+  // An Office document's words are kept for the search at once.
+  if (formats::ReadsOfficeText(name.extension)) {
+    const Status stored = formats::StoreOfficeText(editor_.store(), node->offset, content);
+    if (!stored.ok()) {
+      report->failure = stored;
+      return false;
+    }
   }
   ++report->items;
   return unwritten_ < kHeaderEvery || WriteHeader(report);

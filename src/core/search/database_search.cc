@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/formats/office_text.h"
 #include "core/formats/rtf_plain_text.h"
 #include "core/platform/atomic_file.h"
 #include "core/storage/block_codec.h"
@@ -96,8 +97,7 @@ class Search {
     if (f.brief && record->brief_offset() > 0) {
       window_.ReadBlock(record->brief_offset(), record->brief_size(), &item->brief);
     }
-    const bool office = f.office && (item->extension.find(".doc") != std::string::npos ||
-                                     item->extension.find(".wps") != std::string::npos);
+    const bool office = f.office && formats::KeepsOfficeText(item->extension);
     if (item->has_content && (f.content || f.links)) {
       window_.ReadBlock(record->content_offset(), record->content_size(), &item->content);
     }
@@ -151,11 +151,13 @@ class Search {
       }
       if (matcher_.Matches(text)) return hit();
     }
-    if (!decoded || ExtensionOccursIn(item.extension, kExcludedTypes)) return std::nullopt;
-    if (!item.extracted.empty() && storage::DecodeStream(&item.extracted) &&
+    // An Office document's words are its extracted text, whatever its
+    // bytes are (spreadsheets and presentations are excluded as bytes).
+    if (decoded && !item.extracted.empty() && storage::DecodeStream(&item.extracted) &&
         matcher_.Matches(item.extracted)) {
       return hit(item.extension);
     }
+    if (!decoded || ExtensionOccursIn(item.extension, kExcludedTypes)) return std::nullopt;
     if (f.content && matcher_.Matches(TextOf(std::move(content), item.extension))) return hit();
     return std::nullopt;
   }

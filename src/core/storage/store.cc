@@ -430,6 +430,23 @@ Status Store::SaveContent(ItemRecord* record, std::string_view content) {
   return SaveItem(record);
 }
 
+Status Store::WriteExtractedText(ItemRecord* record, std::string_view text) {
+  if (text.empty()) {
+    record->set_aux_offset(0);
+    record->set_extracted_text_size(0);
+    return WriteItem(record);
+  }
+  std::string block;
+  if (!EncodeBlock(text, &block)) return Refuse("cannot encode a block for");
+  const int32_t encoded = static_cast<int32_t>(block.size());
+  int64_t offset = record->aux_offset();
+  if (encoded != record->extracted_text_size() || offset < kHeaderSize) offset = FileSize();
+  if (Status s = WriteBlock(offset, &block, false); !s.ok()) return s;
+  record->set_aux_offset(static_cast<int32_t>(offset));
+  record->set_extracted_text_size(encoded);
+  return WriteItem(record);
+}
+
 // ---- Attachment records ------------------------------------------------------
 
 AttachmentRecord Store::NewAttachmentRecord() {

@@ -191,6 +191,12 @@ class Store {
   // refused: Refused, nothing changed.
   Status WriteBrief(ItemRecord* record, std::string_view brief);
 
+  // The rules of SaveContent for the record's extracted text block (the
+  // text of an Office document that the search reads): written in place
+  // when its encoded size equals the stored one, else appended; empty text
+  // clears the reference. Then writes the record (WriteItem).
+  Status WriteExtractedText(ItemRecord* record, std::string_view text);
+
   // ---- Attachment records --------------------------------------------------
 
   // A reset attachment record (both dates now).

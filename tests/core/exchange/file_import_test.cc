@@ -11,6 +11,7 @@
 
 #include "core/database/operations/editor_fixture.h"
 #include "core/platform/atomic_file.h"
+#include "core/search/database_search.h"
 
 namespace core::exchange {
 namespace {
@@ -107,6 +108,28 @@ TEST_F(FileImportTest, FilesBecomeItemsAndTheUnreadableAreNamed) {
   report = importer.ImportFiles({src_ + "a.txt"}, nullptr);
   EXPECT_FALSE(report.failure.ok());
   EXPECT_EQ(0, report.items);
+}
+
+TEST_F(FileImportTest, OfficeDocumentsAreFoundByTheSearchAtOnce) {
+  const std::string office = std::string(std::getenv("QV_TEST_DATA")) + "/office/";
+  FileImporter importer(*editor_);
+  ImportReport report =
+      importer.ImportFiles({office + "report.docx", office + "plan.xlsx", office + "bomb.docx"},
+                           nullptr);
+  ASSERT_TRUE(report.failure.ok()) << report.failure.ToString();
+  EXPECT_EQ(3, report.items);
+
+  search::SearchOptions options;
+  options.text = "quasar";
+  options.fields.office = true;
+  const search::SearchResult found =
+      search::SearchDatabase(store(), search::WholeTreeScope(tree()), options);
+  std::vector<std::string> hits;
+  for (const auto& hit : found.hits) hits.push_back(hit.title + hit.office_extension);
+  EXPECT_EQ((std::vector<std::string>{"report.docx", "plan.xlsx"}), hits);
+  // Without "Office Item Content" the document's bytes are not words.
+  options.fields.office = false;
+  EXPECT_TRUE(search::SearchDatabase(store(), search::WholeTreeScope(tree()), options).hits.empty());
 }
 
 TEST_F(FileImportTest, FolderWalkTakesFilesFirstThenFoldersSortedByName) {
