@@ -7,6 +7,7 @@
 #ifndef QV_CORE_BASE_MESSAGES_H_
 #define QV_CORE_BASE_MESSAGES_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,11 +39,38 @@ inline std::string LargeFileQuestion(std::string_view file_name) {
 inline constexpr char kRichTextSizeQuestion[] =
     "Rtf total size is greater than 30MB. Are you sure to continue?";
 
+// The tree editing dialog and the batch content commands.
+inline constexpr char kNoCheckedNodes[] = "No checked nodes.";
+inline constexpr char kTypeParentNodeText[] = "Please type the parent node text.";
+inline constexpr char kCheckedIncludeSelected[] =
+    "The checked nodes can't include the selected node.";
+inline std::string CantMoveMessage(std::string_view title) {
+  return "Can't move '" + std::string(title) + "'.";
+}
+inline std::string NotWholeNumberMessage(std::string_view text) {
+  return "'" + std::string(text) + "' is not a valid whole number.";
+}
+inline constexpr char kBatchDeleteHtmlQuestion[] = "Batch delete html marks, are you sure?";
+inline constexpr char kReadOnlyRefused[] = "The database is open read-only.";
+// A batch content run that stopped early (cancelled, or a write failed).
+inline std::string BatchStoppedMessage(int64_t changed) {
+  return "Stopped: " + std::to_string(changed) + (changed == 1 ? " item was" : " items were") +
+         " changed before the stop; every other item is unchanged.";
+}
+
 // "Operation failure" with what failed: the item tree of path could not be
 // written.
 inline std::string TreeNotSavedMessage(std::string_view path) {
   return std::string(kOperationFailure) + "\r\nThe item tree could not be written for '" +
          std::string(path) + "'.";
+}
+
+// Address book: a contact saved without a last name.
+inline constexpr char kLastFieldEmpty[] = "The \"Last\" field is empty.";
+// Address book: an imported .vcf file in the RDF (XML) form.
+inline std::string RdfVCardMessage(std::string_view file_name) {
+  return "'" + std::string(file_name) +
+         "' is RDF vCard which Quillvane Address Book does not support.";
 }
 
 }  // namespace core

@@ -6,6 +6,7 @@
 // in main_window_commands.cc.
 
 #include "ui/shell/main_window.h"
+#include "ui/shell/tool_window_commands.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -51,6 +52,11 @@
 #include "ui/window/tree_commands.h"
 #include "ui/window/viewer_host.h"
 
+// The program's pictures are compiled into this static library; its
+// resources must be registered by hand (the window icon, the tray, the
+// floating window).
+static void initAppResources() { Q_INIT_RESOURCE(app); }
+
 namespace ui {
 namespace {
 
@@ -70,6 +76,7 @@ MainWindow::MainWindow(const StartupState& startup, const QString& startFile, QW
   setObjectName(QStringLiteral("MainWindow"));
   updateWindowTitle();
   m_icons.load();
+  initAppResources();
   setWindowIcon(QIcon(QStringLiteral(":/app/quillvane.png")));
 
   auto* central = new QWidget(this);
@@ -427,6 +434,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     m_deferred->post(QStringLiteral("open %1").arg(start), [this, start] { openDatabasePath(start); });
   }
   m_autoSave->start();
+  showFloatingWindowAtStart(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

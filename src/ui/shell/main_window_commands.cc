@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -21,10 +22,13 @@
 #include "core/util/settings.h"
 #include "core/util/shell_helpers.h"
 #include "core/window/viewing_protocol.h"
+#include "ui/addressbook/address_book_window.h"
 #include "ui/editors/editor_ruler.h"
 #include "ui/editors/rich_text_editor.h"
 #include "ui/shell/clipboard_monitor.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/tool_window_commands.h"
+#include "ui/window/batch_commands.h"
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_commands.h"
 #include "ui/window/database_window_menus.h"
@@ -99,7 +103,8 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
       // File
       {"New", "&New ...", "Ctrl+N", "new", E::kAlways, [](W& w) { w.newDatabase(); }},
       {"Open", "&Open ...", "Ctrl+O", "open", E::kAlways, [](W& w) { w.openDatabase(); }},
-      {"OpenFavorite", "Open &Favorite Database ...", "Ctrl+Shift+O", nullptr, E::kUnavailable},
+      {"OpenFavorite", "Open &Favorite Database ...", "Ctrl+Shift+O", nullptr, E::kAlways,
+       [](W& w) { openFavoriteDatabase(w); }},
       {"Save", "&Save", "Ctrl+S", "save", E::kWithDatabase, [](W& w) { w.saveActive(); }},
       {"SaveAll", "Save &All", "", "saveall", E::kWithDatabase, [](W& w) { w.saveAll(); }},
       {"SaveACopy", "Save a cop&y ...", "Ctrl+Shift+S", nullptr, E::kWithDatabase,
@@ -176,13 +181,19 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
        [](W& w) { onActive(w, &DatabaseWindow::commands, &TreeCommands::expandAll); }},
       {"CollapseAll", "&Collapse All", "Alt+Z", "collapse", E::kAlways,
        [](W& w) { onActive(w, &DatabaseWindow::commands, &TreeCommands::collapseAll); }},
-      {"EditTreeView", "&Edit TreeView", "Ctrl+Shift+E", nullptr, E::kUnavailable},
-      {"CustomizeIcon", "C&ustomize Icon ...", "Ctrl+F10", nullptr, E::kUnavailable},
+      {"EditTreeView", "&Edit TreeView", "Ctrl+Shift+E", nullptr, E::kWithDatabase,
+       [](W& w) {
+         if (DatabaseWindow* form = w.activeDatabaseWindow()) editTreeView(form);
+       }},
+      {"CustomizeIcon", "C&ustomize Icon ...", "Ctrl+F10", nullptr, E::kWithDatabase,
+       [](W& w) { customizeIcon(w); }},
       {"SearchDatabase", "&Search Database", "Ctrl+Shift+F", "search", E::kWithDatabase,
        [](W& w) { onActive(w, &DatabaseWindow::databaseCommands, &DatabaseCommands::searchDatabase); }},
       {"ClipboardMonitor", "&Clipboard Monitor", "Alt+J", "clipboard", E::kAlways,
        [](W& w) { w.m_clipboardMonitor->toggle(); }, kCheckable},
-      {"FloatingWindow", "&Floating window", "Ctrl+Shift+L", nullptr, E::kUnavailable},
+      {"FloatingWindow", "&Floating window", "Ctrl+Shift+L", nullptr, E::kAlways,
+       [](W& w) { toggleFloatingWindow(w); }, kCheckable,
+       [](const W& w) { return floatingWindowShown(w); }},
       {"Option", "&Option ...", "Ctrl+Alt+S", "options", E::kAlways, [](W& w) { w.optionsCommand(); }},
       {"IEFavorites", "IE F&avorites", "Ctrl+Alt+F", nullptr, E::kUnavailable},
       {"ViewWebPageSource", "&View web page source", "Ctrl+Shift+U", nullptr, E::kUnavailable},
@@ -201,8 +212,20 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
          w.action(QStringLiteral("ShowHideOutlinePane"))->setChecked(form->outlinePaneVisible());
        },
        kCheckedAtStart},
-      {"AddressBook", "Address &Book", "Ctrl+Shift+B", "addressbook", E::kUnavailable},
-      {"HistoryManager", "Database &History Manager", "Ctrl+Shift+D", nullptr, E::kUnavailable},
+      {"AddressBook", "Address &Book", "Ctrl+Shift+B", "addressbook", E::kAlways,
+       [](W& w) {
+         // One address book window, in front of the main window.
+         static QPointer<AddressBookWindow> window;
+         if (!window) {
+           window = new AddressBookWindow(QString(), &w);
+           window->setWindowFlag(Qt::Window);
+         }
+         window->show();
+         window->raise();
+         window->activateWindow();
+       }},
+      {"HistoryManager", "Database &History Manager", "Ctrl+Shift+D", nullptr, E::kAlways,
+       [](W& w) { openHistoryManager(w); }},
       // View
       {"ViewOutlinePane", "&Outline Pane", "", nullptr, E::kAlways,
        [](W& w) { toggleOnActive(w, &DatabaseWindow::toggleOutlinePane); }, kCheckable,

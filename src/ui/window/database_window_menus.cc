@@ -14,11 +14,13 @@
 #include "core/window/viewer_layout.h"
 #include "ui/editors/outside_program_panel.h"
 #include "ui/window/attachment_list.h"
+#include "ui/window/batch_commands.h"
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_commands.h"
 #include "ui/window/database_window.h"
 #include "ui/window/export_commands.h"
 #include "ui/window/import_commands.h"
+#include "ui/window/icon_dialog.h"
 #include "ui/window/icon_library.h"
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/tree_commands.h"
@@ -76,7 +78,7 @@ void DatabaseWindowMenus::buildTopBar() {
   connect(search, &QToolButton::clicked, this,
           [this] { m_window->databaseCommands()->searchDatabase(); });
   QToolButton* editTv = addButton("btEditTV", QStringLiteral("Batch Rename Items Text"), "edittv");
-  editTv->setEnabled(false);  // the tree editing dialog is not part of this window yet
+  connect(editTv, &QToolButton::clicked, this, [this] { editTreeView(m_window); });
   QToolButton* outline = addButton("btSH", QStringLiteral("Outline"), "outline");
   m_btBrief = addButton("btBrief", QStringLiteral("Brief"), "brief");
   m_btBrief->setCheckable(true);
@@ -331,7 +333,7 @@ void DatabaseWindowMenus::buildItemMenu() {
               {""},
               {"Delete", "Delete", [commands] { commands->deleteItem(); }},
               {"Rename", "Rename", [commands] { commands->startRename(); }},
-              {"CustomizeIcon", "Customize Icon"},
+              {"CustomizeIcon", "Customize Icon", [window] { IconDialog::run(window); }},
               {"RevertIcon", "Revert To Default Icon", [commands] { commands->revertToDefaultIcon(); }},
               {""},
               {"Cut", "Cut", [window] { window->requestTreeClipboard(false); }},
@@ -341,7 +343,7 @@ void DatabaseWindowMenus::buildItemMenu() {
               {"MoveDown", "Move Down", [commands] { commands->moveItemDown(); }},
               {"MoveLeft", "Move Left", [commands] { commands->moveItemLeft(); }},
               {"MoveRight", "Move Right", [commands] { commands->moveItemRight(); }},
-              {"MoveSelectionTo", "Move Selection to ..."},
+              {"MoveSelectionTo", "Move Selection to ...", [window] { moveSelectionTo(window); }},
               {""},
               {"QuickTitle", "Quick title", [commands] { commands->quickTitle(); }},
               {"TimestampTitle", "Timestamp title", [commands] { commands->timestampTitle(); }},
@@ -374,9 +376,10 @@ void DatabaseWindowMenus::buildOrganizeMenu() {
        {"ExpandAll", "Expand All Nodes", [commands] { commands->expandAll(); }},
        {"CollapseAll", "Collapse All", [commands] { commands->collapseAll(); }},
        {""},
-       {"BatchRename", "Batch Rename Items Text"},
-       {"BatchReplace", "Batch Replace"},
-       {"BatchDeleteHtmlMarks", "Batch Delete Html Marks"},
+       {"BatchRename", "Batch Rename Items Text", [this] { editTreeView(m_window); }},
+       {"BatchReplace", "Batch Replace", [this] { batchReplace(m_window); }},
+       {"BatchDeleteHtmlMarks", "Batch Delete Html Marks",
+        [this] { batchDeleteHtmlMarks(m_window); }},
        {""},
        {"DatabaseInformation", "Database Information",
         [database] { database->showDatabaseInformation(); }},
@@ -527,7 +530,7 @@ void DatabaseWindowMenus::updateItemMenu() {
   Node* node = m_window->selectedNode();
   const bool selected = node != nullptr;
   for (const char* key : {"ItemInformation", "Delete", "Rename", "RevertIcon", "Cut", "Copy",
-                          "MoveUp", "MoveDown", "MoveLeft", "MoveRight"}) {
+                          "MoveUp", "MoveDown", "MoveLeft", "MoveRight", "MoveSelectionTo"}) {
     m_actions.value(QString::fromLatin1(key))->setEnabled(selected);
   }
   // Timestamp titles are for text-like items.
@@ -565,6 +568,7 @@ void DatabaseWindowMenus::updateOrganizeMenu() {
   m_actions.value(QStringLiteral("SetItemPassword"))->setEnabled(node != nullptr);
   m_actions.value(QStringLiteral("SetBranchPassword"))->setEnabled(node && node->HasChildren());
   m_actions.value(QStringLiteral("SortChildItems"))->setEnabled(node != nullptr);
+  m_actions.value(QStringLiteral("BatchDeleteHtmlMarks"))->setEnabled(node != nullptr);
 }
 
 }  // namespace ui

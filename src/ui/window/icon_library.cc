@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 
+#include "core/platform/atomic_file.h"
 #include "core/util/data_folders.h"
 
 // The compiled-in pictures of data/icons; a static library's resources
@@ -148,8 +148,9 @@ bool IconLibrary::loadFile(const QString& path) {
 }
 
 bool IconLibrary::saveFile(const QString& path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
   QDataStream out(&file);
   out.setVersion(QDataStream::Qt_6_0);
   out << kMagic << kFormatVersion << static_cast<quint32>(m_lists.size());
@@ -164,11 +165,12 @@ bool IconLibrary::saveFile(const QString& path) const {
       out << png;
     }
   }
-  if (out.status() != QDataStream::Ok) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  if (out.status() != QDataStream::Ok) return false;
+  // Through a temporary file, fsync and rename: a failed write leaves the
+  // file that was there.
+  return core::platform::ReplaceFileAtomically(path.toStdString(),
+                                               std::string_view(bytes.constData(), bytes.size()))
+      .ok();
 }
 
 void IconLibrary::load() {
@@ -183,9 +185,11 @@ void IconLibrary::load() {
 
 bool IconLibrary::save() {
   if (!m_changed) return true;
-  QFile::remove(userLibraryPath());
-  QFile::remove(sharedLibraryPath());
+  // The new library replaces the shared copy first; only then does the
+  // user folder's copy, which would shadow it at the next start, go. A
+  // failed write keeps both old copies and the changed flag.
   if (!saveFile(sharedLibraryPath())) return false;
+  if (QFile::exists(userLibraryPath()) && !QFile::remove(userLibraryPath())) return false;
   m_changed = false;
   return true;
 }

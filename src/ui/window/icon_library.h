@@ -55,13 +55,17 @@ class IconLibrary final {
   void loadBuiltIn();
   // Reads "imgs.lst"; false (nothing changed) when it cannot be read.
   bool loadFile(const QString& path);
+  // Writes a new file and renames it over path; path is untouched when
+  // the write fails.
   bool saveFile(const QString& path) const;
 
   // Start-up: "imgs.lst" from the user data folder, else from the shared
   // data folder, else the built-in lists.
   void load();
-  // Only when changed: removes "imgs.lst" from both data folders, writes it
-  // into the shared data folder and clears the changed flag.
+  // Only when changed: replaces "imgs.lst" in the shared data folder (a
+  // new file renamed over the old one), then removes the user data
+  // folder's copy and clears the changed flag. On failure both old files
+  // and the flag stay.
   bool save();
 
   // The names of the built-in item icons in order ("folder", ...).

@@ -7,9 +7,11 @@
 
 #include "ui/window/icon_library.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include "core/platform/file_faults.h"
 #include "core/util/data_folders.h"
 #include "ui/support/ui_test_support.h"
 
@@ -122,6 +124,43 @@ class IconLibraryTest : public QObject, public testing_ui::PrivateHome {
     IconLibrary loaded;
     loaded.load();
     QCOMPARE(loaded.itemImage(30).pixelColor(0, 0), QColor(Qt::blue));
+  }
+
+  // Regression: saving once removed both copies before writing, so a
+  // failed write lost every custom icon.
+  void failedSaveKeepsTheOldLibrary() {
+    const QString shared = QString::fromStdString(core::util::AppDataPath());
+    const QString user = QString::fromStdString(core::util::MyDataPath());
+    QDir().mkpath(shared);
+    QDir().mkpath(user);
+    IconLibrary library;
+    library.loadBuiltIn();
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    const int custom = library.addItemImage(green);
+    QVERIFY(library.saveFile(shared + QStringLiteral("imgs.lst")));
+    QVERIFY(library.saveFile(user + QStringLiteral("imgs.lst")));
+
+    QImage blue(16, 16, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(library.replaceItemImage(custom, blue));
+    // Every write fails, as on a full disk.
+    for (int64_t point = 1; point <= 4; ++point) {  // create, write, sync, rename
+      core::platform::FileFaults::Start(core::platform::FaultMode::kFailOnce, point);
+      QVERIFY(!library.save());
+      core::platform::FileFaults::Stop();
+      QVERIFY(library.changed());
+      for (const QString& folder : {shared, user}) {
+        IconLibrary kept;
+        QVERIFY(kept.loadFile(folder + QStringLiteral("imgs.lst")));
+        QCOMPARE(kept.itemImage(custom).pixelColor(0, 0), QColor(Qt::green));
+      }
+      QCOMPARE(QDir(shared).entryList(QDir::Files), QStringList{QStringLiteral("imgs.lst")});
+    }
+    QVERIFY(library.save());
+    IconLibrary loaded;
+    loaded.load();
+    QCOMPARE(loaded.itemImage(custom).pixelColor(0, 0), QColor(Qt::blue));
   }
 
  private:
