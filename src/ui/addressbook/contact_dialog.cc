@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -110,6 +111,8 @@ QWidget* ContactDialog::namePage() {
     m_emailEdit->clear();
   });
   connect(remove, &QPushButton::clicked, this, [this] { delete m_emails->currentItem(); });
+  m_addEmail = add;
+  m_emailEdit->installEventFilter(this);
   connect(makeDefault, &QPushButton::clicked, this, [this] {
     const int row = m_emails->currentRow();
     if (row > 0) m_emails->insertItem(0, m_emails->takeItem(row));
@@ -372,6 +375,17 @@ void ContactDialog::setContact(const core::addressbook::Contact& c, const std::s
   m_notesChanged = false;
 }
 
+bool ContactDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_emailEdit && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_emailEdit->text().trimmed().isEmpty()) {
+      m_addEmail->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 core::addressbook::Contact ContactDialog::contact() const {
   core::addressbook::Contact c;
   c.last = S(m_last->text());
@@ -381,6 +395,11 @@ core::addressbook::Contact ContactDialog::contact() const {
   c.display = S(m_display->text());
   c.nickname = S(m_nickname->text());
   for (int i = 0; i < m_emails->count(); ++i) c.emails.push_back(S(m_emails->item(i)->text()));
+  // An address typed but not yet added is kept too: OK never drops it.
+  const QString pending = m_emailEdit->text().trimmed();
+  if (!pending.isEmpty() && m_emails->findItems(pending, Qt::MatchFixedString).isEmpty()) {
+    c.emails.push_back(S(pending));
+  }
   c.home = {"", m_homeStreet->toPlainText().trimmed().toStdString(), S(m_homeCity->text()),
             S(m_homeState->text()), S(m_homeZip->text()), S(m_homeCountry->text())};
   c.work = {S(m_office->text()), m_workStreet->toPlainText().trimmed().toStdString(),

@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QPushButton;
 class QListWidget;
 class QPlainTextEdit;
 class QTextEdit;
@@ -46,6 +47,11 @@ class ContactDialog final : public QDialog {
  public slots:
   void accept() override;
 
+ protected:
+  // Enter in the e-mail field adds the address instead of closing the
+  // dialog.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* namePage();
   QWidget* homePage();
@@ -57,6 +63,7 @@ class ContactDialog final : public QDialog {
   QLineEdit* edit(const char* name);
 
   QLineEdit *m_last, *m_first, *m_middle, *m_title, *m_display, *m_nickname, *m_emailEdit;
+  QPushButton* m_addEmail = nullptr;
   QListWidget* m_emails;
   QPlainTextEdit *m_homeStreet, *m_workStreet;
   QLineEdit *m_homeCity, *m_homeState, *m_homeZip, *m_homeCountry, *m_homePhone, *m_homeFax,

@@ -44,8 +44,12 @@ void AddressBookWindowTest::newContact_isFoundExportedAndImported() {
     auto* add = d->findChild<QPushButton*>(QStringLiteral("btAddEmail"));
     setText(d, "emailEdit", QStringLiteral("maria@home.example"));
     add->click();
+    // Enter in the field adds the address; the dialog stays open.
     setText(d, "emailEdit", QStringLiteral("maria@work.example"));
-    add->click();
+    QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("emailEdit")), Qt::Key_Return);
+    QVERIFY(d->isVisible());
+    // Typed but not added: OK keeps it too.
+    setText(d, "emailEdit", QStringLiteral("maria@old.example"));
     d->findChild<QPlainTextEdit*>(QStringLiteral("addrMemo"))->setPlainText(QStringLiteral("Ringstr. 4"));
     setText(d, "cityEdit", QStringLiteral("Graz"));
     setText(d, "countryEdit", QStringLiteral("Austria"));
@@ -74,7 +78,8 @@ void AddressBookWindowTest::newContact_isFoundExportedAndImported() {
   QCOMPARE(fresh->book().contacts().size(), size_t(1));
   const ab::Contact c = ab::ContactFromText(fresh->book().contacts()[0].vcard);
   QCOMPARE(c.display, std::string("Maria Zeller"));
-  QCOMPARE(c.emails, (std::vector<std::string>{"maria@home.example", "maria@work.example"}));
+  QCOMPARE(c.emails, (std::vector<std::string>{"maria@home.example", "maria@work.example",
+                                               "maria@old.example"}));
   QCOMPARE(c.home.street, std::string("Ringstr. 4"));
   QCOMPARE(c.home.city, std::string("Graz"));
   fresh->close();
