@@ -4,10 +4,9 @@
 
 #include "core/util/favorites.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "core/platform/atomic_file.h"
 #include "core/platform/registry.h"
 
 namespace core::util {
@@ -24,11 +23,6 @@ std::vector<std::string> ReadList(const platform::RegistryImage& image) {
     list.push_back(v->bytes);
   }
   return list;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ bool SetFavorites(const std::vector<std::string>& paths) {
 int AppendFavorites(std::vector<std::string>* list, const std::vector<std::string>& paths) {
   int added = 0;
   for (const std::string& path : paths) {
-    if (!IsRegularFile(path) || std::find(list->begin(), list->end(), path) != list->end()) {
+    if (!platform::FileExists(path) || std::find(list->begin(), list->end(), path) != list->end()) {
       continue;
     }
     list->push_back(path);

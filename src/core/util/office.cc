@@ -6,11 +6,11 @@
 
 #include <glob.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
 
+#include "core/platform/atomic_file.h"
 #include "core/platform/process.h"
 #include "core/util/paths.h"
 
@@ -32,11 +32,6 @@ const char* ComponentMarker(int app) {
     default:
       return nullptr;
   }
-}
-
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -70,7 +65,7 @@ std::string OfficeAppPathIn(int app, const std::vector<std::string>& program_fol
   if (marker == nullptr) return "";
   for (const std::string& folder : program_folders) {
     std::string f = IncludeBackslash(folder);
-    if (IsFile(f + "soffice") && IsFile(f + marker)) return f;
+    if (platform::FileExists(f + "soffice") && platform::FileExists(f + marker)) return f;
   }
   return "";
 }

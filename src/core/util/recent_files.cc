@@ -4,8 +4,7 @@
 
 #include "core/util/recent_files.h"
 
-#include <sys/stat.h>
-
+#include "core/platform/atomic_file.h"
 #include "core/platform/registry.h"
 #include "core/util/settings_keys.h"
 #include "core/util/text_utils.h"
@@ -53,8 +52,7 @@ std::string RecentFile(int place) {
 }
 
 bool AddRecentFile(const std::string& path) {
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!platform::FileExists(path)) return false;
   return platform::Registry().Update([&](platform::RegistryImage* image) {
     std::vector<std::string> entries = {path};
     for (const std::string& e : NonBlank(ReadPlaces(*image))) {
