@@ -87,7 +87,7 @@ int Run(const Args& args) {
     }
     // An Office document's words are kept for the search at once.
     if (const core::Status stored =
-            core::formats::StoreOfficeText(s->db->store, node->offset, content);
+            core::formats::StoreOfficeText(s->db->store, node->offset, ext, content);
         !stored.ok()) {
       Fail(core::kOperationFailure, stored);
       status = 1;

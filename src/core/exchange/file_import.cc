@@ -177,12 +177,11 @@ bool FileImporter::ImportFile(const std::string& path, database::TreeNode* paren
     return Fail(report);
   }
   // An Office document's words are kept for the search at once.
-  if (formats::ReadsOfficeText(name.extension)) {
-    const Status stored = formats::StoreOfficeText(editor_.store(), node->offset, content);
-    if (!stored.ok()) {
-      report->failure = stored;
-      return false;
-    }
+  if (const Status stored =
+          formats::StoreOfficeText(editor_.store(), node->offset, name.extension, content);
+      !stored.ok()) {
+    report->failure = stored;
+    return false;
   }
   ++report->items;
   return unwritten_ < kHeaderEvery || WriteHeader(report);

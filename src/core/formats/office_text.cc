@@ -276,12 +276,13 @@ std::optional<std::string> OfficeDocumentText(std::string_view package,
   return std::nullopt;
 }
 
-Status StoreOfficeText(storage::Store& store, int32_t record_offset, std::string_view content) {
+Status StoreOfficeText(storage::Store& store, int32_t record_offset, std::string_view extension,
+                       std::string_view content) {
+  if (!ReadsOfficeText(extension)) return Status::Ok();
+  const std::optional<std::string> text = OfficeDocumentText(content, extension);
+  if (!text || util::TrimBlanks(*text).empty()) return Status::Ok();
   std::optional<storage::ItemRecord> record = store.ReadItemRecord(record_offset);
   if (!record) return Status::Corruption("no item record at its offset in", store.file_name());
-  if (!ReadsOfficeText(record->extension())) return Status::Ok();
-  const std::optional<std::string> text = OfficeDocumentText(content, record->extension());
-  if (!text || util::TrimBlanks(*text).empty()) return Status::Ok();
   return store.WriteExtractedText(&*record, *text);
 }
 

@@ -48,8 +48,10 @@ std::optional<std::string> OfficeDocumentText(std::string_view package,
 // once. Nothing is written for an extension whose text is not read here, or
 // when no text comes out (an earlier block stays). A write that fails
 // returns its cause.
-// record_offset names the item's record.
-Status StoreOfficeText(storage::Store& store, int32_t record_offset, std::string_view content);
+// record_offset names the item's record, extension is its extension: the
+// record is read only for the extensions whose text is read here.
+Status StoreOfficeText(storage::Store& store, int32_t record_offset, std::string_view extension,
+                       std::string_view content);
 
 }  // namespace core::formats
 
