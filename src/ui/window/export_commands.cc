@@ -72,9 +72,7 @@ bool ExportCommands::canSaveItemAs() const {
 }
 
 bool ExportCommands::canExportBranch() const {
-  const Node* node = m_window->selectedNode();
-  return m_window->editor() && node && node->HasChildren() && node->item_id != 0 &&
-         !core::database::IsInCategoriesBranch(node);
+  return m_window->editor() && core::database::CanExportBranch(m_window->selectedNode());
 }
 
 bool ExportCommands::canExportDatabase() const {
