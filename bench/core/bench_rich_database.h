@@ -21,7 +21,6 @@
 #include <string>
 
 #include "core/database/tree_index.h"
-#include "core/platform/prompter.h"
 #include "core/storage/block_codec.h"
 #include "core/storage/store.h"
 
@@ -36,18 +35,6 @@ inline void Require(const core::Status& s) {
   std::fprintf(stderr, "benchmark setup: %s\n", s.ToString().c_str());
   std::exit(1);
 }
-
-// Answers every question with Yes and shows nothing: exports replace
-// their files and go on past the size question.
-class AlwaysYes : public core::platform::Prompter {
- public:
-  void Inform(std::string_view) override {}
-  void Error(std::string_view) override {}
-  core::platform::Answer Ask(std::string_view, bool) override {
-    return core::platform::Answer::kYes;
-  }
-  std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
-};
 
 inline std::string BenchFolder() {
   static const std::string folder = [] {

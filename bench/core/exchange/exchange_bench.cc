@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/core/bench_prompter.h"
 #include "bench/core/bench_rich_database.h"
 #include "core/database/database_session.h"
 #include "core/database/item_operations.h"
 #include "core/exchange/file_import.h"
 #include "core/exchange/text_export.h"
 #include "core/platform/atomic_file.h"
-#include "core/platform/prompter.h"
 #include "core/storage/block_codec.h"
 #include "core/util/guid.h"
 
@@ -67,7 +67,7 @@ void BM_ImportFolderOfTenThousandFiles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = bench_rich::BenchFolder() + "import" + std::to_string(round++) + ".qvnb";
-    bench_rich::AlwaysYes prompter;
+    bench_core::AlwaysYes prompter;
     core::database::DatabaseSession session;
     core::database::SessionOptions options;
     options.index_dir = bench_rich::BenchFolder();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/core/bench_prompter.h"
 #include "bench/core/bench_rich_database.h"
 #include "core/exchange/rich_text_collection.h"
 #include "core/formats/rtf_writer.h"
@@ -30,7 +31,7 @@ void BM_ExportAllToARtfFile(benchmark::State& state) {
   core::exchange::RichTextOptions options;
   options.text_extensions = ".txt.rtf.htm.html";
   options.all_items = true;
-  bench_rich::AlwaysYes prompter;
+  bench_core::AlwaysYes prompter;
   size_t held = 0;
   int collected = 0;
   for (auto _ : state) {
@@ -54,7 +55,7 @@ void BM_CollectAllIntoOneDocument(benchmark::State& state) {
   core::exchange::RichTextOptions options;
   options.text_extensions = ".txt.rtf.htm.html";
   options.all_items = true;
-  bench_rich::AlwaysYes prompter;
+  bench_core::AlwaysYes prompter;
   for (auto _ : state) {
     benchmark::DoNotOptimize(core::exchange::CollectRichText(*db.store, items, prompter, options));
   }
@@ -66,7 +67,7 @@ void BM_WriteCollectedDocumentAsRtf(benchmark::State& state) {
   core::exchange::RichTextOptions options;
   options.text_extensions = ".txt.rtf.htm.html";
   options.all_items = true;
-  bench_rich::AlwaysYes prompter;
+  bench_core::AlwaysYes prompter;
   const auto collection = core::exchange::CollectRichText(
       *db.store, core::exchange::ExportScope(*db.tree, nullptr), prompter, options);
   for (auto _ : state) benchmark::DoNotOptimize(core::formats::WriteRtf(collection.document));

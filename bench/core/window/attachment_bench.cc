@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/platform/atomic_file.h"
-#include "core/platform/prompter.h"
+#include "bench/core/bench_prompter.h"
 #include "core/storage/block_codec.h"
 #include "core/storage/store.h"
 #include "core/window/attachments.h"
@@ -44,16 +44,6 @@ const std::string& Payload() {
   return payload;
 }
 
-class SilentPrompter : public core::platform::Prompter {
- public:
-  void Inform(std::string_view) override {}
-  void Error(std::string_view) override {}
-  core::platform::Answer Ask(std::string_view, bool) override {
-    return core::platform::Answer::kYes;
-  }
-  std::optional<std::string> AskPassword(std::string_view) override { return std::nullopt; }
-};
-
 std::string BenchFolder() {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("qv-attachment-bench-" + std::to_string(::getpid()));
@@ -80,7 +70,7 @@ void BM_AddAttachment(benchmark::State& state) {
     state.SkipWithError("cannot write the payload file");
     return;
   }
-  SilentPrompter prompter;
+  bench_core::AlwaysYes prompter;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string db = dir + "bench.qvnb";
