@@ -103,17 +103,26 @@ Status ImportDatabase(Store& store, ItemTree& tree, const std::string& path,
   return Status::Ok();
 }
 
-ImportStatus ImportDatabaseFile(DatabaseSession& session, const std::string& path,
-                                platform::Prompter& prompter, TreeNode** added, Status* cause) {
-  Status ignored;
-  if (!cause) cause = &ignored;
-  *cause = Status::Ok();
+ImportStatus CheckImportSource(const DatabaseSession& session, const std::string& path,
+                               platform::Prompter& prompter) {
   if (!platform::FileExists(path)) return ImportStatus::kMissing;
   OpenStatus why = OpenStatus::kOpened;
   if (!CheckBeforeOpen(path, session.options(), prompter, &why)) {
     if (why == OpenStatus::kHeldElsewhere) prompter.Inform(kFileHasBeenOpened);
     if (why == OpenStatus::kNotADatabase) prompter.Error(kOperationFailure);
     return ImportStatus::kRefused;
+  }
+  return ImportStatus::kImported;
+}
+
+ImportStatus ImportDatabaseFile(DatabaseSession& session, const std::string& path,
+                                platform::Prompter& prompter, TreeNode** added, Status* cause) {
+  Status ignored;
+  if (!cause) cause = &ignored;
+  *cause = Status::Ok();
+  if (const ImportStatus checked = CheckImportSource(session, path, prompter);
+      checked != ImportStatus::kImported) {
+    return checked;
   }
   *cause = ImportDatabase(session.store(), session.tree(), path, session.index_dir(), &prompter,
                           added);

@@ -44,8 +44,14 @@ Status ImportDatabase(storage::Store& store, ItemTree& tree, const std::string& 
 
 enum class ImportStatus { kImported, kMissing, kRefused, kFailed };
 
-// "Import QVNB File": the source must exist and pass the manual-copy and
-// password checks (asked through prompter); then ImportDatabase ("Operation
+// The checks of "Import QVNB File" before anything changes: the source
+// must exist and pass the manual-copy and password checks (asked through
+// prompter, which is also told why a source is refused). kImported when it
+// may be imported. The desktop program runs them before its tree change.
+ImportStatus CheckImportSource(const DatabaseSession& session, const std::string& path,
+                               platform::Prompter& prompter);
+
+// "Import QVNB File": CheckImportSource; then ImportDatabase ("Operation
 // failure" when it fails) and the session's tree is saved (its message when
 // that fails). *cause (may be null) receives the cause of a failure.
 ImportStatus ImportDatabaseFile(DatabaseSession& session, const std::string& path,

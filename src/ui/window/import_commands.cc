@@ -18,7 +18,6 @@
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_window.h"
 #include "ui/window/import_folder_wizard.h"
-#include "ui/window/qt_prompter.h"
 #include "ui/window/viewer_host.h"
 
 namespace ui {
@@ -218,20 +217,16 @@ void ImportCommands::importDatabaseFile(const QString& given) {
   }
   const std::string path = file.toStdString();
   auto& session = m_window->session();
-  if (!QFileInfo::exists(file)) {
-    showError(QStringLiteral("File '%1' does not exist.").arg(file));
-    return;
-  }
   // The source's checks and its password are asked before the tree changes.
   core::platform::Prompter& prompter = m_window->prompter();
-  core::database::OpenStatus why = core::database::OpenStatus::kOpened;
-  if (!core::database::CheckBeforeOpen(path, session.options(), prompter, &why)) {
-    if (why == core::database::OpenStatus::kHeldElsewhere) {
-      prompter.Inform(core::kFileHasBeenOpened);
-    } else if (why == core::database::OpenStatus::kNotADatabase) {
-      prompter.Error(core::kOperationFailure);
-    }
-    return;
+  switch (core::database::CheckImportSource(session, path, prompter)) {
+    case core::database::ImportStatus::kImported:
+      break;
+    case core::database::ImportStatus::kMissing:
+      showError(QStringLiteral("File '%1' does not exist.").arg(file));
+      return;
+    default:
+      return;  // the prompter has said why
   }
   m_window->viewers()->saveViewers();
   core::Status cause;
