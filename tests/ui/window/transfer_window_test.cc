@@ -155,6 +155,32 @@ class TransferWindowTest : public testing_ui::MainWindowTestCase {
     testing_ui::closeAndCheck(main_.get(), form);
   }
 
+  void anotherDatabaseIsImportedBelowANewTopItem() {
+    ui::DatabaseWindow* form = openSample(QStringLiteral("target.qvnb"));
+    QVERIFY(form);
+    const QString source = QDir::homePath() + QStringLiteral("/Garden archive.qvnb");
+    QFile::remove(source);
+    QVERIFY(QFile::copy(qEnvironmentVariable("QV_BINARY_DIR") + QStringLiteral("/data/sample.qvnb"),
+                        source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    const size_t before = form->session().tree().size();
+
+    driver_->expectMessage();  // the missing file
+    form->importCommands()->importDatabaseFile(QDir::homePath() + QStringLiteral("/none.qvnb"));
+    QTRY_VERIFY(driver_->idle());
+    QVERIFY(driver_->messages.value(0).contains(QStringLiteral("does not exist")));
+    QCOMPARE(form->session().tree().size(), before);
+
+    form->importCommands()->importDatabaseFile(source);
+    core::database::TreeNode* added = findNode(form, "Garden archive");
+    QVERIFY(added);
+    QCOMPARE(form->selectedNode(), added);
+    // The source's own items, without its custom categories.
+    QCOMPARE(childTitles(added), (QStringList{QStringLiteral("Welcome to Quillvane"),
+                                              QStringLiteral("Projects"), QStringLiteral("Links")}));
+    testing_ui::closeAndCheck(main_.get(), form);
+  }
+
   void importsAreRefusedInReadOnlyMode() {
     ui::DatabaseWindow* form = openSample(QStringLiteral("readonly.qvnb"));
     QVERIFY(form);
