@@ -13,14 +13,19 @@ what=${1:-all}
 #   libbenchmark-dev                 find_package(benchmark): make bench
 #   clang libclang-rt-dev            make fuzz (libFuzzer)
 #   qt6-base-dev qt6-base-dev-tools  find_package(Qt6 ...), moc, uic, rcc
-#   xvfb xauth                       xvfb-run for the window picture in docs/
-#                                    (the tests themselves run offscreen)
+#   qt6-pdf-dev                      find_package(Qt6 PdfWidgets): Office pages
+#   qt6-webengine-dev                find_package(Qt6 WebEngineWidgets): web pages
+#   qt6-image-formats-plugins        TIFF, WebP and other pictures (run time)
+#   xvfb xauth                       xvfb-run: the browser engine's tests
+#                                    (tools/with-display.sh) and docs/ pictures
 #   libreoffice-writer-nogui         (all only) soffice: tests check that
-#                                    LibreOffice reads the RTF the program writes
+#   libreoffice-calc-nogui           LibreOffice reads the RTF the program writes,
+#                                    and Office items are shown and converted
 core=(cmake ninja-build g++ ccache pkg-config zlib1g-dev libssl-dev uuid-dev
       libzip-dev libpugixml-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
-ui=(qt6-base-dev qt6-base-dev-tools xvfb xauth)
-test_only=(libreoffice-writer-nogui)
+ui=(qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-webengine-dev qt6-image-formats-plugins
+    xvfb xauth)
+test_only=(libreoffice-writer-nogui libreoffice-calc-nogui)
 pkgs=("${core[@]}")
 if [ "$what" != core ]; then pkgs+=("${ui[@]}"); fi
 if [ "$what" = all ]; then pkgs+=("${test_only[@]}"); fi

@@ -14,6 +14,8 @@ constexpr std::string_view kWebPageExtensions = "*.htm*.html*.shtml*.mht*.asp*.p
 constexpr std::string_view kOfficeExtensions = "Office documents|*.doc;*.xls;*.wps;";
 constexpr std::string_view kPictureExtensions = "image files|*.bmp;*.jpg;*.jpeg;*.ico;*.emf;*.wmf;";
 constexpr std::string_view kPlainWebViewerExtensions = ".mht.gif.png.swf";
+constexpr std::string_view kNewerDocumentExtensions[] = {".xlsx", ".pptx", ".odt", ".ods",
+                                                         ".odp"};
 
 bool Within(std::string_view extension, std::string_view list) {
   return list.find(extension) != std::string_view::npos;
@@ -46,6 +48,32 @@ ItemKind GetItemKind(std::string_view extension) {
 bool ShownInPlainWebViewer(std::string_view extension) {
   const std::string e = LowerExtension(extension);
   return !e.empty() && Within(e, kPlainWebViewerExtensions);
+}
+
+ItemView ViewFor(std::string_view extension, std::string_view text_extensions) {
+  const std::string e = LowerExtension(extension);
+  if (ShownInPlainWebViewer(e)) return ItemView::kWebViewer;
+  if (e == ".url") return ItemView::kLink;
+  switch (GetItemKind(e, text_extensions)) {
+    case ItemKind::kWebPage:
+      return ItemView::kHtmlEditor;
+    case ItemKind::kText:
+      return ItemView::kRichText;
+    case ItemKind::kOffice:
+      return ItemView::kDocumentViewer;
+    case ItemKind::kPicture:
+      return ItemView::kPictureViewer;
+    case ItemKind::kOther:
+      break;
+  }
+  for (std::string_view newer : kNewerDocumentExtensions) {
+    if (e == newer) return ItemView::kDocumentViewer;
+  }
+  return ItemView::kOutsideProgram;
+}
+
+ItemView ViewFor(std::string_view extension) {
+  return ViewFor(extension, util::TextExtensions());
 }
 
 }  // namespace core::window

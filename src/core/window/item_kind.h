@@ -37,6 +37,24 @@ ItemKind GetItemKind(std::string_view extension);
 // (".mht", ".gif", ".png", ".swf" and their substrings).
 bool ShownInPlainWebViewer(std::string_view extension);
 
+// The view the database window opens for an item, asked in this order: the
+// bare web viewer's extensions, link files (".url": their address, opened in
+// the browser), then the kind. Web pages go to the HTML editor, Office
+// documents (and the newer packages the Office kind leaves out: ".xlsx",
+// ".pptx", ".odt", ".ods", ".odp") to the document viewer, pictures to the
+// picture viewer; everything else to the outside-program panel.
+enum class ItemView {
+  kOutsideProgram,
+  kRichText,
+  kHtmlEditor,
+  kWebViewer,
+  kLink,
+  kDocumentViewer,
+  kPictureViewer,
+};
+ItemView ViewFor(std::string_view extension, std::string_view text_extensions);
+ItemView ViewFor(std::string_view extension);
+
 // ASCII lower case.
 std::string LowerExtension(std::string_view extension);
 

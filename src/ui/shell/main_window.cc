@@ -6,6 +6,7 @@
 // in main_window_commands.cc.
 
 #include "ui/shell/main_window.h"
+
 #include "ui/shell/tool_window_commands.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@
 #include "ui/shell/auto_save.h"
 #include "ui/shell/clipboard_monitor.h"
 #include "ui/shell/deferred_commands.h"
+#include "ui/shell/item_viewers.h"
 #include "ui/shell/new_database_dialog.h"
 #include "ui/shell/settings_dialog.h"
 #include "ui/window/common_dialogs.h"
@@ -77,6 +79,7 @@ MainWindow::MainWindow(const StartupState& startup, const QString& startFile, QW
   updateWindowTitle();
   m_icons.load();
   initAppResources();
+  RegisterItemViewers();
   setWindowIcon(QIcon(QStringLiteral(":/app/quillvane.png")));
 
   auto* central = new QWidget(this);

@@ -31,6 +31,7 @@
 #include "ui/window/editor_link.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
+#include "ui/window/item_viewer.h"
 #include "ui/window/qt_prompter.h"
 #include "ui/window/window_host.h"
 #include "ui/window/window_lists.h"
@@ -38,7 +39,7 @@
 namespace ui {
 
 using core::storage::Store;
-using core::window::ItemKind;
+using core::window::ItemView;
 using core::window::ViewerLayout;
 
 // ---- Building ----------------------------------------------------------
@@ -131,6 +132,61 @@ QList<RichTextEditor*> ViewerHost::editors() const {
     if (editor) out << editor.data();
   }
   return out;
+}
+
+ItemViewer* ViewerHost::currentItemViewer() const {
+  QWidget* current = m_views->currentWidget();
+  for (const auto& [widget, viewer] : m_itemViewers) {
+    if (widget && widget == current) return viewer;
+  }
+  return nullptr;
+}
+
+QList<ItemViewer*> ViewerHost::itemViewers() const {
+  QList<ItemViewer*> out;
+  for (const auto& [widget, viewer] : m_itemViewers) {
+    if (widget) out << viewer;
+  }
+  return out;
+}
+
+void ViewerHost::dropItemViewer(ItemViewer* viewer) {
+  for (const auto& [widget, open] : m_itemViewers) {
+    if (open != viewer || !widget) continue;
+    m_views->removeWidget(widget);
+    widget->deleteLater();
+    widget->hide();
+  }
+  m_itemViewers.removeIf([viewer](const auto& entry) { return entry.second == viewer; });
+  if (m_window->isOpen() && !shownView()) showInfoPage();
+}
+
+bool ViewerHost::openItemViewer(ItemView view) {
+  const ItemViewerFactory& factory = ItemViewerFactoryFor(view);
+  if (!factory) return false;
+  ItemViewer* viewer = factory(m_window, m_views);
+  if (!viewer) return false;
+  QWidget* widget = viewer->widget();
+  m_itemViewers.append({QPointer<QWidget>(widget), viewer});
+  // A viewer that deletes itself leaves the list.
+  connect(widget, &QObject::destroyed, this, [this] {
+    m_itemViewers.removeIf([](const auto& entry) { return entry.first.isNull(); });
+  });
+  m_views->addWidget(widget);
+  m_views->setCurrentWidget(widget);
+  widget->setGeometry(m_views->contentsRect());
+  viewer->loadItem(m_viewing->shown(), m_shownNode);
+  return true;
+}
+
+void ViewerHost::closeItemViewers(bool keepPinned) {
+  const auto open = m_itemViewers;
+  for (const auto& [widget, viewer] : open) {
+    if (!widget) continue;
+    if (keepPinned && viewer->isPinned()) continue;
+    viewer->aboutToClose();
+    dropItemViewer(viewer);
+  }
 }
 
 QWidget* ViewerHost::shownView() const {
@@ -257,17 +313,15 @@ void ViewerHost::closeEditors(bool keepPinned) {
 }
 
 void ViewerHost::loadItemData(const std::string& extension) {
-  switch (core::window::GetItemKind(extension)) {
-    case ItemKind::kText:
-      openEditor();
-      break;
-    default:
-      // Web pages, pictures and Office documents open in outside programs
-      // until the program has their viewers.
-      showOutsidePanel(extension);
-      return;
+  const ItemView view = core::window::ViewFor(extension);
+  if (view == ItemView::kRichText) {
+    openEditor();
+    if (m_layout != ViewerLayout::kDocked) arrangeViewers();
+    return;
   }
-  if (m_layout != ViewerLayout::kDocked) arrangeViewers();
+  // Kinds without a viewer of their own (or whose viewer is not built in)
+  // open in outside programs.
+  if (view == ItemView::kOutsideProgram || !openItemViewer(view)) showOutsidePanel(extension);
 }
 
 // ---- The note ----------------------------------------------------------
@@ -351,6 +405,7 @@ void ViewerHost::leaveShownItem(bool keepPinned) {
   // Editors store their text before the lists and the note write the same
   // record, so each write starts from what the one before left.
   closeEditors(keepPinned);
+  closeItemViewers(keepPinned);
   if (WindowLists* lists = m_window->lists()) lists->itemLeaving();
   saveBrief();
   m_shownNode = nullptr;
@@ -365,6 +420,7 @@ void ViewerHost::saveAndCloseViewers() {
 void ViewerHost::saveViewers() {
   // Save presses each editor's Save button: its working copy.
   for (RichTextEditor* editor : editors()) editor->save();
+  for (ItemViewer* viewer : itemViewers()) viewer->save();
 }
 
 void ViewerHost::showSelectedItem(Node* node) {

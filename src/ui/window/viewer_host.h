@@ -31,6 +31,7 @@
 #include <QPointer>
 
 #include "core/database/item_tree.h"
+#include "core/window/item_kind.h"
 #include "core/window/viewer_layout.h"
 
 namespace core::window {
@@ -47,6 +48,7 @@ namespace ui {
 class BriefPane;
 class DatabaseWindow;
 class EditorLink;
+class ItemViewer;
 class OutsideProgramPanel;
 class RichTextEditor;
 
@@ -85,6 +87,14 @@ class ViewerHost final : public QObject {
   // Every editor of the item shown, pinned and floating ones too.
   QList<RichTextEditor*> editors() const;
   OutsideProgramPanel* outsidePanel() const { return m_outsidePanel; }
+  // The item viewer on top of the right side (HTML editor, web viewer,
+  // document or picture viewer); null when another view shows.
+  ItemViewer* currentItemViewer() const;
+  // Every item viewer open, pinned and detached ones too.
+  QList<ItemViewer*> itemViewers() const;
+  // Closes viewer without its close question (its own "Close" command):
+  // it leaves the right side and is deleted.
+  void dropItemViewer(ItemViewer* viewer);
   // The view on top of the right side (an editor or the outside-program
   // panel); null while the information page shows.
   QWidget* shownView() const;
@@ -148,6 +158,12 @@ class ViewerHost final : public QObject {
   void loadItemData(const std::string& extension);
   void showOutsidePanel(const std::string& extension);
   RichTextEditor* openEditor();
+  // Opens the registered viewer of view for the item shown; false when no
+  // viewer is registered for it.
+  bool openItemViewer(core::window::ItemView view);
+  // Item viewers ask their close question, store, and are deleted (pinned
+  // ones stay when keepPinned).
+  void closeItemViewers(bool keepPinned);
   // Unpinned editors close (with their question); pinned ones stay when
   // keepPinned.
   void closeEditors(bool keepPinned);
@@ -169,6 +185,8 @@ class ViewerHost final : public QObject {
   QLabel* m_contentNote = nullptr;
   OutsideProgramPanel* m_outsidePanel = nullptr;
   QList<QPointer<RichTextEditor>> m_editors;
+  // The item viewers open, each with its widget (which deletes it).
+  QList<QPair<QPointer<QWidget>, ItemViewer*>> m_itemViewers;
 
   // The item shown on the right side; null when none.
   Node* m_shownNode = nullptr;

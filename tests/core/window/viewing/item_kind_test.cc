@@ -45,5 +45,27 @@ TEST(ItemKindTest, PlainWebViewerExtensions) {
   EXPECT_FALSE(ShownInPlainWebViewer(""));
 }
 
+TEST(ItemKindTest, ViewsFollowTheBareViewerLinksThenTheKind) {
+  const struct {
+    const char* extension;
+    ItemView view;
+  } cases[] = {
+      {".MHT", ItemView::kWebViewer},  // before the web page kind
+      {".png", ItemView::kWebViewer},
+      {".url", ItemView::kLink},       // a web page and a text extension too
+      {".html", ItemView::kHtmlEditor},
+      {".rtf", ItemView::kRichText},
+      {".doc", ItemView::kDocumentViewer},
+      {".xlsx", ItemView::kDocumentViewer},
+      {".odt", ItemView::kDocumentViewer},
+      {".jpg", ItemView::kPictureViewer},
+      {".zip", ItemView::kOutsideProgram},
+      {"", ItemView::kOutsideProgram},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.view, ViewFor(c.extension, util::kDefaultAllowExt)) << c.extension;
+  }
+}
+
 }  // namespace
 }  // namespace core::window
