@@ -17,6 +17,8 @@
 #include "ui/shell/startup.h"
 
 int main(int argc, char* argv[]) {
+  // The browser engine shares its drawing contexts with the windows.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quillvane"));

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     return result.ok ? 0 : 1;
   }
 
+  // The browser engine shares its drawing contexts with the windows.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(core::reader::kReaderTitle));
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -15,6 +15,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdint>
@@ -115,6 +117,14 @@ ReaderWindow::ReaderWindow(const cr::ReaderArguments& args, ReaderServices servi
   delete standard;
   connect(guarded, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
     if (const TreeNode* node = ReaderTreeModel::nodeOf(index)) showItem(node);
+  });
+  // Activating an Office item shown as its text opens the original.
+  connect(m_ui->TreeView, &QTreeView::activated, this, [this](const QModelIndex& index) {
+    const core::storage::ItemRecord& record = m_session.current();
+    if (ReaderTreeModel::nodeOf(index) == m_shown && record.extracted_text_size() > 0 &&
+        m_ui->contentStack->currentWidget() == m_ui->Editor) {
+      openWithShell(record.extension());
+    }
   });
 
   setUpWindow();
@@ -406,17 +416,26 @@ void ReaderWindow::showItem(const TreeNode* node) {
       showPicture(extension);
       break;
     case cr::ReaderKind::kOffice:
-    case cr::ReaderKind::kOther:
+    case cr::ReaderKind::kOther: {
       m_ui->contentStack->setCurrentWidget(m_ui->Editor);
       m_ui->Editor->clear();
       m_ui->Editor->setReadOnly(true);
-      m_ui->Editor->document()->setModified(false);
-      if (cr::ReaderItemKind(extension) == cr::ReaderKind::kOffice ||
-          (record.content_size() != 0 &&
-           core::util::ClassKeyExists(core::util::ToLowerAscii(extension)))) {
+      // An Office document shows the text kept for search; the original
+      // opens with its program when the item is activated (Enter or a
+      // double click in the tree). Without kept text it opens at once.
+      std::string text;
+      if (record.extracted_text_size() > 0 &&
+          m_session.store().ReadBlock(record.aux_offset(), record.extracted_text_size(), true,
+                                      &text)) {
+        m_ui->Editor->setPlainText(Q(text));
+      } else if (cr::ReaderItemKind(extension) == cr::ReaderKind::kOffice ||
+                 (record.content_size() != 0 &&
+                  core::util::ClassKeyExists(core::util::ToLowerAscii(extension)))) {
         openWithShell(extension);
       }
+      m_ui->Editor->document()->setModified(false);
       break;
+    }
   }
 }
 
@@ -461,6 +480,11 @@ void ReaderWindow::showText() {
 void ReaderWindow::showWeb(const std::string& extension) {
   m_ui->contentStack->setCurrentWidget(m_ui->wbPnl);
   m_ui->web->clear();
+  m_ui->web->show();
+  if (m_page) {
+    m_page->hide();
+    m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+  }
   const std::string temp = core::util::TempFolder();
   if (temp.empty()) return;
   const core::storage::ItemRecord& record = m_session.current();
@@ -475,8 +499,21 @@ void ReaderWindow::showWeb(const std::string& extension) {
   const std::string lower = core::util::ToLowerAscii(extension);
   const QUrl url = QUrl::fromLocalFile(Q(file));
   if (lower == ".htm" || lower == ".html" || lower == ".shtml" || lower == ".htt" ||
-      lower == ".asp" || lower == ".php") {
-    m_ui->web->setSource(url, QTextDocument::HtmlResource);
+      lower == ".asp" || lower == ".php" || lower == ".mht") {
+    // Web pages and web archives show in the browser engine, made when the
+    // first one is shown. A stored page is trusted as a file from disk:
+    // its scripts do not run and it cannot read other local files.
+    if (!m_page) {
+      m_page = new QWebEngineView(m_ui->wbPnl);
+      QWebEngineSettings* settings = m_page->settings();
+      settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+      settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+      m_ui->wbPnl->layout()->addWidget(m_page);
+    }
+    m_ui->web->hide();
+    m_page->show();
+    m_page->setUrl(url);
+    return;
   } else if (lower == ".gif") {
     m_ui->web->setHtml(QStringLiteral("<img src=\"%1\">").arg(url.toString().toHtmlEscaped()));
   } else if (lower == ".url") {
@@ -487,7 +524,7 @@ void ReaderWindow::showWeb(const std::string& extension) {
     }
     const QString shown = Q(address).toHtmlEscaped();
     m_ui->web->setHtml(QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(shown));
-  } else if (lower == ".pdf" || lower == ".ppt" || lower == ".mht") {
+  } else if (lower == ".pdf" || lower == ".ppt") {
     core::util::ShellOpen(file);
   } else {
     m_ui->web->setPlainText(Q(core::util::DisplayText(content)));
@@ -496,25 +533,21 @@ void ReaderWindow::showWeb(const std::string& extension) {
 
 void ReaderWindow::showPicture(const std::string& extension) {
   m_ui->contentStack->setCurrentWidget(m_ui->picPnl);
+  m_ui->img->clear();
   std::string content;
   if (!m_session.ReadContent(&content)) return;
-  const std::string lower = core::util::ToLowerAscii(extension);
-  const char* format = lower.find(".jp") != std::string::npos ? "JPEG"
-                       : lower == ".ico"                      ? "ICO"
-                       : lower == ".bmp"                      ? "BMP"
-                                                              : nullptr;
+  // Every format the picture plugins read is shown here (the decoder is
+  // chosen by the content, so a misnamed picture shows too); metafiles,
+  // which they cannot read, go to their own program. A damaged picture
+  // shows nothing.
   QImage image;
-  if (format && image.loadFromData(reinterpret_cast<const uchar*>(content.data()),
-                                   static_cast<int>(content.size()), format)) {
+  if (image.loadFromData(QByteArray::fromRawData(content.data(), static_cast<int>(content.size())))) {
     m_ui->img->setPixmap(QPixmap::fromImage(image));
     m_ui->img->adjustSize();
     return;
   }
-  // Other pictures go to their own program; the panel keeps what it showed.
-  const std::string temp = core::util::TempFolder();
-  if (temp.empty()) return;
-  const std::string file = cr::TempContentPath(temp, extension);
-  if (cr::WriteContentFile(file, content)) core::util::ShellOpen(file);
+  const std::string lower = core::util::ToLowerAscii(extension);
+  if (lower == ".emf" || lower == ".wmf") openWithShell(extension);
 }
 
 void ReaderWindow::openWithShell(const std::string& extension) {

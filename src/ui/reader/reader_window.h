@@ -36,6 +36,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTextBrowser;
+class QWebEngineView;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -81,6 +82,9 @@ class ReaderWindow final : public QMainWindow {
   ReaderTextEdit* editor() const;
   ReaderTextEdit* noteEditor() const;
   QTextBrowser* webView() const;
+  // The browser engine's view of web pages and web archives; null until
+  // the first one is shown.
+  QWebEngineView* pageView() const { return m_page; }
   QLabel* picture() const;
   QTreeWidget* relatedList() const;
   QTreeWidget* categoryList() const;
@@ -141,6 +145,7 @@ class ReaderWindow final : public QMainWindow {
   ReaderDialogs* m_dialogs;
   ReaderTreeModel* m_model;
   const core::database::TreeNode* m_shown = nullptr;
+  QWebEngineView* m_page = nullptr;
   int32_t m_shownCategory = -1;       // the category whose members clsTV shows
   QTreeWidgetItem* m_lastJump = nullptr;  // the clsTV entry last jumped to
   QMenu* m_bookmarkMenu;

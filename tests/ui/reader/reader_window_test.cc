@@ -8,7 +8,10 @@
 // records what it was asked to open.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -19,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <sys/resource.h>
 
@@ -27,11 +32,13 @@
 #include <deque>
 #include <memory>
 
+#include "core/formats/office_text.h"
 #include "core/formats/rtf_plain_text.h"
 #include "core/reader/exe_database.h"
 #include "core/reader/exe_start.h"
 #include "core/reader/reader_fixture.h"
 #include "core/reader/reader_items.h"
+#include "core/util/files.h"
 #include "core/util/reader_settings.h"
 #include "support/fake_shell.h"
 #include "support/scripted_prompter.h"
@@ -328,13 +335,68 @@ class ReaderWindowTest : public QObject, public testing_ui::PrivateHome {
     QCOMPARE(window.editor()->document()->toPlainText(), QStringLiteral("secret text"));
   }
 
+  // The text the browser engine shows, once it answered.
+  static QString PageText(QWebEngineView* view) {
+    QString text;
+    bool answered = false;
+    view->page()->toPlainText([&](const QString& shown) {
+      text = shown;
+      answered = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < 5000) QTest::qWait(10);
+    return text.trimmed();
+  }
+
+  // Pictures of every format the plugins read show in the window (a PNG
+  // went to an outside viewer); a damaged one shows nothing and opens
+  // nothing. An Office item shows the text kept for search, and opens its
+  // original only when activated.
+  void picturesAndOfficeTextShowInTheWindow() {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    std::string docx;
+    QVERIFY(core::util::ReadFileToString(
+        std::string(std::getenv("QV_TEST_DATA")) + "/office/report.docx", &docx));
+    const std::string path = File("pictures.qvnb");
+    {
+      DatabaseBuilder b(path);
+      b.Add(nullptr, "Leaf", png.toStdString(), ".png");
+      b.Add(nullptr, "Torn", png.left(png.size() / 2).toStdString(), ".png");
+      auto* report = b.Add(nullptr, "Report", docx, ".docx");
+      QVERIFY(core::formats::StoreOfficeText(b.store(), report->offset, ".docx", docx).ok());
+      b.Finish();
+    }
+    core::reader::ReaderArguments args;
+    args.open_file = path;
+    ReaderWindow window(args, Services());
+    shell_.calls.clear();
+    QVERIFY(window.selectNode(Find(window, "Leaf")));
+    QCOMPARE(window.shownContent()->objectName(), QStringLiteral("picPnl"));
+    QCOMPARE(window.picture()->pixmap().size(), QSize(40, 30));
+    QVERIFY(window.selectNode(Find(window, "Torn")));
+    QVERIFY(window.picture()->pixmap().isNull());
+    QVERIFY(window.selectNode(Find(window, "Report")));
+    QVERIFY(window.editor()->document()->toPlainText().contains(QStringLiteral("quasar")));
+    QVERIFY(shell_.calls.empty());
+    emit window.treeView()->activated(window.treeView()->currentIndex());
+    QCOMPARE(shell_.calls.size(), size_t{1});
+    QCOMPARE(shell_.calls[0].action, std::string("open"));
+  }
+
   void listsLeadToTheirItems() {
     core::reader::ReaderArguments args;
     args.open_file = MakeDatabase();
     ReaderWindow window(args, Services());
     QVERIFY(window.selectNode(Find(window, "Page")));
     QCOMPARE(window.shownContent(), window.webView()->parentWidget());
-    QVERIFY(window.webView()->toPlainText().contains(QStringLiteral("page")));
+    QVERIFY(window.pageView());
+    QTRY_COMPARE_WITH_TIMEOUT(PageText(window.pageView()), QStringLiteral("page"), 15000);
     QVERIFY(window.relatedList()->isVisibleTo(&window));
     QCOMPARE(window.relatedList()->topLevelItemCount(), 2);
     QCOMPARE(window.attachmentList()->topLevelItemCount(), 1);
