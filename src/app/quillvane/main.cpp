@@ -6,11 +6,16 @@
 // opens it (or shows its tab) and comes to the front. The end of the
 // session (logout, a termination signal) saves everything first.
 //
-// Usage: quillvane [--instance NAME] [DATABASE]
+// "--capture URL" opens the page capture for URL in the active database
+// (of the running program when there is one), so a browser bookmarklet, a
+// desktop shortcut or a keyboard launcher can start a capture.
+//
+// Usage: quillvane [--instance NAME] [--capture URL] [DATABASE]
 
 #include <QApplication>
 #include <QFileInfo>
 
+#include "ui/capture/page_capture.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/session_end.h"
 #include "ui/shell/single_instance.h"
@@ -26,19 +31,23 @@ int main(int argc, char* argv[]) {
 
   const QStringList arguments = QApplication::arguments();
   QString startFile;
+  QString captureAddress;
   for (int i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == QStringLiteral("--instance")) {
       ++i;
       continue;
     }
-    startFile = arguments[i];
-    break;
+    if (arguments[i] == QStringLiteral("--capture")) {
+      if (i + 1 < arguments.size()) captureAddress = arguments[++i];
+      continue;
+    }
+    if (startFile.isEmpty()) startFile = arguments[i];
   }
 
   ui::SingleInstance instance(ui::SingleInstance::nameFor(arguments));
   QStringList handedOver;
   if (!startFile.isEmpty()) handedOver << QFileInfo(startFile).absoluteFilePath();
-  if (!instance.claim(handedOver)) return 0;
+  if (!instance.claim(handedOver, captureAddress)) return 0;
 
   ui::MainWindow window(ui::prepareDataFolders(), startFile);
   QObject::connect(&instance, &ui::SingleInstance::openRequested, &window,
@@ -49,9 +58,19 @@ int main(int argc, char* argv[]) {
                      window.defer(QStringLiteral("open %1").arg(path),
                                   [&window, path] { window.openOrShow(path); });
                    });
+  // After a database opened by the same start, and never while a question
+  // is open.
+  auto capture = [&window](const QString& address) {
+    window.defer(QStringLiteral("capture %1").arg(address), [&window, address] {
+      window.bringToFront();
+      if (!ui::StartPageCapture(window.activeDatabaseWindow(), address)) QApplication::beep();
+    });
+  };
+  QObject::connect(&instance, &ui::SingleInstance::captureRequested, &window, capture);
   QObject::connect(&instance, &ui::SingleInstance::activationRequested, &window,
                    &ui::MainWindow::bringToFront);
   ui::SaveOnSessionEnd(&window);
   window.showMaximized();
+  if (!captureAddress.isEmpty()) capture(captureAddress);
   return QApplication::exec();
 }

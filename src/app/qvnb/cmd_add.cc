@@ -11,6 +11,7 @@
 #include "app/qvnb/cli_support.h"
 #include "core/base/messages.h"
 #include "core/formats/office_text.h"
+#include "core/office/document_text.h"
 #include "core/platform/atomic_file.h"
 
 namespace qvnb {
@@ -85,10 +86,11 @@ int Run(const Args& args) {
       status = 1;
       break;
     }
-    // An Office document's words are kept for the search at once.
-    if (const core::Status stored =
-            core::formats::StoreOfficeText(s->db->store, node->offset, ext, content);
-        !stored.ok()) {
+    // An Office document's words are kept for the search at once (the
+    // legacy formats' when LibreOffice is there to read them).
+    core::Status stored = core::formats::StoreOfficeText(s->db->store, node->offset, ext, content);
+    if (stored.ok()) stored = core::office::StoreLegacyText(s->db->store, node->offset, ext, content);
+    if (!stored.ok()) {
       Fail(core::kOperationFailure, stored);
       status = 1;
       break;

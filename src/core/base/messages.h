@@ -21,6 +21,17 @@ inline constexpr char kReadingDataError[] = "Reading data error";
 inline constexpr char kLoadingDataError[] = "Loading data error";
 // A database file cannot be opened or has no readable tree.
 inline constexpr char kOpenFailed[] = "Open failed";
+// An Office item cannot be shown or edited: LibreOffice is not installed.
+inline constexpr char kOfficeProgramMissing[] =
+    "Not set associated program.\r\n"
+    "Office documents are shown and edited with LibreOffice: install it "
+    "(Debian: apt install libreoffice-writer libreoffice-calc) and select the item again.";
+// The document viewer could not turn a document into pages (damaged, empty
+// or of a format LibreOffice does not read).
+inline constexpr char kDocumentNotShown[] = "Open failed\r\nLibreOffice could not read this document.";
+// The document viewer's LibreOffice did not finish in time.
+inline constexpr char kDocumentTimedOut[] =
+    "Open failed\r\nLibreOffice did not finish converting this document in time.";
 // Another program (or window) holds the database file.
 inline constexpr char kFileHasBeenOpened[] = "File has been opened.";
 // The database has no tree index to load.
@@ -72,6 +83,17 @@ inline std::string RdfVCardMessage(std::string_view file_name) {
   return "'" + std::string(file_name) +
          "' is RDF vCard which Quillvane Address Book does not support.";
 }
+
+// Picture viewer: the bytes are not a picture its readers can decode.
+inline constexpr char kPictureUnreadable[] = "The picture cannot be shown: its data is damaged or of an unknown format.";
+// Picture viewer: a picture whose claimed size is refused before decoding.
+inline std::string PictureTooLargeMessage(int64_t width, int64_t height) {
+  return "The picture cannot be shown: " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels is too large.";
+}
+// Picture viewer: an .emf or .wmf picture without LibreOffice to convert it.
+inline constexpr char kMetafileNeedsLibreOffice[] =
+    "EMF and WMF pictures are shown through LibreOffice, which is not installed.";
 
 }  // namespace core
 

@@ -11,6 +11,7 @@
 #include "core/base/messages.h"
 #include "core/exchange/folder_entries.h"
 #include "core/formats/office_text.h"
+#include "core/office/document_text.h"
 #include "core/platform/atomic_file.h"
 #include "core/util/paths.h"
 #include "core/util/text_utils.h"
@@ -176,10 +177,13 @@ bool FileImporter::ImportFile(const std::string& path, database::TreeNode* paren
       database::EditResult::kDone) {
     return Fail(report);
   }
-  // An Office document's words are kept for the search at once.
-  if (const Status stored =
-          formats::StoreOfficeText(editor_.store(), node->offset, name.extension, content);
-      !stored.ok()) {
+  // An Office document's words are kept for the search at once (the
+  // legacy formats' when LibreOffice is there to read them).
+  Status stored = formats::StoreOfficeText(editor_.store(), node->offset, name.extension, content);
+  if (stored.ok()) {
+    stored = office::StoreLegacyText(editor_.store(), node->offset, name.extension, content);
+  }
+  if (!stored.ok()) {
     report->failure = stored;
     return false;
   }

@@ -28,6 +28,11 @@ inline constexpr uint32_t kDefaultPasswordKey = 0x5A3C9E17;
 // The auto-save interval ("AutoSaveTime") in minutes until the user sets one.
 inline constexpr int64_t kDefaultAutoSaveMinutes = 5;
 
+// Values of kNormalKey for stored web pages (web_settings.h): run their
+// scripts (default off), let them load network content (default on).
+inline constexpr char kWebJavaScriptValue[] = "WebJavaScript";
+inline constexpr char kWebRemoteContentValue[] = "WebRemoteContent";
+
 // The extensions treated as text (each with its "."), written one after
 // another; also the list used when "AllowExt" is empty.
 inline constexpr char kDefaultAllowExt[] =

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include "core/addressbook/contact_card.h"
@@ -24,6 +25,7 @@
 #include "core/util/shell_helpers.h"
 #include "ui/addressbook/contact_categories_dialog.h"
 #include "ui/addressbook/contact_dialog.h"
+#include "ui/webview/map_window.h"
 #include "ui/window/common_dialogs.h"
 
 namespace ui {
@@ -118,8 +120,15 @@ AddressBookWindow::AddressBookWindow(const QString& path, QWidget* parent) : QWi
   m_card = new QTextBrowser(this);
   m_card->setObjectName(QStringLiteral("CardView"));
   m_card->setOpenLinks(false);
-  connect(m_card, &QTextBrowser::anchorClicked, this,
-          [](const QUrl& url) { core::util::ShellOpen(url.toString().toStdString()); });
+  connect(m_card, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+    // "View Map" opens the map window; other links go to the desktop.
+    if (url.host() == QLatin1String("www.openstreetmap.org") &&
+        url.path() == QLatin1String("/search")) {
+      ShowMapWindow(QUrlQuery(url).queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded));
+      return;
+    }
+    core::util::ShellOpen(url.toString().toStdString());
+  });
 
   auto* split = new QSplitter(this);
   split->addWidget(m_list);

@@ -23,11 +23,14 @@
 #include "core/util/shell_helpers.h"
 #include "core/window/viewing_protocol.h"
 #include "ui/addressbook/address_book_window.h"
+#include "ui/capture/page_capture.h"
 #include "ui/editors/editor_ruler.h"
 #include "ui/editors/rich_text_editor.h"
+#include "ui/picture/picture_viewer.h"
 #include "ui/shell/clipboard_monitor.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/tool_window_commands.h"
+#include "ui/webview/page_source.h"
 #include "ui/window/batch_commands.h"
 #include "ui/window/common_dialogs.h"
 #include "ui/window/database_commands.h"
@@ -65,6 +68,22 @@ QWidget* editorRuler(RichTextEditor* editor) { return editor->ruler(); }
 template <typename Part, typename Command>
 void onActive(MainWindow& w, Part part, Command command) {
   if (DatabaseWindow* form = w.activeDatabaseWindow()) (((form->*part)())->*command)();
+}
+
+// Runs a picture command on the active window's picture viewer; beeps
+// when none is shown.
+void onPicture(MainWindow& w, void (PictureViewer::*command)()) {
+  if (PictureViewer* viewer = PictureViewerOf(w.activeDatabaseWindow())) return (viewer->*command)();
+  beep();
+}
+
+// "Save Current Page" (and its hot key): the capture window of the active
+// database window, the main window first brought to the front.
+void capturePage(MainWindow& w) {
+  DatabaseWindow* form = w.activeDatabaseWindow();
+  if (!form) return;
+  w.bringToFront();
+  StartPageCapture(form);
 }
 
 // Toggles a pane of the active database window; nothing without one.
@@ -170,11 +189,14 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
       {"Back", "Bac&k", "F7", "back", E::kAlways,
        [](W& w) {
          if (!w.m_active) return beep();
+         // A picture viewer shown steps to the previous picture.
+         if (PictureViewer* viewer = PictureViewerOf(w.m_active)) return viewer->showPrevious();
          w.m_active->commands()->back();
        }},
       {"Forward", "&Forward", "F8", "forward", E::kAlways,
        [](W& w) {
          if (!w.m_active) return beep();
+         if (PictureViewer* viewer = PictureViewerOf(w.m_active)) return viewer->showNext();
          w.m_active->commands()->forward();
        }},
       {"ExpandAll", "E&xpand All Nodes", "Alt+K", "expand", E::kAlways,
@@ -196,14 +218,23 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
        [](const W& w) { return floatingWindowShown(w); }},
       {"Option", "&Option ...", "Ctrl+Alt+S", "options", E::kAlways, [](W& w) { w.optionsCommand(); }},
       {"IEFavorites", "IE F&avorites", "Ctrl+Alt+F", nullptr, E::kUnavailable},
-      {"ViewWebPageSource", "&View web page source", "Ctrl+Shift+U", nullptr, E::kUnavailable},
-      {"SaveCurrentPage", "Save Current &Page", "Alt+W", nullptr, E::kUnavailable},
+      {"ViewWebPageSource", "&View web page source", "Ctrl+Shift+U", nullptr, E::kWithDatabase,
+       [](W& w) {
+         if (!ShowPageSourceOf(w.activeDatabaseWindow())) beep();
+       }},
+      {"SaveCurrentPage", "Save Current &Page", "Alt+W", nullptr, E::kWithDatabase,
+       [](W& w) { capturePage(w); }},
       {"Help", "&Help", "F1", "help", E::kAlways, [](W& w) { w.openHelp(); }},
-      {"FullScreen", "Full Sc&reen", "Alt+Q", nullptr, E::kUnavailable},
-      {"StretchToWindow", "Stretch to &Window", "Alt+S", nullptr, E::kUnavailable},
-      {"RestoreOriginalSize", "Restore The Ori&ginal Size", "Alt+R", nullptr, E::kUnavailable},
-      {"SlideMode", "Start/Stop Slide &Mode", "Shift+F5", nullptr, E::kUnavailable},
-      {"SlideshowSpeed", "Change Slideshow Spee&d", "Ctrl+Alt+H", nullptr, E::kUnavailable},
+      {"FullScreen", "Full Sc&reen", "Alt+Q", nullptr, E::kAlways,
+       [](W& w) { onPicture(w, &PictureViewer::toggleFullScreen); }},
+      {"StretchToWindow", "Stretch to &Window", "Alt+S", nullptr, E::kAlways,
+       [](W& w) { onPicture(w, &PictureViewer::stretchToWindow); }},
+      {"RestoreOriginalSize", "Restore The Ori&ginal Size", "Alt+R", nullptr, E::kAlways,
+       [](W& w) { onPicture(w, &PictureViewer::restoreOriginalSize); }},
+      {"SlideMode", "Start/Stop Slide &Mode", "Shift+F5", nullptr, E::kAlways,
+       [](W& w) { onPicture(w, &PictureViewer::toggleSlideShow); }},
+      {"SlideshowSpeed", "Change Slideshow Spee&d", "Ctrl+Alt+H", nullptr, E::kAlways,
+       [](W& w) { onPicture(w, &PictureViewer::showSpeedPanel); }},
       {"ShowHideOutlinePane", "S&how or Hide Outline Pane", "Alt+L", "outline", E::kAlways,
        [](W& w) {
          DatabaseWindow* form = w.activeDatabaseWindow();

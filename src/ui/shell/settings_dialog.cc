@@ -27,6 +27,7 @@
 #include "core/util/files.h"
 #include "core/util/interface_settings.h"
 #include "core/util/settings.h"
+#include "core/util/web_settings.h"
 #include "ui/controls/rtf_qt_bridge.h"
 #include "ui/window/common_dialogs.h"
 
@@ -79,6 +80,17 @@ QWidget* SettingsDialog::buildGeneralPage() {
   layout->addWidget(m_autoBackup);
   layout->addWidget(m_autoLoadLast);
   layout->addWidget(m_askSaveItem);
+  // How pages kept in a database are shown; saved with the page's button.
+  auto* webScripts =
+      new QCheckBox(QStringLiteral("Run the scripts of web pages kept in a database"), page);
+  webScripts->setObjectName(QStringLiteral("cbWebJavaScript"));
+  webScripts->setChecked(core::util::WebJavaScript());
+  auto* webRemote = new QCheckBox(
+      QStringLiteral("Let web pages kept in a database load content from the Internet"), page);
+  webRemote->setObjectName(QStringLiteral("cbWebRemoteContent"));
+  webRemote->setChecked(core::util::WebRemoteContent());
+  layout->addWidget(webScripts);
+  layout->addWidget(webRemote);
   auto* interval = new QHBoxLayout;
   interval->addWidget(new QLabel(QStringLiteral("Auto Save Interval:"), page));
   m_autoSaveTime = new QLineEdit(page);
@@ -117,6 +129,10 @@ QWidget* SettingsDialog::buildGeneralPage() {
   layout->addStretch(1);
   auto* save = saveButton(page, QStringLiteral("Save and Apply"), "btSaveGeneral");
   layout->addWidget(save, 0, Qt::AlignRight);
+  connect(save, &QPushButton::clicked, this, [webScripts, webRemote] {
+    core::util::SetWebJavaScript(webScripts->isChecked());
+    core::util::SetWebRemoteContent(webRemote->isChecked());
+  });
 
   connect(m_autoSaveTime, &QLineEdit::textEdited, this, [this] { m_autoSaveChanged = true; });
   connect(m_backupPath, &QLineEdit::textEdited, this, [this] { m_backupPathChanged = true; });

@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -22,9 +23,11 @@ namespace ui {
 namespace {
 
 // The messages, one a line: "open " + a percent-encoded absolute path, for
-// each file the later start was given, then "activate".
+// each file the later start was given, "capture " + a percent-encoded web
+// address when it was given one, then "activate".
 constexpr char kActivate[] = "activate\n";
 constexpr char kOpen[] = "open ";
+constexpr char kCapture[] = "capture ";
 // The longest line read; a longer one is dropped with its connection.
 constexpr qint64 kMaxLine = 64 * 1024;
 constexpr int kWaitMs = 1000;
@@ -102,6 +105,9 @@ bool SingleInstance::askRunningInstance(const QString& path) {
   for (const QString& file : m_files) {
     socket.write(kOpen + file.toUtf8().toPercentEncoding() + '\n');
   }
+  if (!m_captureAddress.isEmpty()) {
+    socket.write(kCapture + m_captureAddress.toUtf8().toPercentEncoding() + '\n');
+  }
   socket.write(kActivate);
   socket.waitForBytesWritten(kWaitMs);
   socket.disconnectFromServer();
@@ -114,9 +120,10 @@ bool SingleInstance::runUnguarded(const QString& why) {
   return true;
 }
 
-bool SingleInstance::claim(const QStringList& files) {
+bool SingleInstance::claim(const QStringList& files, const QString& captureAddress) {
   m_error.clear();
   m_files = files;
+  m_captureAddress = captureAddress;
   std::string why;
   if (core::platform::PrivateRuntimeFolder(&why).empty()) {
     return runUnguarded(QString::fromStdString(why));
@@ -156,6 +163,14 @@ void SingleInstance::listenTo(QLocalServer* server) {
                 QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(qstrlen(kOpen))));
             // Only whole paths: the later start made them absolute.
             if (QDir::isAbsolutePath(file)) emit openRequested(QDir::cleanPath(file));
+          } else if (line.startsWith(kCapture)) {
+            const QString address =
+                QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(qstrlen(kCapture))));
+            // Only web addresses: nothing else is loaded into the capture.
+            const QString scheme = QUrl(address).scheme().toLower();
+            if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+              emit captureRequested(address);
+            }
           } else if (line == QByteArrayView(kActivate).chopped(1)) {
             emit activationRequested();
             socket->disconnectFromServer();

@@ -45,9 +45,10 @@ class SingleInstance final : public QObject {
 
   // True when this is the first instance (it now listens), or when the
   // guard could not be set up (error() says why); false when another
-  // instance answered: it was handed files (absolute paths) and asked to
-  // come to the front.
-  bool claim(const QStringList& files = {});
+  // instance answered: it was handed files (absolute paths) and the
+  // address of a page to capture (when not empty), and asked to come to
+  // the front.
+  bool claim(const QStringList& files = {}, const QString& captureAddress = QString());
 
   const QString& name() const { return m_name; }
   // Why the last claim ran without the guard; empty when it did not.
@@ -59,6 +60,9 @@ class SingleInstance final : public QObject {
   // A later start asked this instance to show a file (an absolute path);
   // sent before activationRequested.
   void openRequested(const QString& path);
+  // A later start asked this instance to capture the page at address (an
+  // http or https address); sent before activationRequested.
+  void captureRequested(const QString& address);
 
  private:
   bool askRunningInstance(const QString& path);
@@ -69,6 +73,7 @@ class SingleInstance final : public QObject {
   QString m_name;
   QString m_error;
   QStringList m_files;
+  QString m_captureAddress;
   QLocalServer* m_server = nullptr;
 };
 

@@ -67,6 +67,7 @@ void seedSharedFolder(const QString& shared) {
       if (name.endsWith(QStringLiteral(".qvnb"))) {
         seedDatabase(source, target);
       } else {
+        QDir().mkpath(QFileInfo(target).path());
         QFile::copy(source, target);
         QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                      QFile::ReadOther);
@@ -109,7 +110,9 @@ QStringList sharedDataFiles() {
   return {QStringLiteral("sample.qvnb"), QStringLiteral("imgs.lst"),
           QStringLiteral("imgs.txt"),    QStringLiteral("done.wav"),
           QStringLiteral("error.wav"),   QStringLiteral("QVNBReader._xe"),
-          QStringLiteral("sample.rtf")};
+          QStringLiteral("sample.rtf"),  QStringLiteral("office/empty.doc"),
+          QStringLiteral("office/empty.docx"), QStringLiteral("office/empty.xls"),
+          QStringLiteral("office/empty.xlsx")};
 }
 
 StartupState prepareDataFolders() {

@@ -36,6 +36,7 @@
 #include "ui/window/icon_library.h"
 #include "ui/window/item_tree_model.h"
 #include "ui/window/item_tree_view.h"
+#include "ui/window/item_viewer.h"
 #include "ui/window/left_bottom_pane.h"
 #include "ui/window/qt_prompter.h"
 #include "ui/window/search_results_window.h"
@@ -274,6 +275,23 @@ void DatabaseWindow::attachLists() {
           &DatabaseWindowMenus::setHasAttachments);
   connect(m_lists->attachmentView(), &AttachmentListView::visibilityChanged, m_menus,
           &DatabaseWindowMenus::setAttachmentsShown);
+  // Web attachments open in the web viewer, in a window of its own that
+  // closes with this one (the viewer library registers the factory).
+  connect(m_lists->attachmentView(), &AttachmentListView::webViewRequested, this,
+          [this](const QString& path) {
+            const ItemViewerFactory& factory =
+                ItemViewerFactoryFor(core::window::ItemView::kWebViewer);
+            if (!factory) return beep();
+            ItemViewer* viewer = factory(this, this);
+            QMetaObject::invokeMethod(viewer->widget(), "showFile", Q_ARG(QString, path));
+          });
+  // Picture attachments open in a picture viewer window of their own.
+  if (AttachmentPictureViewerFor()) {
+    connect(m_lists->attachmentView(), &AttachmentListView::pictureViewRequested, this,
+            [this](const QString& caption, const QByteArray& data) {
+              AttachmentPictureViewerFor()(this, caption, data);
+            });
+  }
 }
 
 bool DatabaseWindow::isOpen() const { return m_opened && m_session->is_open(); }

@@ -15,6 +15,11 @@ std::map<core::window::ItemView, ItemViewerFactory>& Factories() {
   return factories;
 }
 
+AttachmentPictureViewer& PictureViewerOfAttachments() {
+  static AttachmentPictureViewer viewer;
+  return viewer;
+}
+
 }  // namespace
 
 void RegisterItemViewer(core::window::ItemView view, ItemViewerFactory factory) {
@@ -26,5 +31,11 @@ const ItemViewerFactory& ItemViewerFactoryFor(core::window::ItemView view) {
   auto it = Factories().find(view);
   return it == Factories().end() ? kNone : it->second;
 }
+
+void RegisterAttachmentPictureViewer(AttachmentPictureViewer viewer) {
+  PictureViewerOfAttachments() = std::move(viewer);
+}
+
+const AttachmentPictureViewer& AttachmentPictureViewerFor() { return PictureViewerOfAttachments(); }
 
 }  // namespace ui

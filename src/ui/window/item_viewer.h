@@ -21,6 +21,8 @@
 #include "core/storage/records.h"
 #include "core/window/item_kind.h"
 
+class QByteArray;
+class QString;
 class QWidget;
 
 namespace ui {
@@ -57,6 +59,15 @@ using ItemViewerFactory = std::function<ItemViewer*(DatabaseWindow* window, QWid
 void RegisterItemViewer(core::window::ItemView view, ItemViewerFactory factory);
 // The factory of view; empty when none was registered.
 const ItemViewerFactory& ItemViewerFactoryFor(core::window::ItemView view);
+
+// Shows a picture attachment (its caption, the display name with the
+// extension, and its bytes) in a window of its own above window.
+using AttachmentPictureViewer =
+    std::function<void(DatabaseWindow* window, const QString& caption, const QByteArray& data)>;
+// Registered at start-up by the picture viewer's library; without one the
+// attachment list opens pictures with their program.
+void RegisterAttachmentPictureViewer(AttachmentPictureViewer viewer);
+const AttachmentPictureViewer& AttachmentPictureViewerFor();
 
 }  // namespace ui
 

@@ -489,9 +489,17 @@ void ViewerHost::editorActivated(RichTextEditor* editor) {
   if (!m_window->isOpen() || m_leaving) return;
   const int64_t itemId = editor->record().item_id();
   Node* node = findItemNode(m_window->session().tree(), itemId);
+  // The editor's item becomes the item shown; the editor stays where it is.
+  showQuietly(node);
+}
+
+void ViewerHost::itemViewerMoved(Node* node) {
+  if (!m_window->isOpen() || m_leaving) return;
+  showQuietly(node);
+}
+
+void ViewerHost::showQuietly(Node* node) {
   if (!node || node == m_shownNode) return;
-  // The editor's item becomes the item shown, without the selection
-  // protocol: nothing is left, the editor stays where it is.
   WindowLists* lists = m_window->lists();
   if (lists) lists->itemLeaving();
   saveBrief();

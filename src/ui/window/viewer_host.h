@@ -95,6 +95,10 @@ class ViewerHost final : public QObject {
   // Closes viewer without its close question (its own "Close" command):
   // it leaves the right side and is deleted.
   void dropItemViewer(ItemViewer* viewer);
+  // An item viewer moved to node itself (the picture viewer's Back, Forward
+  // and slide show): node becomes the item shown and selected, without
+  // closing or loading any view.
+  void itemViewerMoved(Node* node);
   // The view on top of the right side (an editor or the outside-program
   // panel); null while the information page shows.
   QWidget* shownView() const;
@@ -170,6 +174,9 @@ class ViewerHost final : public QObject {
   // A floating editor became the active window: its item becomes the item
   // shown and selected, without closing or loading any view.
   void editorActivated(RichTextEditor* editor);
+  // node becomes the item shown and selected, without the selection
+  // protocol: nothing is left, no view closes or opens.
+  void showQuietly(Node* node);
   void arrangeViewers();
   bool isRecycleBin(const Node* node);
 
