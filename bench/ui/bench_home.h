@@ -26,6 +26,7 @@
 #include "core/util/guid.h"
 #include "core/util/settings.h"
 #include "ui/shell/startup.h"
+#include "ui/window/database_window.h"
 
 namespace bench_ui {
 
@@ -102,6 +103,17 @@ inline void MakeOutlineDatabase(const std::string& path, int items, const std::s
   }
   store.set_tree_changed(true);
   session.Close(&silent);
+}
+
+// The first node of the window's tree with the title; null when none.
+inline core::database::TreeNode* FindTitled(ui::DatabaseWindow* form, const std::string& title) {
+  core::database::TreeNode* found = nullptr;
+  form->session().tree().ForEach([&](core::database::TreeNode* node) {
+    if (node->title != title) return true;
+    found = node;
+    return false;
+  });
+  return found;
 }
 
 }  // namespace bench_ui

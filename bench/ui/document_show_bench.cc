@@ -107,16 +107,6 @@ Fixture& Shared() {
   return fixture;
 }
 
-core::database::TreeNode* Find(ui::DatabaseWindow* form, const std::string& title) {
-  core::database::TreeNode* found = nullptr;
-  form->session().tree().ForEach([&](core::database::TreeNode* node) {
-    if (node->title != title) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
-
 void BM_LibreOfficeConvertsDocument(benchmark::State& state) {
   Fixture& f = Shared();
   if (!f.ready) {
@@ -153,8 +143,8 @@ void BM_SelectDocumentUntilPagesShown(benchmark::State& state) {
     return;
   }
   ui::DatabaseWindow* form = &window;
-  core::database::TreeNode* big = Find(form, "Diary");
-  core::database::TreeNode* small = Find(form, "Small");
+  core::database::TreeNode* big = bench_ui::FindTitled(form, "Diary");
+  core::database::TreeNode* small = bench_ui::FindTitled(form, "Small");
   int pages = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -106,16 +106,6 @@ Fixture& Shared() {
   return fixture;
 }
 
-core::database::TreeNode* Find(ui::DatabaseWindow* form, const std::string& title) {
-  core::database::TreeNode* found = nullptr;
-  form->session().tree().ForEach([&](core::database::TreeNode* node) {
-    if (node->title != title) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
-
 void BM_EngineLoadsPageFile(benchmark::State& state) {
   Fixture& f = Shared();
   const std::string file = f.home + "tmp/big.htm";
@@ -153,8 +143,8 @@ void BM_SelectWebPageUntilShown(benchmark::State& state) {
     return;
   }
   ui::DatabaseWindow* form = main.activeDatabaseWindow();
-  core::database::TreeNode* page = Find(form, "Page");
-  core::database::TreeNode* text = Find(form, "Text");
+  core::database::TreeNode* page = bench_ui::FindTitled(form, "Page");
+  core::database::TreeNode* text = bench_ui::FindTitled(form, "Text");
   for (auto _ : state) {
     state.PauseTiming();
     form->selectNode(text);

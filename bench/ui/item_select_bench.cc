@@ -79,16 +79,6 @@ Fixture& Shared() {
   return fixture;
 }
 
-core::database::TreeNode* Find(ui::DatabaseWindow* form, const std::string& title) {
-  core::database::TreeNode* found = nullptr;
-  form->session().tree().ForEach([&](core::database::TreeNode* node) {
-    if (node->title != title) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
-
 void BM_EngineReadsDocument(benchmark::State& state) {
   Fixture& f = Shared();
   Silent silent;
@@ -126,8 +116,8 @@ void BM_SelectItemUntilShown(benchmark::State& state) {
     return;
   }
   ui::DatabaseWindow* form = main.activeDatabaseWindow();
-  core::database::TreeNode* big = Find(form, "Big");
-  core::database::TreeNode* small = Find(form, "Small");
+  core::database::TreeNode* big = bench_ui::FindTitled(form, "Big");
+  core::database::TreeNode* small = bench_ui::FindTitled(form, "Small");
   int length = 0;
   for (auto _ : state) {
     state.PauseTiming();

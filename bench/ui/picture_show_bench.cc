@@ -80,16 +80,6 @@ Fixture& Shared() {
   return fixture;
 }
 
-core::database::TreeNode* Find(ui::DatabaseWindow* form, const std::string& title) {
-  core::database::TreeNode* found = nullptr;
-  form->session().tree().ForEach([&](core::database::TreeNode* node) {
-    if (node->title != title) return true;
-    found = node;
-    return false;
-  });
-  return found;
-}
-
 void BM_QtDecodesWholeJpeg(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) {
@@ -112,8 +102,8 @@ void BM_SelectPictureUntilShown(benchmark::State& state) {
     return;
   }
   ui::DatabaseWindow* form = main.activeDatabaseWindow();
-  core::database::TreeNode* photo = Find(form, "Photo");
-  core::database::TreeNode* text = Find(form, "Text");
+  core::database::TreeNode* photo = bench_ui::FindTitled(form, "Photo");
+  core::database::TreeNode* text = bench_ui::FindTitled(form, "Text");
   int shownWidth = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -7,12 +7,11 @@
 #include "core/storage/store.h"
 #include "core/util/safe_file_title.h"
 #include "core/util/text_utils.h"
+#include "core/util/wrapped_line.h"
 
 namespace core::capture {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string HostOf(std::string_view address) {
   const size_t scheme = address.find("://");
@@ -22,43 +21,6 @@ std::string HostOf(std::string_view address) {
   if (at != std::string_view::npos) rest = rest.substr(at + 1);
   rest = rest.substr(0, rest.rfind(':'));  // nor is the port
   return util::SafeFileTitle(rest);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// The first line of paragraph as a box width pixels wide shows it: up to
-// the last blank that still fits, or cut inside a word wider than the box.
-std::string WrapFirstLine(std::string_view paragraph, int width,
-                          const util::TextWidthFunction& text_width) {
-  size_t end = 0;        // the longest prefix that fits
-  size_t last_break = 0;  // the end of the last word that fits
-  while (end < paragraph.size() && text_width(paragraph.substr(0, end + 1)) <= width) {
-    ++end;
-    if (end < paragraph.size() && IsBlank(paragraph[end])) last_break = end;
-  }
-  if (end == paragraph.size()) last_break = end;
-  std::string_view line = paragraph.substr(0, last_break > 0 ? last_break : std::max<size_t>(end, 1));
-  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-  return std::string(line);
 }
 
 CapturedItem PageItem(std::string_view page_title, std::string_view address,
@@ -102,7 +64,7 @@ std::string TextItemTitle(std::string_view text, std::time_t now,
     std::string_view line = text.substr(start, end - start);
     while (!line.empty() && static_cast<unsigned char>(line.front()) <= ' ') line.remove_prefix(1);
     if (!line.empty()) {
-      std::string title = util::SafeFileTitle(WrapFirstLine(line, kTextTitleWidth, text_width));
+      std::string title = util::SafeFileTitle(util::FirstLineAtWidth(line, kTextTitleWidth, text_width));
       if (!title.empty()) return title;
     }
     start = end + 1;
@@ -131,7 +93,7 @@ CapturedItem DownloadedItem(std::string_view address, std::string bytes) {
   std::string name;
   if (path.find('/') != std::string_view::npos) {
     // Decoded first, so an encoded "/" cannot smuggle folders into the name.
-    name = PercentDecoded(path.substr(path.rfind('/') + 1));
+    name = util::PercentDecoded(path.substr(path.rfind('/') + 1));
     const size_t separator = name.find_last_of("/\\");
     if (separator != std::string::npos) name.erase(0, separator + 1);
   }

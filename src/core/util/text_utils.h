@@ -54,6 +54,11 @@ std::vector<std::string> SplitLines(std::string_view text);
 // adjacent duplicates removed, each followed by CR LF.
 std::string UniqueSortedLines(std::string_view text);
 
+// text with every "%XX" escape (two hexadecimal digits) decoded; other
+// "%" signs stay. A decoded NUL is dropped, so a decoded name or path is
+// never cut short where the system reads it.
+std::string PercentDecoded(std::string_view text);
+
 }  // namespace core::util
 
 #endif  // QV_CORE_UTIL_TEXT_UTILS_H_

@@ -64,6 +64,14 @@ std::string_view LineAt(std::string_view para, const std::vector<size_t>& bounds
 
 }  // namespace
 
+std::string FirstLineAtWidth(std::string_view text, int width,
+                             const TextWidthFunction& text_width) {
+  std::string_view para = text.substr(0, text.find_first_of("\r\n"));
+  const std::vector<size_t> bounds = CharBoundaries(para);
+  para = para.substr(0, bounds.back());
+  return std::string(TrimRightBlanks(LineAt(para, bounds, width, text_width)));
+}
+
 std::string FirstWrappedLine(std::string_view text, int max_chars,
                              const TextWidthFunction& text_width) {
   size_t eol = text.find_first_of("\r\n");

@@ -31,6 +31,11 @@ std::string FirstWrappedLine(std::string_view text, int max_chars,
                              const TextWidthFunction& text_width);
 std::string FirstWrappedLine(std::string_view text, int max_chars);
 
+// The first line of text's first paragraph in a box width pixels wide,
+// wrapped the same way, without the blanks it ends with.
+std::string FirstLineAtWidth(std::string_view text, int width,
+                             const TextWidthFunction& text_width);
+
 }  // namespace core::util
 
 #endif  // QV_CORE_UTIL_WRAPPED_LINE_H_

@@ -18,29 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecode(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() + 0 && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-      const char c = static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-      // A decoded NUL would cut the path short where the system reads it.
-      if (c != '\0') out.push_back(c);
-      i += 2;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
 // Characters a file name keeps as they are inside a URL; the rest are
 // escaped, so a name never ends the attribute or starts a query.
 std::string PercentEncodeName(std::string_view name) {
@@ -80,7 +57,7 @@ bool IsRewritable(std::string_view value) {
 }
 
 std::string FileNameOfReference(std::string_view reference) {
-  std::string path = PercentDecode(WithoutQuery(util::TrimBlanks(reference)));
+  std::string path = util::PercentDecoded(WithoutQuery(util::TrimBlanks(reference)));
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -115,7 +92,7 @@ std::string ResolveReference(std::string_view reference, std::string_view workin
       lower.rfind("data:", 0) == 0 || working_folder.empty()) {
     return {};
   }
-  std::string path = PercentDecode(WithoutQuery(value));
+  std::string path = util::PercentDecoded(WithoutQuery(value));
   if (lower.rfind("file:", 0) == 0) {
     // file:///home/x, file://localhost/home/x and file:/home/x all name /home/x.
     path = path.substr(5);
