@@ -107,6 +107,29 @@ std::string ResolveReference(std::string_view reference, std::string_view workin
   return resolved.lexically_normal().string();
 }
 
+namespace {
+
+// Only what a page shows from the disk is taken into the database: its
+// pictures and style sheets, outside hidden folders. A stored page naming
+// any other file (a key, a settings file) cannot have it copied into the
+// database by a save.
+bool IsPageResourceFile(const std::string& path) {
+  static const char* const kExtensions[] = {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".ico",
+                                            ".webp", ".svg", ".tif", ".tiff", ".css"};
+  const fs::path p(path);
+  for (const fs::path& part : p.parent_path()) {
+    const std::string name = part.string();
+    if (name.size() > 1 && name[0] == '.' && name != "..") return false;
+  }
+  const std::string extension = util::ToLowerAscii(p.extension().string());
+  for (const char* known : kExtensions) {
+    if (extension == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<LocalFile> FindLocalFiles(std::string_view html, std::string_view working_folder,
                                       const std::vector<std::string>& taken) {
   std::set<std::string> used;
@@ -117,7 +140,7 @@ std::vector<LocalFile> FindLocalFiles(std::string_view html, std::string_view wo
     const std::string path = ResolveReference(reference, working_folder);
     if (path.empty() || !seen.insert(path).second) continue;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) continue;
+    if (!fs::is_regular_file(path, ec) || !IsPageResourceFile(path)) continue;
     if (platform::IsInsideFolder(path, working_folder)) continue;
     std::vector<std::string> taken_now(used.begin(), used.end());
     LocalFile file = NameLocalFile(path, taken_now);

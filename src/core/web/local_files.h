@@ -16,7 +16,9 @@
 //   "a.png"                  -> not resolved: a name alone is already
 //                               beside the page
 // Percent escapes are decoded and a "?query" or "#fragment" dropped. Only
-// an existing regular file outside F becomes an attachment.
+// an existing regular file outside F becomes an attachment, and only a
+// picture or a style sheet outside hidden folders: a stored page that names
+// another file (a key under ~/.ssh) cannot have it copied in.
 //
 // Names: the attachment's file name is what the attachment list writes out
 // (display name + lower-case extension, AttachmentFileName), so the

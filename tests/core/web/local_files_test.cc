@@ -21,10 +21,13 @@ class LocalFilesTest : public ::testing::Test {
     std::filesystem::create_directories(dir_.File("work"));
     std::filesystem::create_directories(dir_.File("img"));
     std::filesystem::create_directories(dir_.File("other"));
+    std::filesystem::create_directories(dir_.File(".ssh"));
     Write("img/a.png");
     Write("other/a.png");
     Write("img/My Pic.JPG");
     Write("work/inside.png");
+    Write("other/id_rsa");
+    Write(".ssh/key.png");
   }
   void Write(const std::string& name) { ASSERT_TRUE(util::StringToFile("data", dir_.File(name))); }
   std::string Work() const { return dir_.File("work/"); }
@@ -83,6 +86,9 @@ TEST_F(LocalFilesTest, WhatIsNotAttachedOrNotRewritten) {
       {"a missing file is named alone all the same", "<img src=\"../img/gone.GIF?x=1\">",
        "<img src=\"gone.gif\">"},
       {"a folder is no file", "<img src=\"../img/\">", "<img src=\"../img/\">"},
+      {"a file that is no picture", "<img src=\"../other/id_rsa\">", "<img src=\"id_rsa\">"},
+      {"a picture in a hidden folder", "<img src=\"../.ssh/key.png\">",
+       "<img src=\"key.png\">"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(FindLocalFiles(c.page, Work(), {}).empty()) << c.what;
