@@ -16,6 +16,7 @@ what=${1:-all}
 #   qt6-pdf-dev                      find_package(Qt6 PdfWidgets): Office pages
 #   qt6-webengine-dev                find_package(Qt6 WebEngineWidgets): web pages
 #   qt6-image-formats-plugins        TIFF, WebP and other pictures (run time)
+#   libx11-dev libxcb1-dev           find_package(X11): the global hot key
 #   xvfb xauth                       xvfb-run: the browser engine's tests
 #                                    (tools/with-display.sh) and docs/ pictures
 #   libreoffice-writer-nogui         (all only) soffice: tests check that
@@ -24,7 +25,7 @@ what=${1:-all}
 core=(cmake ninja-build g++ ccache pkg-config zlib1g-dev libssl-dev uuid-dev
       libzip-dev libpugixml-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
 ui=(qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-webengine-dev qt6-image-formats-plugins
-    xvfb xauth)
+    libx11-dev libxcb1-dev xvfb xauth)
 test_only=(libreoffice-writer-nogui libreoffice-calc-nogui)
 pkgs=("${core[@]}")
 if [ "$what" != core ]; then pkgs+=("${ui[@]}"); fi

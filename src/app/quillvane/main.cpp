@@ -12,10 +12,14 @@
 //
 // Usage: quillvane [--instance NAME] [--capture URL] [DATABASE]
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 
+#include <X11/keysym.h>
+
 #include "ui/capture/page_capture.h"
+#include "ui/shell/global_hot_key.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/session_end.h"
 #include "ui/shell/single_instance.h"
@@ -69,6 +73,11 @@ int main(int argc, char* argv[]) {
   QObject::connect(&instance, &ui::SingleInstance::captureRequested, &window, capture);
   QObject::connect(&instance, &ui::SingleInstance::activationRequested, &window,
                    &ui::MainWindow::bringToFront);
+  // Alt+W anywhere on the desktop runs "Save Current Page".
+  ui::GlobalHotKey hotKey(XK_w);
+  QObject::connect(&hotKey, &ui::GlobalHotKey::activated, &window, [&window] {
+    if (auto* save = window.findChild<QAction*>(QStringLiteral("SaveCurrentPage"))) save->trigger();
+  });
   ui::SaveOnSessionEnd(&window);
   window.showMaximized();
   if (!captureAddress.isEmpty()) capture(captureAddress);
