@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include "core/util/recent_files.h"
 #include "core/util/settings.h"
@@ -24,6 +25,7 @@
 #include "core/window/viewing_protocol.h"
 #include "ui/addressbook/address_book_window.h"
 #include "ui/capture/page_capture.h"
+#include "ui/capture/page_capture_window.h"
 #include "ui/editors/editor_ruler.h"
 #include "ui/editors/rich_text_editor.h"
 #include "ui/picture/picture_viewer.h"
@@ -220,7 +222,11 @@ const std::vector<MainWindow::Command>& MainWindow::commandTable() {
       {"IEFavorites", "IE F&avorites", "Ctrl+Alt+F", nullptr, E::kUnavailable},
       {"ViewWebPageSource", "&View web page source", "Ctrl+Shift+U", nullptr, E::kWithDatabase,
        [](W& w) {
-         if (!ShowPageSourceOf(w.activeDatabaseWindow())) beep();
+         // The page shown on the right side, else the page being captured.
+         if (ShowPageSourceOf(w.activeDatabaseWindow())) return;
+         QWebEngineView* captured = FindBrowserView(OpenPageCapture());
+         if (!captured || captured->url().isEmpty()) return beep();
+         ShowPageSource(captured, &w);
        }},
       {"SaveCurrentPage", "Save Current &Page", "Alt+W", nullptr, E::kWithDatabase,
        [](W& w) { capturePage(w); }},
