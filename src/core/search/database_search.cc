@@ -153,7 +153,7 @@ class Search {
     }
     // An Office document's words are its extracted text, whatever its
     // bytes are (spreadsheets and presentations are excluded as bytes).
-    if (decoded && !item.extracted.empty() && storage::DecodeStream(&item.extracted) &&
+    if (item.has_content && !item.extracted.empty() && storage::DecodeStream(&item.extracted) &&
         matcher_.Matches(item.extracted)) {
       return hit(item.extension);
     }

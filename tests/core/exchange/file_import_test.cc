@@ -127,6 +127,11 @@ TEST_F(FileImportTest, OfficeDocumentsAreFoundByTheSearchAtOnce) {
   std::vector<std::string> hits;
   for (const auto& hit : found.hits) hits.push_back(hit.title + hit.office_extension);
   EXPECT_EQ((std::vector<std::string>{"report.docx", "plan.xlsx"}), hits);
+  // "Office Item Content" alone finds them too (it found nothing while the
+  // item's content was not asked for).
+  search::SearchOptions office_only = options;
+  office_only.fields = {false, false, false, false, false, false, true};
+  EXPECT_EQ(2u, search::SearchDatabase(store(), search::WholeTreeScope(tree()), office_only).hits.size());
   // Without "Office Item Content" the document's bytes are not words.
   options.fields.office = false;
   EXPECT_TRUE(search::SearchDatabase(store(), search::WholeTreeScope(tree()), options).hits.empty());
