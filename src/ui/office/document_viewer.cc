@@ -26,6 +26,8 @@
 #include "core/util/data_folders.h"
 #include "core/util/files.h"
 #include "core/util/md5.h"
+#include "core/util/safe_file_title.h"
+#include "core/util/text_utils.h"
 #include "core/window/viewing_protocol.h"
 #include "ui/window/database_window.h"
 #include "ui/window/viewer_host.h"
@@ -277,6 +279,21 @@ void DocumentViewer::workingFileChanged() {
 }
 
 // ---- Storing -------------------------------------------------------------------
+
+std::optional<std::string> DocumentViewer::quickTitleSource() {
+  // Word documents only, as the working file stands now (LibreOffice may
+  // have saved an edit the item has not taken yet).
+  if (m_path.empty() || m_extension.find(".doc") == std::string::npos) return std::nullopt;
+  std::string content;
+  if (!core::util::ReadFileToString(m_path, &content)) return std::nullopt;
+  const std::optional<std::string> text = textFor(content, core::util::Md5Hex(content));
+  if (!text) return std::nullopt;
+  for (const std::string& line : core::util::SplitLines(*text)) {
+    std::string title = core::util::SafeFileTitle(line);
+    if (!core::util::TrimBlanks(title).empty()) return title;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> DocumentViewer::textFor(const std::string& content,
                                                    const std::string& md5) {

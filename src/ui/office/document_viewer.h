@@ -61,6 +61,8 @@ class DocumentViewer final : public QWidget, public ItemViewer {
                 core::database::TreeNode* node) override;
   void save() override;
   void aboutToClose() override;
+  // A Word document's first non-blank line, made safe for a title.
+  std::optional<std::string> quickTitleSource() override;
 
   State state() const { return m_state; }
   // What the viewer says instead of pages ("Converting…", a failure).

@@ -16,6 +16,8 @@
 #define QV_UI_WINDOW_ITEM_VIEWER_H_
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "core/database/item_tree.h"
 #include "core/storage/records.h"
@@ -49,6 +51,9 @@ class ItemViewer {
   virtual void aboutToClose() {}
   // A pinned viewer stays open when another item is selected.
   virtual bool isPinned() const { return false; }
+  // The line a quick title is taken from (the first non-blank line of the
+  // item's text); nullopt when this kind of item gives none.
+  virtual std::optional<std::string> quickTitleSource() { return std::nullopt; }
 };
 
 // Makes the viewer for one view, docked in parent.

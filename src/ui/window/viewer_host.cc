@@ -479,7 +479,15 @@ void ViewerHost::forgetVisited(const Node& node) {
 
 std::optional<std::string> ViewerHost::editorTitle(int maxChars) {
   RichTextEditor* editor = currentEditor();
-  if (!editor) return std::nullopt;
+  if (!editor) {
+    // A document viewer proposes its document's first line.
+    ItemViewer* viewer = currentItemViewer();
+    std::optional<std::string> line = viewer ? viewer->quickTitleSource() : std::nullopt;
+    if (!line) return std::nullopt;
+    QString title = QString::fromStdString(*line);
+    if (maxChars > 0) title = title.left(maxChars);
+    return title.toStdString();
+  }
   QString title = editor->quickTitle();
   if (maxChars > 0) title = title.left(maxChars);
   return title.toStdString();

@@ -154,6 +154,9 @@ class DocumentViewerTest : public testing_ui::WindowTestCase {
     viewer = dynamic_cast<DocumentViewer*>(form->viewers()->currentItemViewer());
     QVERIFY(viewer);
     QTRY_COMPARE_WITH_TIMEOUT(viewer->state(), DocumentViewer::State::kShown, kConversionWaitMs);
+    // Quick title: the document's first line, cut to the title length.
+    QVERIFY(form->editor()->QuickTitle(letter) == core::database::EditResult::kDone);
+    QCOMPARE(letter->title, std::string("Zephyrine marigolds bloom late."));
     form->selectNode(findNode(form, "Other"));
     closeAndCheck();
   }
