@@ -4,8 +4,9 @@
 // data folders and temporary folder of their own, made fresh), a Qt
 // application without a screen that lives until the process ends (Qt's own
 // globals are gone by the time static objects are destroyed), a prompt
-// that answers nothing, the session options of those folders, and large
-// outline databases.
+// that answers nothing, the session options of those folders, large
+// outline databases, small databases of given items, and a main window
+// showing one of them.
 
 #ifndef QV_BENCH_UI_BENCH_HOME_H_
 #define QV_BENCH_UI_BENCH_HOME_H_
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -25,14 +27,18 @@
 #include "core/util/data_folders.h"
 #include "core/util/guid.h"
 #include "core/util/settings.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/startup.h"
 #include "ui/window/database_window.h"
 
 namespace bench_ui {
 
 // Makes the private home folder `name` under the system temporary folder
-// and the application; returns the home folder, ending with '/'.
-inline std::string PrepareHome(const char* name) {
+// and the application; returns the home folder, ending with '/'. The
+// application runs without a screen unless on_display (the browser engine
+// draws nothing without one: such benchmarks run on the display they were
+// given, e.g. through tools/with-display.sh).
+inline std::string PrepareHome(const char* name, bool on_display = false) {
   const std::string home = (std::filesystem::temp_directory_path() / name).string() + "/";
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home + "tmp");
@@ -42,7 +48,11 @@ inline std::string PrepareHome(const char* name) {
   setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
   setenv("QV_REGISTRY_FILE", (home + "config/registry").c_str(), 1);
   setenv("QV_TEMP_DIR", (home + "tmp").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (on_display) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
   static int argc = 1;
   static char program[] = "quillvane_bench";
   static char* argv[] = {program, nullptr};
@@ -103,6 +113,43 @@ inline void MakeOutlineDatabase(const std::string& path, int items, const std::s
   }
   store.set_tree_changed(true);
   session.Close(&silent);
+}
+
+// One item of a new database: its title, extension and content.
+struct ItemSpec {
+  std::string title;
+  std::string extension;
+  std::string content;
+};
+
+// A new database at path holding items at its top level, in order; returns
+// the offsets of their records.
+inline std::vector<int32_t> MakeItemsDatabase(const std::string& path,
+                                              const std::vector<ItemSpec>& items) {
+  Silent silent;
+  core::database::DatabaseSession session;
+  session.Open(path, SessionOptions(), silent);
+  auto& store = session.store();
+  std::vector<int32_t> offsets;
+  for (const ItemSpec& item : items) {
+    core::storage::ItemRecord record;
+    Require(store.AppendItemWithContent(item.content, item.extension, &record));
+    session.tree().Add(nullptr, item.title, record.own_offset(), record.item_id());
+    offsets.push_back(record.own_offset());
+  }
+  store.set_tree_changed(true);
+  session.Close(&silent);
+  return offsets;
+}
+
+// Shows main at 1200 x 800 with the database at path open; its database
+// window, or null when the database did not open.
+inline ui::DatabaseWindow* ShowDatabase(ui::MainWindow& main, const std::string& path) {
+  main.resize(1200, 800);
+  main.show();
+  QApplication::processEvents();
+  if (!main.openDatabasePath(QString::fromStdString(path))) return nullptr;
+  return main.activeDatabaseWindow();
 }
 
 // The first node of the window's tree with the title; null when none.

@@ -87,17 +87,8 @@ struct Fixture {
     if (!core::office::LibreOfficeInstalled()) return;
     if (!core::office::ConvertDocumentBytes(FlatDocument(), ".fodt", "docx", &docx).ok()) return;
     path = home + "documents.qvnb";
-    Silent silent;
-    core::database::DatabaseSession session;
-    session.Open(path, bench_ui::SessionOptions(), silent);
-    auto& store = session.store();
-    core::storage::ItemRecord big, small;
-    bench_ui::Require(store.AppendItemWithContent(docx, ".docx", &big));
-    session.tree().Add(nullptr, "Diary", big.own_offset(), big.item_id());
-    bench_ui::Require(store.AppendItemWithContent("{\\rtf1 small}", ".rtf", &small));
-    session.tree().Add(nullptr, "Small", small.own_offset(), small.item_id());
-    store.set_tree_changed(true);
-    session.Close(&silent);
+    bench_ui::MakeItemsDatabase(path,
+                                {{"Diary", ".docx", docx}, {"Small", ".rtf", "{\\rtf1 small}"}});
     ready = true;
   }
 };

@@ -55,49 +55,16 @@ std::string LargeHtml() {
   return html + "</body></html>";
 }
 
-// A home of this benchmark's own, as bench_home.h makes one, but with the
-// display the run was given: the engine draws nothing without one.
-std::string PrepareDisplayHome() {
-  const std::string home =
-      (std::filesystem::temp_directory_path() / "qv-html-show-bench").string() + "/";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home + "tmp");
-  ::chmod((home + "tmp").c_str(), 0700);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
-  setenv("QV_REGISTRY_FILE", (home + "config/registry").c_str(), 1);
-  setenv("QV_TEMP_DIR", (home + "tmp").c_str(), 1);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  static int argc = 1;
-  static char program[] = "quillvane_bench";
-  static char* argv[] = {program, nullptr};
-  new QApplication(argc, argv);
-  ui::prepareDataFolders();
-  core::util::SetLastFile("");
-  return home;
-}
-
 struct Fixture {
   std::string home;
   std::string path;
   std::string html;
 
   Fixture() {
-    home = PrepareDisplayHome();
+    home = bench_ui::PrepareHome("qv-html-show-bench", /*on_display=*/true);
     html = LargeHtml();
     path = home + "pages.qvnb";
-    Silent silent;
-    core::database::DatabaseSession session;
-    session.Open(path, bench_ui::SessionOptions(), silent);
-    auto& store = session.store();
-    core::storage::ItemRecord page, other;
-    bench_ui::Require(store.AppendItemWithContent(html, ".htm", &page));
-    session.tree().Add(nullptr, "Page", page.own_offset(), page.item_id());
-    bench_ui::Require(store.AppendItemWithContent("{\\rtf1 text}", ".rtf", &other));
-    session.tree().Add(nullptr, "Text", other.own_offset(), other.item_id());
-    store.set_tree_changed(true);
-    session.Close(&silent);
+    bench_ui::MakeItemsDatabase(path, {{"Page", ".htm", html}, {"Text", ".rtf", "{\\rtf1 text}"}});
   }
 };
 
@@ -135,14 +102,11 @@ void BM_SelectWebPageUntilShown(benchmark::State& state) {
   Fixture& f = Shared();
   core::util::SetLastFile("");
   ui::MainWindow main(ui::StartupState{}, QString());
-  main.resize(1200, 800);
-  main.show();
-  QApplication::processEvents();
-  if (!main.openDatabasePath(QString::fromStdString(f.path))) {
+  ui::DatabaseWindow* form = bench_ui::ShowDatabase(main, f.path);
+  if (!form) {
     state.SkipWithError("the database did not open");
     return;
   }
-  ui::DatabaseWindow* form = main.activeDatabaseWindow();
   core::database::TreeNode* page = bench_ui::FindTitled(form, "Page");
   core::database::TreeNode* text = bench_ui::FindTitled(form, "Text");
   for (auto _ : state) {

@@ -59,18 +59,8 @@ struct Fixture {
     home = bench_ui::PrepareHome("qv-item-select-bench");
     rtf = LargeRtf();
     path = home + "text.qvnb";
-    Silent silent;
-    core::database::DatabaseSession session;
-    session.Open(path, bench_ui::SessionOptions(), silent);
-    auto& store = session.store();
-    core::storage::ItemRecord big, small;
-    bench_ui::Require(store.AppendItemWithContent(rtf, ".rtf", &big));
-    big_offset = big.own_offset();
-    session.tree().Add(nullptr, "Big", big_offset, big.item_id());
-    bench_ui::Require(store.AppendItemWithContent("{\\rtf1 small}", ".rtf", &small));
-    session.tree().Add(nullptr, "Small", small.own_offset(), small.item_id());
-    store.set_tree_changed(true);
-    session.Close(&silent);
+    big_offset = bench_ui::MakeItemsDatabase(
+        path, {{"Big", ".rtf", rtf}, {"Small", ".rtf", "{\\rtf1 small}"}})[0];
   }
 };
 
@@ -108,14 +98,11 @@ void BM_SelectItemUntilShown(benchmark::State& state) {
   Fixture& f = Shared();
   core::util::SetLastFile("");  // nothing opens by itself at start
   ui::MainWindow main(ui::StartupState{}, QString());
-  main.resize(1200, 800);
-  main.show();
-  QApplication::processEvents();
-  if (!main.openDatabasePath(QString::fromStdString(f.path))) {
+  ui::DatabaseWindow* form = bench_ui::ShowDatabase(main, f.path);
+  if (!form) {
     state.SkipWithError("the database did not open");
     return;
   }
-  ui::DatabaseWindow* form = main.activeDatabaseWindow();
   core::database::TreeNode* big = bench_ui::FindTitled(form, "Big");
   core::database::TreeNode* small = bench_ui::FindTitled(form, "Small");
   int length = 0;

@@ -61,17 +61,8 @@ struct Fixture {
     const std::string home = bench_ui::PrepareHome("qv-picture-show-bench");
     jpeg = LargeJpeg();
     path = home + "photos.qvnb";
-    Silent silent;
-    core::database::DatabaseSession session;
-    session.Open(path, bench_ui::SessionOptions(), silent);
-    auto& store = session.store();
-    core::storage::ItemRecord photo, other;
-    bench_ui::Require(store.AppendItemWithContent(jpeg.toStdString(), ".jpg", &photo));
-    session.tree().Add(nullptr, "Photo", photo.own_offset(), photo.item_id());
-    bench_ui::Require(store.AppendItemWithContent("{\\rtf1 text}", ".rtf", &other));
-    session.tree().Add(nullptr, "Text", other.own_offset(), other.item_id());
-    store.set_tree_changed(true);
-    session.Close(&silent);
+    bench_ui::MakeItemsDatabase(
+        path, {{"Photo", ".jpg", jpeg.toStdString()}, {"Text", ".rtf", "{\\rtf1 text}"}});
   }
 };
 
@@ -94,14 +85,11 @@ void BM_SelectPictureUntilShown(benchmark::State& state) {
   Fixture& f = Shared();
   core::util::SetLastFile("");
   ui::MainWindow main(ui::StartupState{}, QString());
-  main.resize(1200, 800);
-  main.show();
-  QApplication::processEvents();
-  if (!main.openDatabasePath(QString::fromStdString(f.path))) {
+  ui::DatabaseWindow* form = bench_ui::ShowDatabase(main, f.path);
+  if (!form) {
     state.SkipWithError("the database did not open");
     return;
   }
-  ui::DatabaseWindow* form = main.activeDatabaseWindow();
   core::database::TreeNode* photo = bench_ui::FindTitled(form, "Photo");
   core::database::TreeNode* text = bench_ui::FindTitled(form, "Text");
   int shownWidth = 0;
