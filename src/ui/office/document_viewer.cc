@@ -194,24 +194,20 @@ void DocumentViewer::cancelJobs() {
 void DocumentViewer::startConversion() {
   cancelJobs();
   showStatus(tr("Converting…"), State::kConverting);
+  startJob(true);
+}
+
+void DocumentViewer::startTextExtraction() { startJob(false); }
+
+void DocumentViewer::startJob(bool pages) {
   auto job = std::make_shared<Conversion>();
-  job->kind = Conversion::Kind::kPages;
+  job->kind = pages ? Conversion::Kind::kPages : Conversion::Kind::kText;
   job->generation = m_generation;
   job->path = m_path;
   job->extension = m_extension;
   job->cancel = m_cancel;
   // The continuation runs on this viewer's thread, and not at all once the
   // viewer is gone.
-  QtConcurrent::run([job] { job->run(); }).then(this, [this, job] { conversionDone(job); });
-}
-
-void DocumentViewer::startTextExtraction() {
-  auto job = std::make_shared<Conversion>();
-  job->kind = Conversion::Kind::kText;
-  job->generation = m_generation;
-  job->path = m_path;
-  job->extension = m_extension;
-  job->cancel = m_cancel;
   QtConcurrent::run([job] { job->run(); }).then(this, [this, job] { conversionDone(job); });
 }
 

@@ -92,6 +92,9 @@ class DocumentViewer final : public QWidget, public ItemViewer {
   void startConversion();
   void conversionDone(const std::shared_ptr<Conversion>& job);
   void startTextExtraction();
+  // Runs a conversion of the working file on the thread pool: its pages,
+  // or (pages false) its text.
+  void startJob(bool pages);
   void workingFileChanged();
   void cancelJobs();
   std::optional<std::string> textFor(const std::string& content, const std::string& md5);
