@@ -4,12 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/base/messages.h"
-#include "core/platform/process.h"
-#include "core/platform/temp_folder.h"
-#include "core/util/files.h"
 #include "core/window/item_kind.h"
 
 namespace core::window {
@@ -26,15 +22,6 @@ PictureSize FitPixels(PictureSize size, int64_t max_pixels) {
   const double factor = std::sqrt(static_cast<double>(max_pixels) / static_cast<double>(pixels));
   return {std::max(1, static_cast<int>(size.width * factor)),
           std::max(1, static_cast<int>(size.height * factor))};
-}
-
-// The file name part of path, without its extension.
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
 }
 
 }  // namespace
@@ -84,40 +71,6 @@ bool NeedsLargerDecode(PictureSize natural, PictureSize decoded, PictureSize sho
   if (decoded.width >= natural.width || Pixels(decoded) >= kMaxDecodedPixels / 100 * 99) return false;
   // A few pixels short is not worth another decode.
   return shown.width > decoded.width + 2 || shown.height > decoded.height + 2;
-}
-
-std::vector<std::string> MetafileConversionCommand(const std::string& soffice,
-                                                   const std::string& input,
-                                                   const std::string& out_dir,
-                                                   const std::string& profile_dir) {
-  return {soffice, "-env:UserInstallation=file://" + profile_dir,
-          "--headless", "--norestore", "--convert-to", "png", "--outdir", out_dir, input};
-}
-
-Status ConvertMetafile(const std::string& input, std::string* png) {
-  png->clear();
-  const std::string soffice = platform::FindProgram("soffice");
-  if (soffice.empty()) return Status::NotFound(kMetafileNeedsLibreOffice);
-  const std::string temp = platform::PrivateTempFolder();
-  if (temp.empty()) return Status::IoError("no private temporary folder", "");
-  const std::string out_dir = temp + "pictures";
-  const std::string profile = temp + "libreoffice-profile";
-  if (!platform::PreparePrivateFolder(out_dir) || !platform::PreparePrivateFolder(profile)) {
-    return Status::IoError("cannot prepare the conversion folders", temp);
-  }
-  const std::string output = out_dir + "/" + BaseName(input) + ".png";
-  std::remove(output.c_str());
-  const auto result = platform::RunAndCapture(
-      MetafileConversionCommand(soffice, input, out_dir, profile), kMetafileTimeoutMs, 64 * 1024);
-  const bool read = result && result->exit_code == 0 && util::ReadFileToString(output, png);
-  std::remove(output.c_str());
-  if (!read || png->empty()) {
-    png->clear();
-    return Status::Corruption(result ? "LibreOffice could not convert the picture"
-                                     : "LibreOffice did not finish converting the picture",
-                              input);
-  }
-  return Status::Ok();
 }
 
 }  // namespace core::window

@@ -12,7 +12,9 @@
 // decode scaled (PNG, BMP, ...) decode the whole picture first, so for them
 // the natural size itself must stay within kMaxFullDecodePixels.
 //
-// Thread safety: stateless, except ConvertMetafile which runs a program.
+// Metafiles are converted by the LibreOffice runner (core/office).
+//
+// Thread safety: stateless.
 
 #ifndef QV_CORE_WINDOW_PICTURE_DECODE_H_
 #define QV_CORE_WINDOW_PICTURE_DECODE_H_
@@ -20,7 +22,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/base/status.h"
 #include "core/window/picture_view.h"
@@ -69,20 +70,6 @@ DecodePlan PlanDecode(PictureSize natural, PictureSize shown, bool reader_scales
 // natural size at shown (the viewer grew, or the original size was asked
 // for): it is decoded again.
 bool NeedsLargerDecode(PictureSize natural, PictureSize decoded, PictureSize shown);
-
-// The argument vector that converts input (a metafile) to a PNG in out_dir
-// with soffice, using its own profile folder (so a running LibreOffice of
-// the user is neither used nor disturbed).
-std::vector<std::string> MetafileConversionCommand(const std::string& soffice,
-                                                   const std::string& input,
-                                                   const std::string& out_dir,
-                                                   const std::string& profile_dir);
-
-// Converts the metafile at input (in the private temporary folder) to PNG
-// and reads the PNG into *png. NotFound when LibreOffice is not installed
-// (kMetafileNeedsLibreOffice is the message to show); Corruption when it
-// could not convert the file or timed out. The PNG is deleted afterwards.
-Status ConvertMetafile(const std::string& input, std::string* png);
 
 }  // namespace core::window
 

@@ -3,15 +3,12 @@
 #include "ui/picture/picture_decoder.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <QBuffer>
 #include <QImageReader>
 
 #include "core/base/messages.h"
-#include "core/platform/temp_folder.h"
-#include "core/util/files.h"
-#include "core/util/safe_file_title.h"
+#include "core/office/libreoffice.h"
 #include "core/window/picture_decode.h"
 
 namespace ui {
@@ -79,23 +76,15 @@ DecodedPicture DecodePicture(const PictureRequest& request) {
   if (core::window::DecoderFor(extension) != core::window::PictureDecoder::kMetafile) {
     return Decode(request.bytes, extension, request.box, request.fitToBox);
   }
+  // LibreOffice converts the metafile to PNG in a working folder of its
+  // own, removed afterwards.
   DecodedPicture out;
-  const std::string temp = core::platform::PrivateTempFolder();
-  if (temp.empty()) {
-    out.error = Q(core::kPictureUnreadable);
-    return out;
-  }
-  // The working file lives in the private temporary folder under a safe
-  // name, and only while LibreOffice converts it.
-  const std::string input =
-      temp + core::util::SafeFileTitle(request.tempName.toStdString() + "_tmp" + extension);
-  if (!core::util::StringToFile(request.bytes.toStdString(), input)) {
-    out.error = Q(core::kPictureUnreadable);
-    return out;
-  }
   std::string png;
-  const core::Status converted = core::window::ConvertMetafile(input, &png);
-  std::remove(input.c_str());
+  core::office::ConversionOptions options;
+  options.timeout_ms = core::window::kMetafileTimeoutMs;
+  const core::Status converted = core::office::ConvertDocumentBytes(
+      std::string_view(request.bytes.constData(), static_cast<size_t>(request.bytes.size())),
+      extension, "png", &png, options);
   if (!converted.ok()) {
     out.error = converted.IsNotFound() ? Q(core::kMetafileNeedsLibreOffice)
                                        : Q(core::kPictureUnreadable);

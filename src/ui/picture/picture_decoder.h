@@ -23,7 +23,6 @@ namespace ui {
 struct PictureRequest {
   QByteArray bytes;
   QString extension;   // the item's or attachment's, with its "."
-  QString tempName;    // a metafile's working file name (made safe here)
   QSize box;           // the viewer's box, in device pixels
   bool fitToBox = true;  // shown stretched into box, else at natural size
 };

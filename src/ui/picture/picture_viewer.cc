@@ -220,7 +220,6 @@ void PictureViewer::startDecode() {
   PictureRequest request;
   request.bytes = m_bytes;
   request.extension = m_extension;
-  request.tempName = m_caption;
   const qreal ratio = devicePixelRatioF();
   const QSize box = m_scroll->viewport()->size();
   if (m_natural.isValid()) {

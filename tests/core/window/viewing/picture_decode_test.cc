@@ -73,14 +73,5 @@ TEST(PictureDecodeTest, DecoderAndFormatFollowTheExtension) {
   EXPECT_EQ("", FormatHintFor(".tif"));
 }
 
-TEST(PictureDecodeTest, MetafileConversionUsesItsOwnProfileAndNoShell) {
-  const auto argv = MetafileConversionCommand("/usr/bin/soffice", "/t/a b;rm.emf", "/t/pictures",
-                                              "/t/profile");
-  const std::vector<std::string> expected = {
-      "/usr/bin/soffice", "-env:UserInstallation=file:///t/profile", "--headless", "--norestore",
-      "--convert-to",     "png",  "--outdir", "/t/pictures", "/t/a b;rm.emf"};
-  EXPECT_EQ(expected, argv);
-}
-
 }  // namespace
 }  // namespace core::window
