@@ -133,6 +133,11 @@ void RegisterWebViewers() {
                      [](DatabaseWindow* window, QWidget* parent) -> ItemViewer* {
                        return new LinkViewer(window, parent);
                      });
+  // A web attachment: a viewer window owned by the database window, so it
+  // closes with it.
+  RegisterAttachmentWebViewer([](DatabaseWindow* window, const QString& path) {
+    (new WebViewer(window, window))->showFile(path);
+  });
 }
 
 }  // namespace ui

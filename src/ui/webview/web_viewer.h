@@ -11,7 +11,8 @@
 // the item keeps the movie as it is.
 //
 // The same view shows the web attachments of an item in a window of its
-// own (showFile, called by name from the database window).
+// own (showFile, registered as the database windows' attachment web
+// viewer).
 
 #ifndef QV_UI_WEBVIEW_WEB_VIEWER_H_
 #define QV_UI_WEBVIEW_WEB_VIEWER_H_
@@ -40,7 +41,7 @@ class WebViewer final : public QWidget, public ItemViewer {
   // The file shown; empty while none is.
   const QString& shownFile() const { return m_file; }
 
- public slots:
+ public:
   // Shows the file at path in a window of its own, titled with its name
   // (a web attachment).
   void showFile(const QString& path);

@@ -276,15 +276,11 @@ void DatabaseWindow::attachLists() {
   connect(m_lists->attachmentView(), &AttachmentListView::visibilityChanged, m_menus,
           &DatabaseWindowMenus::setAttachmentsShown);
   // Web attachments open in the web viewer, in a window of its own that
-  // closes with this one (the viewer library registers the factory).
-  connect(m_lists->attachmentView(), &AttachmentListView::webViewRequested, this,
-          [this](const QString& path) {
-            const ItemViewerFactory& factory =
-                ItemViewerFactoryFor(core::window::ItemView::kWebViewer);
-            if (!factory) return beep();
-            ItemViewer* viewer = factory(this, this);
-            QMetaObject::invokeMethod(viewer->widget(), "showFile", Q_ARG(QString, path));
-          });
+  // closes with this one.
+  if (AttachmentWebViewerFor()) {
+    connect(m_lists->attachmentView(), &AttachmentListView::webViewRequested, this,
+            [this](const QString& path) { AttachmentWebViewerFor()(this, path); });
+  }
   // Picture attachments open in a picture viewer window of their own.
   if (AttachmentPictureViewerFor()) {
     connect(m_lists->attachmentView(), &AttachmentListView::pictureViewRequested, this,

@@ -20,6 +20,11 @@ AttachmentPictureViewer& PictureViewerOfAttachments() {
   return viewer;
 }
 
+AttachmentWebViewer& WebViewerOfAttachments() {
+  static AttachmentWebViewer viewer;
+  return viewer;
+}
+
 }  // namespace
 
 void RegisterItemViewer(core::window::ItemView view, ItemViewerFactory factory) {
@@ -37,5 +42,11 @@ void RegisterAttachmentPictureViewer(AttachmentPictureViewer viewer) {
 }
 
 const AttachmentPictureViewer& AttachmentPictureViewerFor() { return PictureViewerOfAttachments(); }
+
+void RegisterAttachmentWebViewer(AttachmentWebViewer viewer) {
+  WebViewerOfAttachments() = std::move(viewer);
+}
+
+const AttachmentWebViewer& AttachmentWebViewerFor() { return WebViewerOfAttachments(); }
 
 }  // namespace ui

@@ -74,6 +74,13 @@ using AttachmentPictureViewer =
 void RegisterAttachmentPictureViewer(AttachmentPictureViewer viewer);
 const AttachmentPictureViewer& AttachmentPictureViewerFor();
 
+// Shows a web attachment's working file (path) in a window of its own
+// above window. Registered at start-up by the web viewer's library; without
+// one the attachment list opens web attachments with their program.
+using AttachmentWebViewer = std::function<void(DatabaseWindow* window, const QString& path)>;
+void RegisterAttachmentWebViewer(AttachmentWebViewer viewer);
+const AttachmentWebViewer& AttachmentWebViewerFor();
+
 }  // namespace ui
 
 #endif  // QV_UI_WINDOW_ITEM_VIEWER_H_
